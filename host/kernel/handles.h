@@ -1,0 +1,49 @@
+// The unit's handle table. Every handle (HANDLE, HWND, HDC, HBITMAP, HKEY, HINSTANCE, ...) is a
+// 32-bit value: a table index and a generation, so that a closed or stale handle is recognised and
+// refused instead of reaching a destroyed or different object.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "object.h"
+
+namespace unit {
+
+class Process;
+using HandleValue = uint32_t;
+
+class HandleTable {
+ public:
+  // A handle owned by `owner` (null: a unit-wide handle such as a window, usable by every process).
+  HandleValue Insert(std::shared_ptr<Object> object, Process* owner);
+  // The object behind a handle, or null when the handle is not (or no longer) in the table.
+  std::shared_ptr<Object> Lookup(HandleValue value) const;
+  Process* OwnerOf(HandleValue value) const;
+  // Removes the handle; the object lives on while other references hold it.
+  std::shared_ptr<Object> Remove(HandleValue value);
+  // Removes every handle that `owner` holds and returns their objects (to be released by the caller).
+  std::vector<std::shared_ptr<Object>> RemoveAllOf(const Process* owner);
+  size_t Count() const { return count_; }
+
+ private:
+  struct Entry {
+    std::shared_ptr<Object> object;
+    Process* owner = nullptr;
+    uint16_t generation = 1;
+  };
+  std::vector<Entry> entries_{1};  // index 0 is never used
+  std::vector<uint32_t> free_;
+  size_t count_ = 0;
+};
+
+inline HandleValue ToValue(const void* handle) {
+  return static_cast<HandleValue>(reinterpret_cast<uintptr_t>(handle));
+}
+template <class H>
+inline H ToHandle(HandleValue value) {
+  return reinterpret_cast<H>(static_cast<uintptr_t>(value));
+}
+
+}  // namespace unit

@@ -1,0 +1,186 @@
+// The unit's kernel: one per host process. It owns the handle table, the namespace of named
+// objects, the scheduler and clock, the debug log and the subsystems' services.
+//
+// The unit is a single-core device and the kernel behaves like one: unit threads are real host
+// threads, but only the one holding the CPU runs unit code. The CPU changes hands inside kernel
+// calls, always to the most urgent runnable thread (lowest priority number, first come within a
+// priority). In virtual mode time stands still while any thread can run and jumps to the next
+// timer when none can, so that the same inputs always give the same run.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "debuglog.h"
+#include "handles.h"
+#include "object.h"
+#include "thread.h"
+
+namespace unit {
+
+enum class ClockMode { Virtual, Real };
+
+struct BootOptions {
+  ClockMode clock = ClockMode::Virtual;
+  // A unit thread that holds the CPU this long (host seconds) without a kernel call is reported
+  // and the host process is ended; 0 turns the watchdog off.
+  unsigned watchdogSeconds = 30;
+};
+
+// A subsystem's unit-wide state (the window manager, the registry, ...). Created on first use,
+// destroyed with the kernel after every unit thread has ended, in reverse order of creation.
+class Service {
+ public:
+  virtual ~Service() = default;
+  virtual void OnThreadExit(Thread& thread) { (void)thread; }
+  virtual void OnProcessExit(Process& process) { (void)process; }
+};
+
+struct RunResult {
+  bool idle = true;
+  std::string report;  // why the unit did not become idle
+  explicit operator bool() const { return idle; }
+};
+
+class Scheduler;
+
+class Kernel {
+ public:
+  explicit Kernel(BootOptions options = {});
+  ~Kernel();
+  Kernel(const Kernel&) = delete;
+  Kernel& operator=(const Kernel&) = delete;
+
+  // The kernel of this host process, or null before boot and after shutdown.
+  static Kernel* Current();
+
+  const BootOptions& options() const { return options_; }
+  HandleTable& handles() { return handles_; }
+  DebugLog& log() { return log_; }
+
+  // Unit milliseconds since boot.
+  uint64_t Now() const;
+
+  // Runs the unit until no thread can run and no timer is pending, at most `limitMs` of unit time.
+  // Called from an attached thread; a unit that is still busy at the limit gives a report that
+  // names each thread and what it is doing.
+  RunResult RunUntilIdle(uint64_t limitMs = 10 * 60 * 1000);
+  // Runs the unit for `ms` of unit time: everything due up to then has run when it returns.
+  void RunFor(uint64_t ms);
+
+  // Processes and threads made by the stand-in itself (the loader, the simulated devices).
+  std::shared_ptr<Process> CreateProcess(std::u16string name);
+  std::shared_ptr<Thread> CreateThread(Process& process, std::u16string name, int priority,
+                                       std::function<uint32_t()> body, bool suspended = false);
+  void ResumeThread(Thread& thread);
+  // Ends a process: its other threads are ended where they wait, its handles are closed.
+  void TerminateProcess(Process& process, uint32_t exitCode);
+  std::vector<std::shared_ptr<Process>> Processes() const;
+  Process* FindProcess(uint32_t id) const;
+  Thread* FindThread(uint32_t id) const;
+  bool SetPriority(Thread& thread, int priority);
+
+  // Named objects share one namespace across object types.
+  std::shared_ptr<Object> FindNamed(std::u16string_view name) const;
+  void AddNamed(const std::shared_ptr<Object>& object, std::u16string name);
+
+  // Services, one per type, created on first use.
+  template <class T>
+  T& Get() {
+    static const char key = 0;
+    auto it = serviceIndex_.find(&key);
+    if (it != serviceIndex_.end()) return *static_cast<T*>(it->second);
+    auto service = std::make_unique<T>(*this);
+    T* raw = service.get();
+    services_.push_back(std::move(service));
+    serviceIndex_[&key] = raw;
+    return *raw;
+  }
+
+  Scheduler& scheduler() { return *scheduler_; }
+
+ private:
+  friend class Scheduler;
+  friend class Attachment;
+  void ThreadMain(const std::shared_ptr<Thread>& thread);
+  void EndThread(Thread& thread, uint32_t exitCode);
+  void EndProcess(Process& process);
+
+  BootOptions options_;
+  HandleTable handles_;
+  DebugLog log_;
+  std::unique_ptr<Scheduler> scheduler_;
+  std::map<std::u16string, std::weak_ptr<Object>> names_;
+  std::vector<std::shared_ptr<Process>> processes_;
+  std::vector<std::shared_ptr<Thread>> threads_;
+  std::vector<std::unique_ptr<Service>> services_;
+  std::map<const void*, Service*> serviceIndex_;
+  uint32_t nextProcessId_ = 0x100;
+  uint32_t nextThreadId_ = 0x1000;
+  friend class Thread;
+  friend class Process;
+};
+
+// Makes the calling host thread a unit thread (of a process of the given name, created if need
+// be) for the lifetime of the object. Tests and the front end act on the unit this way.
+class Attachment {
+ public:
+  explicit Attachment(Kernel& kernel, std::u16string process = u"host", int priority = 251);
+  ~Attachment();
+  Attachment(const Attachment&) = delete;
+  Attachment& operator=(const Attachment&) = delete;
+  Thread& thread() { return *thread_; }
+  Process& process() { return *process_; }
+
+ private:
+  Kernel& kernel_;
+  std::shared_ptr<Process> process_;
+  std::shared_ptr<Thread> thread_;
+};
+
+// Opens every exported platform call: checks that the caller is a unit thread, records the call
+// for reports, and is the point where a more urgent thread that the call made runnable takes the
+// CPU (when the scope closes).
+class CallScope {
+ public:
+  explicit CallScope(const char* name);
+  ~CallScope() noexcept(false);
+  CallScope(const CallScope&) = delete;
+  CallScope& operator=(const CallScope&) = delete;
+
+ private:
+  Thread* thread_;
+  const char* previous_;
+};
+#define UNIT_CALL(name) ::unit::CallScope unitCallScope_(name)
+
+// The unit thread running on this host thread, or null.
+Thread* CurrentThread();
+Process* CurrentProcess();
+Kernel& TheKernel();
+// Sets the calling unit thread's last error.
+void SetError(uint32_t error);
+
+// Blocks the calling thread until one (or, with `all`, every) object is signalled or the timeout
+// passes: WAIT_OBJECT_0 + i, WAIT_ABANDONED_0 + i or WAIT_TIMEOUT. The objects must stay alive
+// for the wait (the caller holds references).
+uint32_t WaitFor(std::span<Waitable* const> objects, bool all, uint32_t timeoutMs);
+uint32_t WaitFor(Waitable& object, uint32_t timeoutMs);
+
+// A handle of the calling process turned into its object, checking type and owner; on failure
+// null with ERROR_INVALID_HANDLE as the last error.
+std::shared_ptr<Object> ResolveHandle(const void* handle, ObjectType type);
+template <class T>
+std::shared_ptr<T> Resolve(const void* handle, ObjectType type) {
+  return std::static_pointer_cast<T>(ResolveHandle(handle, type));
+}
+// A new handle of the calling process for `object`.
+void* MakeHandle(std::shared_ptr<Object> object);
+
+}  // namespace unit

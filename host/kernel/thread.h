@@ -1,0 +1,151 @@
+// Unit threads and processes as kernel objects.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "object.h"
+
+namespace unit {
+
+class Process;
+class Kernel;
+
+// Per-thread or per-process data that a subsystem keeps on the object (a message queue, the
+// modules of a process): one slot per type, created on first use, destroyed with the object.
+class Extensions {
+ public:
+  template <class T, class... Args>
+  T& Get(Args&&... args) {
+    auto& slot = slots_[Key<T>()];
+    if (!slot) slot = std::make_shared<T>(std::forward<Args>(args)...);
+    return *static_cast<T*>(slot.get());
+  }
+  template <class T>
+  T* Find() const {
+    auto it = slots_.find(Key<T>());
+    return it == slots_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+  template <class T>
+  void Erase() {
+    slots_.erase(Key<T>());
+  }
+  void Clear() { slots_.clear(); }
+
+ private:
+  template <class T>
+  static const void* Key() {
+    static const char key = 0;
+    return &key;
+  }
+  std::map<const void*, std::shared_ptr<void>> slots_;
+};
+
+// What a blocked thread waits for; linked into the waiter list of every object it waits on.
+struct WaitBlock {
+  Thread* thread = nullptr;
+  Waitable* object = nullptr;
+  uint32_t index = 0;
+  WaitBlock* prev = nullptr;
+  WaitBlock* next = nullptr;
+};
+
+class Thread final : public Waitable {
+ public:
+  enum class State : uint8_t { Created, Ready, Running, Blocked, Ended };
+
+  Thread(Kernel& kernel, Process& process, std::u16string name, int priority);
+  ~Thread() override;
+
+  bool IsSignaled(const Thread&) const override { return state_ == State::Ended; }
+
+  uint32_t id() const { return id_; }
+  Process& process() const { return *process_; }
+  const std::u16string& threadName() const { return name_; }
+  int priority() const { return priority_; }
+  State state() const { return state_; }
+  uint32_t exitCode() const { return exitCode_; }
+  uint32_t lastError() const { return lastError_; }
+  void setLastError(uint32_t error) { lastError_ = error; }
+  bool attached() const { return attached_; }
+
+  // The platform call the thread is in, for reports of stuck or deadlocked runs.
+  const char* currentCall() const { return call_; }
+  std::string Describe() const;
+
+  Extensions& extensions() { return extensions_; }
+
+ private:
+  friend class Scheduler;
+  friend class Kernel;
+  friend class CallScope;
+
+  Kernel& kernel_;
+  Process* process_;
+  std::u16string name_;
+  uint32_t id_;
+  int priority_;
+  State state_ = State::Created;
+  uint32_t exitCode_ = 0x103;  // STILL_ACTIVE
+  uint32_t lastError_ = 0;
+  bool attached_ = false;
+  bool killed_ = false;
+  bool suspended_ = false;
+
+  // Scheduling.
+  std::atomic<uint32_t> go_{0};  // futex word: set when the thread is handed the CPU
+  Thread* readyPrev_ = nullptr;
+  Thread* readyNext_ = nullptr;
+
+  // The current wait.
+  std::vector<WaitBlock> waitBlocks_;
+  bool waitAll_ = false;
+  uint32_t waitResult_ = 0;
+  uint64_t deadline_ = 0;
+  uint64_t timerSeq_ = 0;
+  bool timed_ = false;
+  const char* call_ = "";
+  int callDepth_ = 0;
+
+  std::function<uint32_t()> body_;
+  std::thread host_;
+  std::vector<std::shared_ptr<class Mutex>> owned_;
+  Extensions extensions_;
+  friend class Mutex;
+};
+
+class Process final : public Waitable {
+ public:
+  Process(Kernel& kernel, std::u16string name);
+  ~Process() override;
+
+  bool IsSignaled(const Thread&) const override { return ended_; }
+
+  uint32_t id() const { return id_; }
+  const std::u16string& processName() const { return name_; }
+  uint32_t exitCode() const { return exitCode_; }
+  bool ended() const { return ended_; }
+  bool ending() const { return ending_; }
+  const std::vector<Thread*>& threads() const { return threads_; }
+  Extensions& extensions() { return extensions_; }
+
+ private:
+  friend class Kernel;
+  friend class Scheduler;
+  Kernel& kernel_;
+  std::u16string name_;
+  uint32_t id_;
+  uint32_t exitCode_ = 0x103;
+  bool ending_ = false;
+  bool ended_ = false;
+  std::vector<Thread*> threads_;
+  Extensions extensions_;
+};
+
+}  // namespace unit
