@@ -1,0 +1,73 @@
+# Building programs and DLLs for the unit.
+#
+#   unit_add_program(<name> SOURCES <files...> [RC <script.rc>] [RC_INCLUDE_DIRS <dirs...>] [DEPENDS <targets...>])
+#   unit_add_dll(<name> SOURCES <files...> DEF <exports.def> [RC <script.rc>] [RC_INCLUDE_DIRS <dirs...>] [DEPENDS ...])
+#
+# A module is a host shared object named after the module ("Backeye.exe.so", "Digipad.dll.so") in
+# UNIT_MODULE_DIR, where the unit's loader finds it. Its sources see only the platform declarations;
+# it exports WinMain (programs) or DllMain and the names of its export list (DLLs), and the tables the
+# loader reads (the module's name, exports by ordinal, resources).
+include_guard(GLOBAL)
+
+function(_unit_module name kind)
+  cmake_parse_arguments(MOD "" "RC;DEF" "SOURCES;RC_INCLUDE_DIRS;DEPENDS" ${ARGN})
+  if(kind STREQUAL "program")
+    set(module_name "${name}.exe")
+  else()
+    set(module_name "${name}.dll")
+  endif()
+  set(gen ${CMAKE_CURRENT_BINARY_DIR}/${name}_module)
+  file(MAKE_DIRECTORY ${gen})
+
+  # Export list: ordinal and name of each export, from the .def file.
+  set(exports "")
+  set(symbols "")
+  if(MOD_DEF)
+    file(STRINGS ${MOD_DEF} def_lines)
+    foreach(line IN LISTS def_lines)
+      if(line MATCHES "^[ \t]*([A-Za-z_][A-Za-z0-9_]*)[ \t]*@[ \t]*([0-9]+)")
+        string(APPEND exports "  {${CMAKE_MATCH_2}, \"${CMAKE_MATCH_1}\"},\n")
+        string(APPEND symbols "    ${CMAKE_MATCH_1};\n")
+      endif()
+    endforeach()
+  endif()
+  file(WRITE ${gen}/module_tables.cpp.in
+"// Generated: the module's name and exports for the unit's loader.\n\
+#include \"loader/module_format.h\"\n\
+static const unit_export kExports[] = {\n${exports}  {0, nullptr}};\n\
+extern \"C\" __attribute__((visibility(\"default\"))) const unit_module_info __unit_module = {\n\
+  u\"${module_name}\", ${UNIT_MODULE_KIND_${kind}}, kExports};\n")
+  file(GENERATE OUTPUT ${gen}/module_tables.cpp INPUT ${gen}/module_tables.cpp.in)
+  file(WRITE ${gen}/exports.map "{\n  global:\n    WinMain;\n    DllMain;\n${symbols}    __unit_*;\n  local: *;\n};\n")
+
+  add_library(${name} MODULE ${MOD_SOURCES} ${gen}/module_tables.cpp)
+  set_target_properties(${name} PROPERTIES
+    PREFIX "" OUTPUT_NAME "${module_name}" SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY ${UNIT_MODULE_DIR}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(${name} PRIVATE unithost)
+  target_link_options(${name} PRIVATE -Wl,--version-script=${gen}/exports.map -Wl,-Bsymbolic -Wl,--no-undefined)
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${gen}/exports.map)
+  if(MOD_DEPENDS)
+    add_dependencies(${name} ${MOD_DEPENDS})
+  endif()
+  if(MOD_RC)
+    if(COMMAND unit_target_resources)
+      unit_target_resources(${name} ${MOD_RC} INCLUDE_DIRS ${MOD_RC_INCLUDE_DIRS} DEPENDS ${MOD_DEPENDS})
+    else()
+      message(WARNING "unit_target_resources is not available: ${name} is built without resources")
+    endif()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY UNIT_MODULES ${name})
+endfunction()
+
+set(UNIT_MODULE_KIND_program 1)
+set(UNIT_MODULE_KIND_dll 2)
+
+function(unit_add_program name)
+  _unit_module(${name} program ${ARGN})
+endfunction()
+
+function(unit_add_dll name)
+  _unit_module(${name} dll ${ARGN})
+endfunction()
