@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "kernel/kernel.h"
+#include "loader/loader.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ std::unique_ptr<unit::Attachment> g_attachment;
 
 void PlatformTest::SetUp() {
   g_kernel = std::make_unique<unit::Kernel>();
+  g_kernel->Get<unit::Loader>().AddModuleDirectory(UNIT_MODULE_DIR);
   g_attachment = std::make_unique<unit::Attachment>(*g_kernel, u"test.exe");
 }
 
