@@ -193,7 +193,7 @@ std::optional<std::vector<std::u16string_view>> SplitKeyPath(std::u16string_view
   while (true) {
     size_t end = path.find(u'\\', start);
     std::u16string_view part = path.substr(start, end == std::u16string_view::npos ? end : end - start);
-    if (part.empty() || part.size() > kMaxKeyNameLength) return std::nullopt;
+    if (part.empty()) return std::nullopt;
     parts.push_back(part);
     if (end == std::u16string_view::npos) break;
     start = end + 1;

@@ -109,8 +109,9 @@ class Tree {
   std::shared_ptr<Key> roots_[kRootCount];
 };
 
-// Splits a key path at backslashes. Empty components and components longer than
-// kMaxKeyNameLength are refused (nullopt); one trailing backslash is accepted.
+// Splits a key path at backslashes. An empty component (a leading or doubled backslash, or
+// the path "\\" alone) is refused with nullopt; one trailing backslash is accepted. Lengths
+// are for the caller to check.
 std::optional<std::vector<std::u16string_view>> SplitKeyPath(std::u16string_view path);
 
 // The full path of a key: "HKEY_LOCAL_MACHINE\Software\X".
