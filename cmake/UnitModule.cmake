@@ -43,8 +43,9 @@ extern \"C\" __attribute__((visibility(\"default\"))) const unit_module_info __u
   add_library(${name} MODULE ${MOD_SOURCES} ${gen}/module_tables.cpp)
   set_target_properties(${name} PROPERTIES
     PREFIX "" OUTPUT_NAME "${module_name}" SUFFIX ".so"
-    LIBRARY_OUTPUT_DIRECTORY ${UNIT_MODULE_DIR}
-    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    LIBRARY_OUTPUT_DIRECTORY ${UNIT_MODULE_DIR})
+  # The export map alone decides what the module exports (its entry points, its export list and
+  # the loader's tables); -Bsymbolic keeps the module's own references inside its own copy.
   target_link_libraries(${name} PRIVATE unithost)
   target_link_options(${name} PRIVATE -Wl,--version-script=${gen}/exports.map -Wl,-Bsymbolic -Wl,--no-undefined)
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${gen}/exports.map)

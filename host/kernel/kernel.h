@@ -74,6 +74,10 @@ class Kernel {
   // Runs the unit for `ms` of unit time: everything due up to then has run when it returns.
   void RunFor(uint64_t ms);
 
+  // Runs the unit until a debug line containing `text` appears (searching from line `from` on), at
+  // most `timeoutMs` of unit time; gives the index of the line, or DebugLog::npos.
+  size_t WaitForLog(std::u16string_view text, uint64_t timeoutMs, size_t from = 0);
+
   // Processes and threads made by the stand-in itself (the loader, the simulated devices).
   std::shared_ptr<Process> CreateProcess(std::u16string name);
   std::shared_ptr<Thread> CreateThread(Process& process, std::u16string name, int priority,

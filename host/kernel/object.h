@@ -49,7 +49,7 @@ class Object : public std::enable_shared_from_this<Object> {
   const std::u16string& name() const { return name_; }
 
  private:
-  friend class Namespace;
+  friend class Kernel;
   ObjectType type_;
   std::u16string name_;
 };

@@ -85,6 +85,7 @@ class Thread final : public Waitable {
   friend class Scheduler;
   friend class Kernel;
   friend class CallScope;
+  friend class Attachment;
 
   Kernel& kernel_;
   Process* process_;
@@ -138,6 +139,7 @@ class Process final : public Waitable {
  private:
   friend class Kernel;
   friend class Scheduler;
+  friend class Attachment;
   Kernel& kernel_;
   std::u16string name_;
   uint32_t id_;

@@ -1,0 +1,92 @@
+// Exported calls: debug output and local memory.
+#include <cstdarg>
+#include <cstdlib>
+#include <map>
+
+#include "crt/format.h"
+#include "kernel.h"
+#include "text.h"
+#include "wince.h"
+
+using namespace unit;
+
+namespace {
+
+void Record(std::u16string text) {
+  Thread& thread = *CurrentThread();
+  Kernel& kernel = TheKernel();
+  kernel.log().Append(LogLine{kernel.Now(), thread.process().id(), thread.id(), thread.process().processName(),
+                              std::move(text)});
+}
+
+// Local memory blocks, remembered so that a bad pointer handed to LocalFree fails instead of
+// corrupting the host's heap.
+struct LocalHeap : Service {
+  explicit LocalHeap(Kernel&) {}
+  ~LocalHeap() override {
+    for (auto& [block, size] : blocks) std::free(block);
+  }
+  std::map<void*, size_t> blocks;
+};
+
+}  // namespace
+
+extern "C" {
+
+void WINAPIV NKDbgPrintfW(LPCWSTR lpszFmt, ...) {
+  UNIT_CALL("NKDbgPrintfW");
+  if (!lpszFmt) return;
+  va_list args;
+  va_start(args, lpszFmt);
+  std::u16string text = FormatW(lpszFmt, args, 1024);
+  va_end(args);
+  Record(std::move(text));
+}
+
+void WINAPI OutputDebugStringW(LPCWSTR lpOutputString) {
+  UNIT_CALL("OutputDebugStringW");
+  if (!lpOutputString) return;
+  Record(std::u16string(View(lpOutputString)));
+}
+
+HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes) {
+  UNIT_CALL("LocalAlloc");
+  if (uFlags & ~static_cast<UINT>(LMEM_ZEROINIT)) {
+    SetError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  void* block = (uFlags & LMEM_ZEROINIT) ? std::calloc(1, uBytes ? uBytes : 1) : std::malloc(uBytes ? uBytes : 1);
+  if (!block) {
+    SetError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  TheKernel().Get<LocalHeap>().blocks[block] = uBytes;
+  return block;
+}
+
+HLOCAL WINAPI LocalFree(HLOCAL hMem) {
+  UNIT_CALL("LocalFree");
+  if (!hMem) return nullptr;
+  auto& blocks = TheKernel().Get<LocalHeap>().blocks;
+  auto it = blocks.find(hMem);
+  if (it == blocks.end()) {
+    SetError(ERROR_INVALID_HANDLE);
+    return hMem;
+  }
+  std::free(it->first);
+  blocks.erase(it);
+  return nullptr;
+}
+
+SIZE_T WINAPI LocalSize(HLOCAL hMem) {
+  UNIT_CALL("LocalSize");
+  auto& blocks = TheKernel().Get<LocalHeap>().blocks;
+  auto it = blocks.find(hMem);
+  if (it == blocks.end()) {
+    SetError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  return it->second;
+}
+
+}  // extern "C"

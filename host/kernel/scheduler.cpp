@@ -1,0 +1,491 @@
+// The single-core scheduler: who holds the CPU, the ready queues, timers and the unit's clock.
+#include "scheduler.h"
+
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "text.h"
+
+namespace unit {
+namespace {
+
+constexpr uint32_t kWaitObject0 = 0;
+constexpr uint32_t kWaitAbandoned0 = 0x80;
+constexpr uint32_t kWaitTimeout = 258;
+constexpr uint32_t kInfinite = 0xFFFFFFFF;
+
+void FutexWait(std::atomic<uint32_t>& word) {
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_PRIVATE, 0, nullptr, nullptr, 0);
+}
+
+void FutexWake(std::atomic<uint32_t>& word) {
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+// Blocks the host thread until the CPU is handed to it.
+void WaitGo(Thread& self, std::atomic<uint32_t>& go) {
+  (void)self;
+  while (go.load(std::memory_order_acquire) == 0) FutexWait(go);
+  go.store(0, std::memory_order_relaxed);
+}
+
+void Hand(std::atomic<uint32_t>& go) {
+  go.store(1, std::memory_order_release);
+  FutexWake(go);
+}
+
+bool Unwinding() { return std::uncaught_exceptions() > 0; }
+
+}  // namespace
+
+Scheduler::Scheduler(Kernel& kernel, ClockMode mode)
+    : kernel_(kernel), mode_(mode), boot_(std::chrono::steady_clock::now()) {
+  if (kernel.options().watchdogSeconds > 0) watchdog_ = std::thread([this] { Watchdog(); });
+}
+
+Scheduler::~Scheduler() { Stop(); }
+
+void Scheduler::Stop() {
+  {
+    std::lock_guard guard(watchdogLock_);
+    stopping_ = true;
+  }
+  watchdogCv_.notify_all();
+  if (watchdog_.joinable()) watchdog_.join();
+}
+
+uint64_t Scheduler::Now() const {
+  if (mode_ == ClockMode::Virtual) return virtualNow_;
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - boot_).count());
+}
+
+void Scheduler::Stamp(const char* call) {
+  stamp_.fetch_add(1, std::memory_order_relaxed);
+  lastCall_.store(call, std::memory_order_relaxed);
+}
+
+// --- Ready queues -------------------------------------------------------------------------------
+
+void Scheduler::MakeReady(Thread& thread, bool front) {
+  thread.state_ = Thread::State::Ready;
+  Queue& q = ready_[thread.priority_];
+  thread.readyPrev_ = thread.readyNext_ = nullptr;
+  if (!q.head) {
+    q.head = q.tail = &thread;
+  } else if (front) {
+    thread.readyNext_ = q.head;
+    q.head->readyPrev_ = &thread;
+    q.head = &thread;
+  } else {
+    thread.readyPrev_ = q.tail;
+    q.tail->readyNext_ = &thread;
+    q.tail = &thread;
+  }
+  readyMask_[thread.priority_ >> 6] |= uint64_t{1} << (thread.priority_ & 63);
+}
+
+void Scheduler::RemoveReady(Thread& thread) {
+  Queue& q = ready_[thread.priority_];
+  if (thread.readyPrev_)
+    thread.readyPrev_->readyNext_ = thread.readyNext_;
+  else
+    q.head = thread.readyNext_;
+  if (thread.readyNext_)
+    thread.readyNext_->readyPrev_ = thread.readyPrev_;
+  else
+    q.tail = thread.readyPrev_;
+  thread.readyPrev_ = thread.readyNext_ = nullptr;
+  if (!q.head) readyMask_[thread.priority_ >> 6] &= ~(uint64_t{1} << (thread.priority_ & 63));
+}
+
+Thread* Scheduler::PeekReady() const {
+  for (int word = 0; word < 4; ++word)
+    if (readyMask_[word]) return ready_[word * 64 + __builtin_ctzll(readyMask_[word])].head;
+  return nullptr;
+}
+
+Thread* Scheduler::PopReady() {
+  Thread* thread = PeekReady();
+  if (thread) RemoveReady(*thread);
+  return thread;
+}
+
+void Scheduler::SetPriority(Thread& thread, int priority) {
+  if (thread.state_ == Thread::State::Ready) {
+    RemoveReady(thread);
+    thread.priority_ = priority;
+    MakeReady(thread);
+  } else {
+    thread.priority_ = priority;
+  }
+}
+
+// --- Handing over the CPU -----------------------------------------------------------------------
+
+void Scheduler::SwitchTo(Thread& self, Thread& next) {
+  current_ = &next;
+  next.state_ = Thread::State::Running;
+  runningId_.store(next.id_, std::memory_order_relaxed);
+  lock_.unlock();
+  Hand(next.go_);
+  WaitGo(self, self.go_);
+  lock_.lock();
+}
+
+// Called by the running thread when it cannot go on (it waits, yields, ended or detached). Returns
+// when it holds the CPU again; a thread that ended returns once the CPU has been handed on, with
+// the lock released.
+void Scheduler::Reschedule(Thread& self) {
+  const bool leaving = self.state_ == Thread::State::Ended;
+  for (;;) {
+    if (Thread* next = PopReady()) {
+      if (next == &self) {
+        current_ = &self;
+        self.state_ = Thread::State::Running;
+        runningId_.store(self.id_, std::memory_order_relaxed);
+        return;
+      }
+      if (leaving) {
+        current_ = next;
+        next->state_ = Thread::State::Running;
+        runningId_.store(next->id_, std::memory_order_relaxed);
+        lock_.unlock();
+        Hand(next->go_);
+        return;
+      }
+      SwitchTo(self, *next);
+      return;
+    }
+    current_ = nullptr;
+    runningId_.store(0, std::memory_order_relaxed);
+    if (mode_ == ClockMode::Virtual) {
+      if (AdvanceVirtualClock()) continue;
+      if (leaving) {
+        lock_.unlock();
+        return;
+      }
+      for (const auto& thread : kernel_.threads_)
+        if (thread->attached_ && thread->state_ == Thread::State::Blocked) ReportDeadlock();
+      // Nothing can run until a host thread attaches and acts.
+      lock_.unlock();
+      WaitGo(self, self.go_);
+      lock_.lock();
+      return;
+    }
+    FireTimers(Now());
+    if (PeekReady()) continue;
+    if (leaving && timers_.empty()) {
+      lock_.unlock();
+      return;
+    }
+    IdleWaitReal();
+  }
+}
+
+void Scheduler::IdleWaitReal() {
+  std::unique_lock lock(lock_, std::adopt_lock);
+  idleWaiting_ = true;
+  if (timers_.empty()) {
+    idleCv_.wait_for(lock, std::chrono::milliseconds(50));
+  } else {
+    uint64_t deadline = std::get<0>(*timers_.begin());
+    idleCv_.wait_until(lock, boot_ + std::chrono::milliseconds(deadline));
+  }
+  idleWaiting_ = false;
+  lock.release();
+}
+
+void Scheduler::FirstRun(Thread& self) {
+  // A new thread is in the ready queue from its creation; it runs when the scheduler hands it the CPU.
+  WaitGo(self, self.go_);
+  lock_.lock();
+}
+
+void Scheduler::WaitForCpu(Thread& self) {
+  lock_.lock();
+  if (current_ == nullptr && !idleWaiting_) {
+    // Nobody holds the CPU: take it, and let the scheduler choose if others are ready too.
+    current_ = &self;
+    if (!PeekReady()) {
+      self.state_ = Thread::State::Running;
+      runningId_.store(self.id_, std::memory_order_relaxed);
+      return;
+    }
+    MakeReady(self);
+    Reschedule(self);
+    return;
+  }
+  MakeReady(self);
+  idleCv_.notify_all();
+  lock_.unlock();
+  WaitGo(self, self.go_);
+  lock_.lock();
+}
+
+void Scheduler::Leave(Thread& self) {
+  self.state_ = Thread::State::Ended;
+  Reschedule(self);
+}
+
+void Scheduler::PreemptionPoint(Thread& self) {
+  if (mode_ == ClockMode::Real) FireTimers(Now());
+  Thread* best = PeekReady();
+  if (best && best->priority_ < self.priority_) {
+    MakeReady(self, /*front=*/true);
+    Reschedule(self);
+  }
+  if (self.killed_ && !Unwinding() && !self.attached_) throw ThreadEnd{self.exitCode_};
+}
+
+// --- Waits ----------------------------------------------------------------------------------------
+
+bool Scheduler::TrySatisfy(Thread& thread, bool acquire) {
+  auto& blocks = thread.waitBlocks_;
+  if (!thread.waitAll_) {
+    for (auto& block : blocks) {
+      if (block.object->IsSignaled(thread)) {
+        bool abandoned = acquire && block.object->Acquire(thread);
+        thread.waitResult_ = (abandoned ? kWaitAbandoned0 : kWaitObject0) + block.index;
+        return true;
+      }
+    }
+    return false;
+  }
+  for (auto& block : blocks)
+    if (!block.object->IsSignaled(thread)) return false;
+  thread.waitResult_ = kWaitObject0;
+  bool anyAbandoned = false;
+  for (auto& block : blocks) {
+    if (acquire && block.object->Acquire(thread) && !anyAbandoned) {
+      anyAbandoned = true;
+      thread.waitResult_ = kWaitAbandoned0 + block.index;
+    }
+  }
+  return true;
+}
+
+void Scheduler::Unlink(Thread& thread) {
+  for (auto& block : thread.waitBlocks_) {
+    Waitable* object = block.object;
+    if (!object) continue;
+    if (block.prev)
+      block.prev->next = block.next;
+    else if (object->firstWaiter_ == &block)
+      object->firstWaiter_ = block.next;
+    if (block.next)
+      block.next->prev = block.prev;
+    else if (object->lastWaiter_ == &block)
+      object->lastWaiter_ = block.prev;
+    block.prev = block.next = nullptr;
+  }
+  thread.waitBlocks_.clear();
+}
+
+void Scheduler::Complete(Thread& thread, uint32_t result) {
+  Unlink(thread);
+  CancelTimer(thread);
+  thread.waitResult_ = result;
+  MakeReady(thread);
+}
+
+uint32_t Scheduler::Wait(Thread& self, std::span<Waitable* const> objects, bool all, uint32_t timeoutMs) {
+  self.waitAll_ = all;
+  self.waitBlocks_.resize(objects.size());
+  for (size_t i = 0; i < objects.size(); ++i)
+    self.waitBlocks_[i] = WaitBlock{&self, objects[i], static_cast<uint32_t>(i), nullptr, nullptr};
+  if (TrySatisfy(self, true)) {
+    self.waitBlocks_.clear();
+    return self.waitResult_;
+  }
+  if (timeoutMs == 0) {
+    self.waitBlocks_.clear();
+    return kWaitTimeout;
+  }
+  for (auto& block : self.waitBlocks_) {
+    Waitable* object = block.object;
+    block.prev = object->lastWaiter_;
+    if (object->lastWaiter_)
+      object->lastWaiter_->next = &block;
+    else
+      object->firstWaiter_ = &block;
+    object->lastWaiter_ = &block;
+  }
+  if (timeoutMs != kInfinite) AddTimer(self, Now() + timeoutMs);
+  self.state_ = Thread::State::Blocked;
+  Reschedule(self);
+  if (self.killed_ && !self.attached_) throw ThreadEnd{self.exitCode_};
+  return self.waitResult_;
+}
+
+void Scheduler::WakeWaiters(Waitable& object) {
+  if (!object.firstWaiter_) return;
+  // The waiters in the order they began to wait; each is re-examined over its whole wait, so a
+  // wait-any reports its lowest signalled index.
+  std::vector<Thread*> waiters;
+  for (WaitBlock* block = object.firstWaiter_; block; block = block->next)
+    if (std::find(waiters.begin(), waiters.end(), block->thread) == waiters.end()) waiters.push_back(block->thread);
+  for (Thread* thread : waiters) {
+    if (thread->state_ != Thread::State::Blocked || thread->waitBlocks_.empty()) continue;
+    if (TrySatisfy(*thread, true)) Complete(*thread, thread->waitResult_);
+  }
+}
+
+void Scheduler::Sleep(Thread& self, uint32_t ms) {
+  if (ms == 0) {
+    MakeReady(self);
+    Reschedule(self);
+  } else {
+    if (ms != kInfinite) AddTimer(self, Now() + ms);
+    self.state_ = Thread::State::Blocked;
+    Reschedule(self);
+  }
+  if (self.killed_ && !self.attached_) throw ThreadEnd{self.exitCode_};
+}
+
+void Scheduler::Kill(Thread& thread) {
+  thread.killed_ = true;
+  if (thread.state_ == Thread::State::Blocked) {
+    idleWaiters_.erase(std::remove_if(idleWaiters_.begin(), idleWaiters_.end(),
+                                      [&](IdleWaiter* w) { return w->thread == &thread; }),
+                       idleWaiters_.end());
+    Complete(thread, 0xFFFFFFFF);  // WAIT_FAILED: the thread unwinds when it runs
+  } else if (thread.state_ == Thread::State::Created) {
+    MakeReady(thread);
+  }
+}
+
+// --- Timers and the clock -------------------------------------------------------------------------
+
+void Scheduler::AddTimer(Thread& thread, uint64_t deadline) {
+  thread.deadline_ = deadline;
+  thread.timerSeq_ = timerSeq_++;
+  thread.timed_ = true;
+  timers_.emplace(deadline, thread.timerSeq_, &thread);
+}
+
+void Scheduler::CancelTimer(Thread& thread) {
+  if (!thread.timed_) return;
+  timers_.erase({thread.deadline_, thread.timerSeq_, &thread});
+  thread.timed_ = false;
+}
+
+void Scheduler::FireTimers(uint64_t upTo) {
+  while (!timers_.empty() && std::get<0>(*timers_.begin()) <= upTo) {
+    Thread* thread = std::get<2>(*timers_.begin());
+    timers_.erase(timers_.begin());
+    thread->timed_ = false;
+    Complete(*thread, kWaitTimeout);
+  }
+}
+
+bool Scheduler::AdvanceVirtualClock() {
+  uint64_t next = timers_.empty() ? UINT64_MAX : std::get<0>(*timers_.begin());
+  if (!idleWaiters_.empty()) {
+    auto it = std::min_element(idleWaiters_.begin(), idleWaiters_.end(), [](IdleWaiter* a, IdleWaiter* b) {
+      return std::tie(a->horizon, a->seq) < std::tie(b->horizon, b->seq);
+    });
+    IdleWaiter* waiter = *it;
+    if (next > waiter->horizon) {
+      idleWaiters_.erase(it);
+      waiter->idle = timers_.empty();
+      if (!(waiter->untilIdle && waiter->idle)) virtualNow_ = std::max(virtualNow_, waiter->horizon);
+      waiter->woken = true;
+      MakeReady(*waiter->thread);
+      return true;
+    }
+  }
+  if (next == UINT64_MAX) return false;
+  virtualNow_ = std::max(virtualNow_, next);
+  FireTimers(virtualNow_);
+  return true;
+}
+
+RunResult Scheduler::RunUntilIdle(Thread& self, uint64_t limitMs) {
+  if (mode_ == ClockMode::Real) {
+    uint64_t end = Now() + limitMs;
+    while (Now() < end) {
+      if (!PeekReady() && timers_.empty()) return {};
+      Sleep(self, 10);
+    }
+    return {false, "the unit was still busy after " + std::to_string(limitMs) + " ms:\n" + DescribeThreads()};
+  }
+  IdleWaiter waiter{&self, Now() + limitMs, true, idleSeq_++};
+  idleWaiters_.push_back(&waiter);
+  self.state_ = Thread::State::Blocked;
+  const char* previous = self.call_;
+  self.call_ = "RunUntilIdle";
+  Reschedule(self);
+  self.call_ = previous;
+  if (waiter.idle) return {};
+  return {false, "the unit did not become idle within " + std::to_string(limitMs) +
+                     " ms of unit time; still active:\n" + DescribeThreads()};
+}
+
+void Scheduler::RunFor(Thread& self, uint64_t ms) {
+  if (mode_ == ClockMode::Real) {
+    Sleep(self, static_cast<uint32_t>(std::min<uint64_t>(ms, 0xFFFFFFFE)));
+    return;
+  }
+  IdleWaiter waiter{&self, Now() + ms, false, idleSeq_++};
+  idleWaiters_.push_back(&waiter);
+  self.state_ = Thread::State::Blocked;
+  const char* previous = self.call_;
+  self.call_ = "RunFor";
+  Reschedule(self);
+  self.call_ = previous;
+}
+
+// --- Reports --------------------------------------------------------------------------------------
+
+std::string Scheduler::DescribeThreads() const {
+  std::string out;
+  for (const auto& thread : kernel_.threads_) {
+    if (thread->state_ == Thread::State::Ended) continue;
+    out += "  " + thread->Describe();
+    if (thread->timed_) out += ", wakes at " + std::to_string(thread->deadline_) + " ms";
+    out += "\n";
+  }
+  return out;
+}
+
+void Scheduler::ReportDeadlock() {
+  std::fprintf(stderr, "unit: deadlock at %llu ms: every unit thread waits and no timer is pending:\n%s",
+               static_cast<unsigned long long>(Now()), DescribeThreads().c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+void Scheduler::Watchdog() {
+  const unsigned limit = kernel_.options().watchdogSeconds;
+  uint64_t lastStamp = stamp_.load();
+  unsigned still = 0;
+  std::unique_lock lock(watchdogLock_);
+  while (!stopping_) {
+    watchdogCv_.wait_for(lock, std::chrono::seconds(1));
+    if (stopping_) break;
+    uint64_t stamp = stamp_.load(std::memory_order_relaxed);
+    uint32_t running = runningId_.load(std::memory_order_relaxed);
+    if (stamp != lastStamp || running == 0) {
+      lastStamp = stamp;
+      still = 0;
+      continue;
+    }
+    if (++still >= limit) {
+      std::fprintf(stderr,
+                   "unit: thread 0x%x has held the CPU for %u s without a kernel call (last call: %s); "
+                   "a unit thread must not block outside the kernel or spin\n",
+                   running, limit, lastCall_.load());
+      std::fflush(stderr);
+      std::abort();
+    }
+  }
+}
+
+}  // namespace unit

@@ -1,0 +1,121 @@
+// The single-core scheduler and the unit's clock.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <span>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "kernel.h"
+
+namespace unit {
+
+// Thrown inside a kernel call of a thread that is being ended (ExitThread, ExitProcess, a process
+// terminated from outside, the kernel shutting down); caught where the thread started.
+struct ThreadEnd {
+  uint32_t exitCode;
+};
+
+class Scheduler {
+ public:
+  Scheduler(Kernel& kernel, ClockMode mode);
+  ~Scheduler();
+
+  // The unit lock: held by the thread that has the CPU, released only inside waits.
+  std::mutex& lock() { return lock_; }
+  bool virtualTime() const { return mode_ == ClockMode::Virtual; }
+  uint64_t Now() const;
+  Thread* current() const { return current_; }
+
+  // Lock held by the running thread in all of these.
+  void MakeReady(Thread& thread, bool front = false);
+  uint32_t Wait(Thread& self, std::span<Waitable* const> objects, bool all, uint32_t timeoutMs);
+  void Sleep(Thread& self, uint32_t ms);
+  void PreemptionPoint(Thread& self);
+  void Kill(Thread& thread);
+  // Re-examines the waiters of an object that may have become signalled.
+  void WakeWaiters(Waitable& object);
+  void Unlink(Thread& thread);
+  void SetPriority(Thread& thread, int priority);
+
+  // The calling host thread waits until it is given the CPU (a new thread's first run, an
+  // attachment); the lock is not held on entry and is held on return.
+  void WaitForCpu(Thread& self);
+  // A new thread's host thread waits for its first turn (lock held on return).
+  void FirstRun(Thread& self);
+  // The running thread stops running for good (it ended or detached): the CPU goes to the next.
+  void Leave(Thread& self);
+
+  RunResult RunUntilIdle(Thread& self, uint64_t limitMs);
+  void RunFor(Thread& self, uint64_t ms);
+
+  // For the watchdog: a count that every kernel call advances.
+  void Stamp(const char* call);
+  void Stop();
+
+ private:
+  struct IdleWaiter {
+    Thread* thread;
+    uint64_t horizon;
+    bool untilIdle;
+    uint64_t seq;
+    bool woken = false;
+    bool idle = false;
+  };
+
+  bool TrySatisfy(Thread& thread, bool acquire);
+  void Complete(Thread& thread, uint32_t result);
+  void Reschedule(Thread& self);
+  void SwitchTo(Thread& self, Thread& next);
+  Thread* PopReady();
+  Thread* PeekReady() const;
+  void RemoveReady(Thread& thread);
+  void AddTimer(Thread& thread, uint64_t deadline);
+  void CancelTimer(Thread& thread);
+  void FireTimers(uint64_t upTo);
+  bool AdvanceVirtualClock();
+  void IdleWaitReal();
+  [[noreturn]] void ReportDeadlock();
+  std::string DescribeThreads() const;
+  void Watchdog();
+
+  Kernel& kernel_;
+  ClockMode mode_;
+  std::mutex lock_;
+  std::condition_variable idleCv_;
+  Thread* current_ = nullptr;
+  bool idleWaiting_ = false;
+
+  // Ready threads: one FIFO per priority, and a bitmap of the priorities that have threads.
+  struct Queue {
+    Thread* head = nullptr;
+    Thread* tail = nullptr;
+  };
+  Queue ready_[256];
+  uint64_t readyMask_[4] = {};
+
+  // Timers ordered by (deadline, arrival) so that ties always break the same way.
+  std::set<std::tuple<uint64_t, uint64_t, Thread*>> timers_;
+  uint64_t timerSeq_ = 0;
+  std::vector<IdleWaiter*> idleWaiters_;
+  uint64_t idleSeq_ = 0;
+
+  uint64_t virtualNow_ = 0;
+  std::chrono::steady_clock::time_point boot_;
+
+  // Watchdog.
+  std::atomic<uint64_t> stamp_{0};
+  std::atomic<const char*> lastCall_{""};
+  std::atomic<uint32_t> runningId_{0};
+  std::atomic<bool> stopping_{false};
+  std::mutex watchdogLock_;
+  std::condition_variable watchdogCv_;
+  std::thread watchdog_;
+};
+
+}  // namespace unit

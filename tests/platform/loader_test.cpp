@@ -1,0 +1,75 @@
+// Conformance of the loader: programs in processes of their own, DLLs by name and ordinal.
+#include "harness.h"
+
+namespace {
+
+DWORD Launch(LPCWSTR name, LPWSTR commandLine) {
+  PROCESS_INFORMATION pi = {};
+  EXPECT_TRUE(CreateProcessW(name, commandLine, NULL, NULL, FALSE, 0, NULL, NULL, NULL, &pi));
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, INFINITE), WAIT_OBJECT_0);
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return code;
+}
+
+}  // namespace
+
+TEST_F(PlatformTest, EveryStartOfAProgramHasFreshStaticState) {
+  WCHAR args[] = TEXT("one two");
+  EXPECT_EQ(Launch(TEXT("counter.exe"), args), 41u);
+  EXPECT_EQ(Launch(TEXT("\\Windows\\Counter.exe"), NULL), 41u) << "a new process, a new copy of the statics";
+  auto lines = DebugLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], std::u16string(u"counter: start 1, command line \"one two\", show 5, module 1\r\n"));
+  EXPECT_EQ(lines[1], std::u16string(u"counter: start 1, command line \"\", show 5, module 1\r\n"));
+}
+
+TEST_F(PlatformTest, TwoInstancesRunSideBySide) {
+  PROCESS_INFORMATION first = {}, second = {};
+  WCHAR wait[] = TEXT("wait");
+  ASSERT_TRUE(CreateProcessW(TEXT("counter.exe"), wait, NULL, NULL, FALSE, 0, NULL, NULL, NULL, &first));
+  ASSERT_TRUE(CreateProcessW(TEXT("counter.exe"), wait, NULL, NULL, FALSE, 0, NULL, NULL, NULL, &second));
+  EXPECT_NE(first.dwProcessId, second.dwProcessId);
+  EXPECT_EQ(WaitForSingleObject(first.hProcess, 0), WAIT_TIMEOUT);
+  HANDLE both[2] = {first.hProcess, second.hProcess};
+  EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, INFINITE), WAIT_OBJECT_0);
+  DWORD code = 0;
+  GetExitCodeProcess(second.hProcess, &code);
+  EXPECT_EQ(code, 41u);
+}
+
+TEST_F(PlatformTest, AMissingProgramOrLibraryFails) {
+  PROCESS_INFORMATION pi = {};
+  EXPECT_FALSE(CreateProcessW(TEXT("nothere.exe"), NULL, NULL, NULL, FALSE, 0, NULL, NULL, NULL, &pi));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_MOD_NOT_FOUND);
+  EXPECT_EQ(LoadLibraryW(TEXT("nothere.dll")), nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_MOD_NOT_FOUND);
+}
+
+TEST_F(PlatformTest, DllsLoadOncePerProcessAndExportByOrdinalAndName) {
+  HMODULE probe = LoadLibraryW(TEXT("probe.dll"));
+  ASSERT_NE(probe, nullptr);
+  EXPECT_EQ(LoadLibraryW(TEXT("PROBE")), probe) << "counted, not loaded again";
+  typedef int(WINAPI * ProbeFn)();
+  ProbeFn byOrdinal = (ProbeFn)GetProcAddressW(probe, MAKEINTRESOURCEW(5));
+  ProbeFn byName = (ProbeFn)GetProcAddressW(probe, TEXT("ProbeCall"));
+  ASSERT_NE(byOrdinal, nullptr);
+  EXPECT_EQ(byOrdinal, byName);
+  EXPECT_EQ(byOrdinal(), 1);
+  EXPECT_EQ(byName(), 2);
+  EXPECT_EQ(GetProcAddressW(probe, MAKEINTRESOURCEW(2)), nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_PROC_NOT_FOUND);
+  EXPECT_EQ(GetModuleHandleW(TEXT("probe.dll")), probe);
+  EXPECT_TRUE(FreeLibrary(probe));
+  EXPECT_TRUE(FreeLibrary(probe));
+  EXPECT_EQ(GetModuleHandleW(TEXT("probe.dll")), nullptr);
+  EXPECT_FALSE(FreeLibrary(probe)) << "a stale module handle";
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
+  auto lines = DebugLines();
+  EXPECT_EQ(lines, (std::vector<std::u16string>{u"probe: DllMain 1\r\n", u"probe: DllMain 0\r\n"}));
+  // Loaded again: a fresh copy with fresh statics.
+  probe = LoadLibraryW(TEXT("probe.dll"));
+  EXPECT_EQ(((ProbeFn)GetProcAddressW(probe, MAKEINTRESOURCEW(5)))(), 1);
+}
