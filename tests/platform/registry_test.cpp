@@ -249,8 +249,8 @@ TEST_F(RegistryTest, EnumerateValues) {
   DWORD count = 32, type = 0, value = 0, size = 4;
   DWORD index = 0;
   LONG result;
-  while ((result = RegEnumValueW(key, index, name, &count, nullptr, &type,
-                                 reinterpret_cast<BYTE*>(&value), &size)) == 0) {
+  while ((result = RegEnumValueW(key, index, name, &count, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size)) ==
+         0) {
     EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
     EXPECT_EQ(size, 4u);
     names.emplace_back(name);
