@@ -1,6 +1,7 @@
 // The keyboard's layout tables: the five rows of keys, the row edges and the Cyrillic rows.
 #include "keytable.h"
 
+// clang-format off
 #define NONE KEY_NOCHAR
 #define END  { KEY_TERMINATOR, 0x00, 0x00, NONE, 0, 462 }
 
@@ -92,19 +93,24 @@ KeyRecord g_KeyTable[KEY_ROWS][KEY_SLOTS] = {
     },
 };
 
-const int g_RowEdges[7] = { 0, 29, 62, 95, 128, 161, 65535 };
+// clang-format on
+
+const int g_RowEdges[7] = {0, 29, 62, 95, 128, 161, 65535};
 
 // Universal character names keep the file plain ASCII for every compiler of the platform.
 static const WCHAR s_szCyrRow0[] = TEXT("\u04511234567890-=");
-static const WCHAR s_szCyrRow1[] = TEXT("\u0439\u0446\u0443\u043A\u0435\u043D\u0433\u0448\u0449\u0437\u0445\u044A/");
+static const WCHAR s_szCyrRow1[] =
+    TEXT("\u0439\u0446\u0443\u043A\u0435\u043D\u0433\u0448\u0449\u0437\u0445\u044A/");
 static const WCHAR s_szCyrRow2[] = TEXT("\u0444\u044B\u0432\u0430\u043F\u0440\u043E\u043B\u0434\u0436\u044D");
 static const WCHAR s_szCyrRow3[] = TEXT("\u044F\u0447\u0441\u043C\u0438\u0442\u044C\u0431\u044E.");
 static const WCHAR s_szCyrRow0Up[] = TEXT("\u0401!\"#;%:?*()_+");
-static const WCHAR s_szCyrRow1Up[] = TEXT("\u0419\u0426\u0423\u041A\u0415\u041D\u0413\u0428\u0429\u0417\u0425\u042A\\");
-static const WCHAR s_szCyrRow2Up[] = TEXT("\u0424\u042B\u0412\u0410\u041F\u0420\u041E\u041B\u0414\u0416\u042D");
+static const WCHAR s_szCyrRow1Up[] =
+    TEXT("\u0419\u0426\u0423\u041A\u0415\u041D\u0413\u0428\u0429\u0417\u0425\u042A\\");
+static const WCHAR s_szCyrRow2Up[] =
+    TEXT("\u0424\u042B\u0412\u0410\u041F\u0420\u041E\u041B\u0414\u0416\u042D");
 static const WCHAR s_szCyrRow3Up[] = TEXT("\u042F\u0427\u0421\u041C\u0418\u0422\u042C\u0411\u042E,");
 
 const WCHAR *const g_CyrillicRows[8] = {
-    s_szCyrRow0, s_szCyrRow1, s_szCyrRow2, s_szCyrRow3,
+    s_szCyrRow0,   s_szCyrRow1,   s_szCyrRow2,   s_szCyrRow3,
     s_szCyrRow0Up, s_szCyrRow1Up, s_szCyrRow2Up, s_szCyrRow3Up,
 };
