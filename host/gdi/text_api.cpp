@@ -1,5 +1,6 @@
 // Exported calls: text and the colours and background mode it is drawn with.
 #include <algorithm>
+#include <utility>
 
 #include "gdi/access.h"
 #include "gdi/font.h"
