@@ -1,0 +1,51 @@
+// The input method as the panel holds it: loading its DLL, creating it through its class
+// factory, selecting it into the panel window, docking the panel, showing and hiding it, and
+// releasing and unloading it when it is switched off.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "callback.h"
+#include "registry_scan.h"
+
+namespace sip {
+
+class Panel {
+ public:
+  explicit Panel(HWND window);
+  ~Panel();  // switches off and unloads what is still loaded
+  Panel(const Panel&) = delete;
+  Panel& operator=(const Panel&) = delete;
+
+  // Loads and selects the registered input method; false (logged) when there is none or it
+  // can't be loaded. Already on: true.
+  bool SwitchOn();
+  // Hides the panel, deselects and releases the input method, and unloads its DLL once it
+  // says it can be unloaded.
+  void SwitchOff();
+  bool Show();
+  bool Hide();
+
+  bool on() const { return method_ != nullptr; }
+  bool shown() const { return shown_; }
+
+ private:
+  bool Load(const InputMethodEntry& entry);
+  // Asks the input method for its size and docks the panel along the bottom of the screen.
+  void Dock();
+  void Place(int width, int height);
+  void UnloadLingering();
+
+  HWND window_;
+  PanelCallback callback_;
+  HMODULE module_ = nullptr;
+  std::u16string server_;
+  IInputMethod* method_ = nullptr;
+  RECT dock_{};
+  bool shown_ = false;
+  // DLLs that still had live objects when they were switched off; retried at the next switch.
+  std::vector<std::pair<HMODULE, std::u16string>> lingering_;
+};
+
+}  // namespace sip
