@@ -286,6 +286,8 @@ TEST_F(FilesTest, AccessAndHandlesAreChecked) {
   HANDLE queryOnly = CreateFileW(TEXT("\\rw.txt"), 0, 0, NULL, OPEN_EXISTING, 0, NULL);
   EXPECT_EQ(GetFileSize(queryOnly, NULL), 4u);
   EXPECT_FALSE(ReadFile(queryOnly, buffer, sizeof buffer, &done, NULL));
+  EXPECT_FALSE(DeviceIoControl(readOnly, 1, NULL, 0, NULL, 0, NULL, NULL));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_SUPPORTED) << "a file knows no control codes";
 
   // A closed handle, the failure value and a handle of another kind are refused.
   CloseHandle(readOnly);
