@@ -8,10 +8,10 @@
 #include "kernel/text.h"
 #include "registry/registry.h"
 
-#if UNIT_HAVE_FILES
 #include "devices/mdk/mdk_driver.h"
 #include "files/device.h"
 #include "files/storage.h"
+#if UNIT_HAVE_POWER
 #include "power/power_manager.h"
 #endif
 
@@ -20,7 +20,7 @@ namespace sim {
 std::filesystem::path DefaultImage() { return std::filesystem::path(UNITSIM_IMAGE_DIR) / "default"; }
 
 struct Unit::Peripherals {
-#if UNIT_HAVE_FILES
+#if UNIT_HAVE_POWER
   std::unique_ptr<PowerManager> power;
 #endif
 };
@@ -47,9 +47,10 @@ Unit::Unit(UnitOptions options) : peripherals_(std::make_unique<Peripherals>()) 
   camera_ = std::make_unique<CameraDriver>(kernel, mdk_.get(), options.refusedEvents);
   display_ = std::make_unique<DisplayDriver>(kernel, options.refusedEvents);
 
-#if UNIT_HAVE_FILES
-  if (!options.storageFolder.empty()) kernel.Get<unit::Storage>().SetRoot(options.storageFolder);
+  if (!options.storageFolder.empty() && !kernel.Get<unit::Storage>().SetRoot(options.storageFolder))
+    std::fprintf(stderr, "unit image: no storage folder %s\n", options.storageFolder.string().c_str());
   if (mdk_) kernel.Get<unit::Devices>().Register(u"MDK1:", mdk::MakeDriver(*mdk_));
+#if UNIT_HAVE_POWER
   peripherals_->power = std::make_unique<PowerManager>(kernel);
 #endif
 
@@ -93,7 +94,7 @@ bool Unit::Close(const WCHAR*, const WCHAR*) { return false; }
 bool Unit::Post(const WCHAR*, const WCHAR*, UINT, WPARAM, LPARAM) { return false; }
 #endif
 
-#if UNIT_HAVE_FILES
+#if UNIT_HAVE_POWER
 void Unit::Suspend() { peripherals_->power->Suspend(); }
 void Unit::PowerOff() { peripherals_->power->PowerOff(); }
 void Unit::Resume() {
