@@ -1,0 +1,237 @@
+#include "lexer.h"
+
+#include <optional>
+
+namespace unitsim {
+
+namespace {
+
+// One code point of a line with the byte offset after it; none for a malformed sequence.
+struct Decoded {
+  char32_t code = 0;
+  size_t next = 0;
+};
+
+std::optional<Decoded> DecodeUtf8(std::string_view s, size_t i) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char lead = byte(i);
+  if (lead < 0x80) return Decoded{lead, i + 1};
+  int length = 0;
+  char32_t code = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    code = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    code = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    code = lead & 0x07;
+  } else {
+    return std::nullopt;
+  }
+  if (i + length > s.size()) return std::nullopt;
+  for (int k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return std::nullopt;
+    code = (code << 6) | (byte(i + k) & 0x3F);
+  }
+  static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kMin[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+  return Decoded{code, i + length};
+}
+
+void AppendUtf16(std::u16string& out, char32_t code) {
+  if (code < 0x10000) {
+    out.push_back(static_cast<char16_t>(code));
+  } else {
+    code -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+  }
+}
+
+int HexDigit(char32_t c) {
+  if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
+  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
+  return -1;
+}
+
+bool IsBlank(char32_t c) { return c == ' ' || c == '\t'; }
+
+class LineLexer {
+ public:
+  LineLexer(const std::u32string& codes, const std::string& file, int line) : codes_(codes), file_(file), line_(line) {}
+
+  std::optional<ScriptError> Run(std::vector<Token>& tokens) {
+    while (true) {
+      while (pos_ < codes_.size() && IsBlank(codes_[pos_])) ++pos_;
+      if (pos_ >= codes_.size()) return std::nullopt;
+      const char32_t c = codes_[pos_];
+      const bool first = tokens.empty();
+      if (c == '#' && (first || pos_ + 1 >= codes_.size() || IsBlank(codes_[pos_ + 1]))) return std::nullopt;
+      Token token;
+      token.column = static_cast<int>(pos_) + 1;
+      if (c == '"') {
+        token.kind = Token::Kind::String;
+        if (auto error = String(token)) return error;
+      } else {
+        if (auto error = Word(token)) return error;
+      }
+      tokens.push_back(std::move(token));
+    }
+  }
+
+ private:
+  ScriptError Error(size_t at, std::string message) const {
+    return ScriptError{Location{file_, line_, static_cast<int>(at) + 1}, std::move(message)};
+  }
+
+  std::optional<ScriptError> Word(Token& token) {
+    while (pos_ < codes_.size() && !IsBlank(codes_[pos_])) {
+      const char32_t c = codes_[pos_];
+      if (c == '"') return Error(pos_, "a quote inside a word: put a blank before the string");
+      if (c < 0x20 || c == 0x7F) return Error(pos_, "a control character in the line");
+      AppendUtf16(token.wide, c);
+      ++pos_;
+    }
+    token.text = Utf8(token.wide);
+    return std::nullopt;
+  }
+
+  std::optional<ScriptError> String(Token& token) {
+    const size_t open = pos_++;
+    while (pos_ < codes_.size()) {
+      const char32_t c = codes_[pos_];
+      if (c == '"') {
+        ++pos_;
+        if (pos_ < codes_.size() && !IsBlank(codes_[pos_]))
+          return Error(pos_, "a string must be followed by a blank or the end of the line");
+        token.text = Utf8(token.wide);
+        return std::nullopt;
+      }
+      if (c == '\\') {
+        if (auto error = Escape(token.wide)) return error;
+        continue;
+      }
+      if (c < 0x20 && c != '\t') return Error(pos_, "a control character in a string: write it as an escape");
+      AppendUtf16(token.wide, c);
+      ++pos_;
+    }
+    return Error(open, "the string is not closed");
+  }
+
+  std::optional<ScriptError> Escape(std::u16string& out) {
+    const size_t at = pos_++;
+    if (pos_ >= codes_.size()) return Error(at, "the escape is cut off by the end of the line");
+    const char32_t c = codes_[pos_++];
+    switch (c) {
+      case '\\': out.push_back(u'\\'); return std::nullopt;
+      case '"': out.push_back(u'"'); return std::nullopt;
+      case 'n': out.push_back(u'\n'); return std::nullopt;
+      case 'r': out.push_back(u'\r'); return std::nullopt;
+      case 't': out.push_back(u'\t'); return std::nullopt;
+      case '0': out.push_back(u'\0'); return std::nullopt;
+      case 'x':
+      case 'u': {
+        const int digits = c == 'x' ? 2 : 4;
+        unsigned value = 0;
+        for (int k = 0; k < digits; ++k) {
+          const int d = pos_ < codes_.size() ? HexDigit(codes_[pos_]) : -1;
+          if (d < 0)
+            return Error(at, c == 'x' ? "\\x takes exactly two hex digits" : "\\u takes exactly four hex digits");
+          value = value * 16 + static_cast<unsigned>(d);
+          ++pos_;
+        }
+        out.push_back(static_cast<char16_t>(value));
+        return std::nullopt;
+      }
+      default:
+        return Error(at, "unknown escape: use \\\\ \\\" \\n \\r \\t \\0 \\xHH or \\uHHHH");
+    }
+  }
+
+  const std::u32string& codes_;
+  const std::string& file_;
+  int line_;
+  size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::string ScriptError::ToString() const {
+  std::string out = where.file;
+  if (where.line > 0) {
+    out += ":" + std::to_string(where.line);
+    if (where.column > 0) out += ":" + std::to_string(where.column);
+  }
+  return out + ": " + message;
+}
+
+std::string Utf8(std::u16string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t code = text[i];
+    if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (code >= 0xD800 && code <= 0xDFFF) {
+      code = 0xFFFD;
+    }
+    if (code < 0x80) {
+      out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+  }
+  return out;
+}
+
+LexResult Lex(std::string_view source, const std::string& file) {
+  LexResult result;
+  if (source.starts_with("\xEF\xBB\xBF")) source.remove_prefix(3);
+  int number = 0;
+  size_t start = 0;
+  while (start < source.size()) {
+    size_t end = source.find('\n', start);
+    if (end == std::string_view::npos) end = source.size();
+    std::string_view raw = source.substr(start, end - start);
+    start = end + 1;
+    ++number;
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+
+    LexedLine line;
+    line.number = number;
+    line.text = std::string(raw);
+    std::u32string codes;
+    std::optional<ScriptError> error;
+    for (size_t i = 0; i < raw.size();) {
+      auto decoded = DecodeUtf8(raw, i);
+      if (!decoded) {
+        error = ScriptError{Location{file, number, static_cast<int>(codes.size()) + 1}, "the line is not valid UTF-8"};
+        break;
+      }
+      codes.push_back(decoded->code);
+      i = decoded->next;
+    }
+    if (!error) error = LineLexer(codes, file, number).Run(line.tokens);
+    if (error) {
+      result.errors.push_back(std::move(*error));
+      line.tokens.clear();
+    }
+    result.lines.push_back(std::move(line));
+  }
+  return result;
+}
+
+}  // namespace unitsim

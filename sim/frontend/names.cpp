@@ -1,0 +1,161 @@
+#include "names.h"
+
+#include <array>
+#include <cctype>
+#include <charconv>
+
+namespace unitsim {
+
+namespace {
+
+struct NamedNumber {
+  std::string_view name;
+  uint32_t value;
+};
+
+constexpr uint32_t kUser = 0x0400;
+
+// The platform's messages a scenario is likely to send, and the viewer's own.
+constexpr NamedNumber kMessages[] = {
+    {"WM_NULL", 0x0000},
+    {"WM_DESTROY", 0x0002},
+    {"WM_CLOSE", 0x0010},
+    {"WM_QUIT", 0x0012},
+    {"WM_KEYDOWN", 0x0100},
+    {"WM_KEYUP", 0x0101},
+    {"WM_CHAR", 0x0102},
+    {"WM_USER", kUser},
+    {"WM_APP", 0x8000},
+    {"WM_CAMERA_HIDE", kUser + 2},
+    {"WM_CAMERA_INIT", kUser + 3},
+    {"WM_CAMERA_PLUGOUT", kUser + 4},
+    {"WM_CAMERA_PLUGIN", kUser + 5},
+    {"WM_CAMERA_NOSIGNAL", kUser + 6},
+    {"WM_CAMERA_SIGNAL", kUser + 7},
+    {"WM_CAMERA_SUSPEND", kUser + 8},
+    {"POWERKEY_DETECT", 0x7001},
+    {"WM_BACKEYE_EXIT", 0x7002},
+    {"WM_AVIN_BEGIN", 0x9201},
+    {"WM_AVIN_END", 0x9202},
+};
+
+constexpr PeerInfo kPeers[] = {
+    {"video-player", u"videoplayer.exe", u"VIDEO_QUINTAR", u"Video Player", u"VIDEO_QUINTAR"},
+    {"mobile-tv", u"mobiletv.exe", u"MERIDOX", u"Mobile TV", u"MERIDOX"},
+    {"mobile-data", u"mobiledata.exe", u"TolvaneWindow", u"TOLVANE", u"TOLVANE"},
+};
+
+struct NamedRoot {
+  std::string_view name;
+  RegistryRoot root;
+};
+constexpr NamedRoot kRoots[] = {
+    {"HKEY_LOCAL_MACHINE", RegistryRoot::LocalMachine}, {"HKLM", RegistryRoot::LocalMachine},
+    {"HKEY_CURRENT_USER", RegistryRoot::CurrentUser},   {"HKCU", RegistryRoot::CurrentUser},
+    {"HKEY_CLASSES_ROOT", RegistryRoot::ClassesRoot},   {"HKCR", RegistryRoot::ClassesRoot},
+    {"HKEY_USERS", RegistryRoot::Users},                {"HKU", RegistryRoot::Users},
+};
+
+struct NamedColour {
+  std::string_view name;
+  Colour colour;
+};
+constexpr NamedColour kColours[] = {
+    {"black", {0, 0, 0}},        {"white", {255, 255, 255}}, {"red", {255, 0, 0}},
+    {"green", {0, 255, 0}},      {"blue", {0, 0, 255}},      {"yellow", {255, 255, 0}},
+    {"gray", {128, 128, 128}},   {"grey", {128, 128, 128}},
+};
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+std::optional<uint32_t> Number(std::string_view text) {
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  uint32_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<uint32_t> MessageByName(std::string_view name) {
+  uint32_t offset = 0;
+  if (size_t plus = name.find('+'); plus != std::string_view::npos) {
+    auto number = Number(name.substr(plus + 1));
+    if (!number) return std::nullopt;
+    offset = *number;
+    name = name.substr(0, plus);
+  }
+  for (const auto& message : kMessages)
+    if (SameNoCase(message.name, name)) {
+      const uint64_t value = uint64_t{message.value} + offset;
+      if (value > 0xFFFF) return std::nullopt;
+      return static_cast<uint32_t>(value);
+    }
+  return std::nullopt;
+}
+
+const PeerInfo* PeerByName(std::string_view name) {
+  for (const auto& peer : kPeers)
+    if (SameNoCase(peer.name, name)) return &peer;
+  return nullptr;
+}
+
+std::string PeerNames() {
+  std::string out;
+  for (const auto& peer : kPeers) {
+    if (!out.empty()) out += ", ";
+    out += peer.name;
+  }
+  return out;
+}
+
+std::optional<RegistryRoot> RegistryRootByName(std::string_view name) {
+  for (const auto& root : kRoots)
+    if (SameNoCase(root.name, name)) return root.root;
+  return std::nullopt;
+}
+
+std::string_view RegistryRootName(RegistryRoot root) {
+  for (const auto& named : kRoots)
+    if (named.root == root) return named.name;
+  return "?";
+}
+
+std::optional<Colour> ColourByName(std::string_view text) {
+  if (text.size() == 7 && text[0] == '#') {
+    auto channel = [&](size_t at) -> std::optional<uint8_t> {
+      uint32_t value = 0;
+      auto [end, error] = std::from_chars(text.data() + at, text.data() + at + 2, value, 16);
+      if (error != std::errc() || end != text.data() + at + 2) return std::nullopt;
+      return static_cast<uint8_t>(value);
+    };
+    auto r = channel(1), g = channel(3), b = channel(5);
+    if (!r || !g || !b) return std::nullopt;
+    return Colour{*r, *g, *b};
+  }
+  for (const auto& colour : kColours)
+    if (SameNoCase(colour.name, text)) return colour.colour;
+  return std::nullopt;
+}
+
+std::string ColourText(Colour colour) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out = "#";
+  for (uint8_t channel : {colour.r, colour.g, colour.b}) {
+    out.push_back(kHex[channel >> 4]);
+    out.push_back(kHex[channel & 15]);
+  }
+  return out;
+}
+
+}  // namespace unitsim

@@ -1,0 +1,36 @@
+// The scenario parser: script text into statements (script.h), every fault an error value with its
+// file, line and column. A line that cannot be parsed is reported and the following lines are
+// still read, so that one run shows every mistake of a file.
+//
+// The parser reads no files itself: `include` and `file ... from` go through the reader it is
+// given, with paths already resolved against the folder of the script that names them.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "script.h"
+
+namespace unitsim {
+
+// The bytes of a file, or none when it cannot be read.
+using FileReader = std::function<std::optional<std::string>(const std::string& path)>;
+
+struct ParseResult {
+  Script script;
+  std::vector<ScriptError> errors;
+  bool ok() const { return errors.empty(); }
+};
+
+// At most this many errors are reported for one script; the rest are summed up in the last one.
+inline constexpr size_t kMaxErrors = 30;
+
+ParseResult ParseScript(std::string_view source, const std::string& file, const FileReader& reader = {});
+
+// A reader of host files.
+std::optional<std::string> ReadHostFile(const std::string& path);
+
+}  // namespace unitsim
