@@ -3,14 +3,10 @@
 #include <cstdlib>
 #include <map>
 
+#include "crt/format.h"
 #include "kernel.h"
 #include "text.h"
 #include "wince.h"
-
-namespace unit {
-// The wsprintfW engine of the C runtime (host/crt).
-std::u16string FormatW(const char16_t* format, va_list args, size_t limit);
-}  // namespace unit
 
 using namespace unit;
 
