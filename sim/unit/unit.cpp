@@ -11,21 +11,15 @@
 #include "devices/mdk/mdk_driver.h"
 #include "files/device.h"
 #include "files/storage.h"
-#if UNIT_HAVE_POWER
 #include "power/power_manager.h"
-#endif
 
 namespace sim {
 
 std::filesystem::path DefaultImage() { return std::filesystem::path(UNITSIM_IMAGE_DIR) / "default"; }
 
-struct Unit::Peripherals {
-#if UNIT_HAVE_POWER
-  std::unique_ptr<PowerManager> power;
-#endif
-};
 
-Unit::Unit(UnitOptions options) : peripherals_(std::make_unique<Peripherals>()) {
+
+Unit::Unit(UnitOptions options) {
   kernel_ = std::make_unique<unit::Kernel>(unit::BootOptions{options.clock});
   shell_ = std::make_unique<unit::Attachment>(*kernel_, u"shell.exe");
   unit::Kernel& kernel = *kernel_;
@@ -50,9 +44,6 @@ Unit::Unit(UnitOptions options) : peripherals_(std::make_unique<Peripherals>()) 
   if (!options.storageFolder.empty() && !kernel.Get<unit::Storage>().SetRoot(options.storageFolder))
     std::fprintf(stderr, "unit image: no storage folder %s\n", options.storageFolder.string().c_str());
   if (mdk_) kernel.Get<unit::Devices>().Register(u"MDK1:", mdk::MakeDriver(*mdk_));
-#if UNIT_HAVE_POWER
-  peripherals_->power = std::make_unique<PowerManager>(kernel);
-#endif
 
 #if UNIT_HAVE_WINDOWS
   if (options.startTaskbar) {
@@ -64,7 +55,6 @@ Unit::Unit(UnitOptions options) : peripherals_(std::make_unique<Peripherals>()) 
 
 Unit::~Unit() {
   shell_.reset();
-  peripherals_.reset();
   kernel_.reset();
 }
 
@@ -94,22 +84,19 @@ bool Unit::Close(const WCHAR*, const WCHAR*) { return false; }
 bool Unit::Post(const WCHAR*, const WCHAR*, UINT, WPARAM, LPARAM) { return false; }
 #endif
 
-#if UNIT_HAVE_POWER
-void Unit::Suspend() { peripherals_->power->Suspend(); }
-void Unit::PowerOff() { peripherals_->power->PowerOff(); }
+void Unit::Suspend() { kernel_->Get<PowerManager>().Suspend(); }
+void Unit::PowerOff() { kernel_->Get<PowerManager>().PowerOff(); }
 void Unit::Resume() {
+  // The panel powers up with the unit and takes a while to be ready.
   display_->OnResume();
-  peripherals_->power->Resume();
+  kernel_->Get<PowerManager>().Resume();
 }
-void Unit::SendPowerRecord(DWORD message, DWORD flags, std::u16string_view stateName, size_t size) {
-  peripherals_->power->Send(message, flags, stateName, size);
+void Unit::SendPowerRecord(DWORD message, DWORD flags, std::u16string_view stateName) {
+  kernel_->Get<PowerManager>().Send(message, flags, stateName);
 }
-#else
-void Unit::Suspend() {}
-void Unit::PowerOff() {}
-void Unit::Resume() { display_->OnResume(); }
-void Unit::SendPowerRecord(DWORD, DWORD, std::u16string_view, size_t) {}
-#endif
+void Unit::SendPowerBytes(DWORD message, std::span<const uint8_t> record) {
+  kernel_->Get<PowerManager>().SendRecord(message, record);
+}
 
 std::optional<DWORD> Unit::RegistryDword(HKEY root, const WCHAR* key, const WCHAR* value) {
   HKEY opened = nullptr;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -76,8 +77,10 @@ class Unit {
   void Suspend();
   void PowerOff();
   void Resume();
-  // A raw power notification record of `size` bytes (Message, Flags, Length, the state's name).
-  void SendPowerRecord(DWORD message, DWORD flags, std::u16string_view stateName, size_t size = SIZE_MAX);
+  // A notification record of the caller's choosing (Message, Flags, Length, the state's name), and
+  // raw record bytes for the programs registered for `message`.
+  void SendPowerRecord(DWORD message, DWORD flags, std::u16string_view stateName);
+  void SendPowerBytes(DWORD message, std::span<const uint8_t> record);
 
   // -- The registry, read as a program would.
   std::optional<DWORD> RegistryDword(HKEY root, const WCHAR* key, const WCHAR* value);
@@ -88,8 +91,6 @@ class Unit {
   std::unique_ptr<mdk::Device> mdk_;
   std::unique_ptr<CameraDriver> camera_;
   std::unique_ptr<DisplayDriver> display_;
-  struct Peripherals;
-  std::unique_ptr<Peripherals> peripherals_;
 };
 
 }  // namespace sim
