@@ -156,8 +156,7 @@ LONG WINAPI RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcch
 LONG WINAPI RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchValueName, LPDWORD lpReserved,
                           LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
   UNIT_CALL("RegEnumValueW");
-  if (!lpValueName || !lpcchValueName || lpReserved || (lpData && !lpcbData))
-    return Result(ERROR_INVALID_PARAMETER);
+  if (!lpValueName || !lpcchValueName || lpReserved || (lpData && !lpcbData)) return Result(ERROR_INVALID_PARAMETER);
   std::shared_ptr<Key> key;
   if (uint32_t error = TheRegistry().Resolve(hKey, key)) return Result(error);
   const Value* value = key->ValueAt(dwIndex);

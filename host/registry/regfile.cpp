@@ -80,14 +80,13 @@ Decoded DecodeUtf16(std::string_view bytes) {
   out.text.reserve(bytes.size() / 2);
   const size_t units = bytes.size() / 2;
   for (size_t i = 0; i < units; ++i) {
-    auto unit = static_cast<char16_t>(static_cast<uint8_t>(bytes[2 * i]) |
-                                      static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
+    auto unit = static_cast<char16_t>(static_cast<uint8_t>(bytes[2 * i]) | static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
     char32_t c = unit;
     if (IsHighSurrogate(unit)) {
       char16_t low = 0;
       if (i + 1 < units)
-        low = static_cast<char16_t>(static_cast<uint8_t>(bytes[2 * i + 2]) |
-                                    static_cast<uint8_t>(bytes[2 * i + 3]) << 8);
+        low =
+            static_cast<char16_t>(static_cast<uint8_t>(bytes[2 * i + 2]) | static_cast<uint8_t>(bytes[2 * i + 3]) << 8);
       if (!IsLowSurrogate(low)) return Fault(place, "invalid UTF-16: a surrogate without its pair");
       out.text += unit;
       unit = low;
@@ -130,8 +129,7 @@ Decoded DecodeUtf8(std::string_view bytes) {
       if ((next & 0xC0) != 0x80) return Fault(place, "invalid UTF-8");
       c = c << 6 | (next & 0x3F);
     }
-    if (c < minimum || c > 0x10FFFF || IsHighSurrogate(c) || IsLowSurrogate(c))
-      return Fault(place, "invalid UTF-8");
+    if (c < minimum || c > 0x10FFFF || IsHighSurrogate(c) || IsLowSurrogate(c)) return Fault(place, "invalid UTF-8");
     if (c == 0) return Fault(place, "NUL character in the text");
     Append(out.text, c);
     place.Advance(c);
@@ -608,7 +606,8 @@ void AppendValue(std::string& out, const Value& value) {
 }
 
 RegError Unwritable(std::string what, std::u16string_view name) {
-  return RegError{{}, 0, 0, what + " \"" + Quote(name) + "\" cannot be written to a .reg file (line break or broken UTF-16)"};
+  return RegError{
+      {}, 0, 0, what + " \"" + Quote(name) + "\" cannot be written to a .reg file (line break or broken UTF-16)"};
 }
 
 }  // namespace

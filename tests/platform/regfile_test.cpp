@@ -1,10 +1,11 @@
 // The .reg reader and writer of the unit's registry image.
+#include "registry/regfile.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "registry/regfile.h"
 #include "wince/registry.h"
 
 namespace {
@@ -62,7 +63,8 @@ TEST(RegFileReader, ValueForms) {
   const AcceptCase cases[] = {
       {"string with escapes", R"("s"="a\\b\"c")", u"s", REG_SZ, Utf16(u"a\\b\"c")},
       {"empty string", R"("s"="")", u"s", REG_SZ, Utf16(u"")},
-      {"UTF-8 text", "\"s\"=\"\xD0\x9F\xD1\x80\xC3\xA9\xF0\x9F\x98\x80\"", u"s", REG_SZ, Utf16(u"\u041f\u0440\u00e9\U0001F600")},
+      {"UTF-8 text", "\"s\"=\"\xD0\x9F\xD1\x80\xC3\xA9\xF0\x9F\x98\x80\"", u"s", REG_SZ,
+       Utf16(u"\u041f\u0440\u00e9\U0001F600")},
       {"default value", R"(@="d")", u"", REG_SZ, Utf16(u"d")},
       {"blanks around =", "\"s\" \t= \"x\"  ", u"s", REG_SZ, Utf16(u"x")},
       {"dword", R"("d"=dword:0000001f)", u"d", REG_DWORD, {0x1f, 0, 0, 0}},
@@ -70,7 +72,11 @@ TEST(RegFileReader, ValueForms) {
       {"binary", R"("b"=hex:01,02,ff)", u"b", REG_BINARY, {1, 2, 0xff}},
       {"one-digit bytes, blanks", R"("b"=hex: 1 , a,0)", u"b", REG_BINARY, {1, 0xa, 0}},
       {"empty binary", R"("b"=hex:)", u"b", REG_BINARY, {}},
-      {"multi-string", R"("m"=hex(7):61,00,00,00,62,00,00,00,00,00)", u"m", REG_MULTI_SZ, {'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0}},
+      {"multi-string",
+       R"("m"=hex(7):61,00,00,00,62,00,00,00,00,00)",
+       u"m",
+       REG_MULTI_SZ,
+       {'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0}},
       {"expand string", R"("e"=hex(2):25,00,00,00)", u"e", REG_EXPAND_SZ, {'%', 0, 0, 0}},
       {"none", R"("n"=hex(0):)", u"n", REG_NONE, {}},
       {"qword", R"("q"=hex(b):01,00,00,00,00,00,00,80)", u"q", REG_QWORD, {1, 0, 0, 0, 0, 0, 0, 0x80}},
@@ -116,15 +122,13 @@ TEST(RegFileReader, EncodingsAndLineEnds) {
 
 TEST(RegFileReader, KeysAndDeletions) {
   Tree tree;
-  ASSERT_EQ(Load(tree, std::string(kHeader) +
-                           "[HKLM\\Software\\Vendor]\n\"Keep\"=dword:1\n\"Drop\"=dword:2\n"
-                           "[HKLM\\Software\\Vendor\\Sub\\Deep]\n\"x\"=\"y\"\n"
-                           "[HKEY_CURRENT_USER\\OEM\\ShellEx]\n\"Language\"=\"RUSSIAN.XML\"\n"
-                           "[hkcr\\A]\n[HKU\\B]\n[HKLM\\Key]with]\n"),
+  ASSERT_EQ(Load(tree, std::string(kHeader) + "[HKLM\\Software\\Vendor]\n\"Keep\"=dword:1\n\"Drop\"=dword:2\n"
+                                              "[HKLM\\Software\\Vendor\\Sub\\Deep]\n\"x\"=\"y\"\n"
+                                              "[HKEY_CURRENT_USER\\OEM\\ShellEx]\n\"Language\"=\"RUSSIAN.XML\"\n"
+                                              "[hkcr\\A]\n[HKU\\B]\n[HKLM\\Key]with]\n"),
             "");
-  ASSERT_EQ(Load(tree, std::string(kHeader) +
-                           "[hklm\\SOFTWARE\\vendor]\n\"DROP\"=-\n\"Missing\"=-\n"
-                           "[-HKLM\\Software\\Vendor\\Sub]\n[-HKLM\\No\\Such\\Key]\n"),
+  ASSERT_EQ(Load(tree, std::string(kHeader) + "[hklm\\SOFTWARE\\vendor]\n\"DROP\"=-\n\"Missing\"=-\n"
+                                              "[-HKLM\\Software\\Vendor\\Sub]\n[-HKLM\\No\\Such\\Key]\n"),
             "");
   const Key* vendor = FindKey(tree, Root::LocalMachine, u"Software\\Vendor");
   ASSERT_NE(vendor, nullptr);
@@ -185,10 +189,10 @@ TEST(RegFileReader, MalformedFilesAreRefusedAtTheirFault) {
       {k + "\"x\"=hex:01,\\\n\n\"y\"=dword:1\n", 4, 1, "continued line"},
       {k + "\"x\"=hex:01,\\\n  ;02\n", 4, 3, "continued line"},
       {k + "\"x\"=\"\xC3\x28\"\n", 3, 6, "invalid UTF-8"},
-      {k + "\"x\"=\"\xED\xA0\x80\"\n", 3, 6, "invalid UTF-8"},  // an encoded surrogate
-      {k + "\"x\"=\"\xC0\xAF\"\n", 3, 6, "invalid UTF-8"},      // overlong
-      {k + "\"x\"=\"\xE2\x82", 3, 6, "invalid UTF-8"},          // cut off at the end
-      {k + "\"\xD0\x9F\xD0\x9F\" \"y\"\n", 3, 6, "'=' expected"},   // columns count characters
+      {k + "\"x\"=\"\xED\xA0\x80\"\n", 3, 6, "invalid UTF-8"},     // an encoded surrogate
+      {k + "\"x\"=\"\xC0\xAF\"\n", 3, 6, "invalid UTF-8"},         // overlong
+      {k + "\"x\"=\"\xE2\x82", 3, 6, "invalid UTF-8"},             // cut off at the end
+      {k + "\"\xD0\x9F\xD0\x9F\" \"y\"\n", 3, 6, "'=' expected"},  // columns count characters
       {k + std::string("\"x\"=\"\0\"\n", 8), 3, 6, "NUL"},
   };
   for (const auto& c : cases) {
@@ -217,7 +221,7 @@ TEST(RegFileReader, Utf16Faults) {
   } cases[] = {
       {utf16(head + u"\"x\"=\"\xD800\"\r\n"), 3, 6},  // a lone surrogate
       {utf16(head + u"\"x\"=1") + "\x31", 3, 6},      // odd byte count
-      {"\xFE\xFF" + utf16(head).substr(2), 1, 1},      // big-endian mark
+      {"\xFE\xFF" + utf16(head).substr(2), 1, 1},     // big-endian mark
   };
   for (const auto& c : cases) {
     Tree tree;
@@ -282,8 +286,10 @@ void Fill(Tree& tree) {
   types->SetValue(u"Ünïcödé", REG_DWORD, {0xff, 0xff, 0xff, 0xff});
   hklm.AddSubkey(u"Empty");
   hklm.SetValue(u"at root", REG_DWORD, {2, 0, 0, 0});
-  tree.root(Root::CurrentUser).AddSubkey(u"OEM")->AddSubkey(u"ShellEx")->SetValue(u"Language", REG_SZ,
-                                                                                  Utf16(u"RUSSIAN.XML"));
+  tree.root(Root::CurrentUser)
+      .AddSubkey(u"OEM")
+      ->AddSubkey(u"ShellEx")
+      ->SetValue(u"Language", REG_SZ, Utf16(u"RUSSIAN.XML"));
 }
 
 TEST(RegFileWriter, RoundTripGivesTheSameTree) {
@@ -314,7 +320,9 @@ TEST(RegFileWriter, WritesTheVersion5Format) {
       "\"multi\"=hex(7):6f,00,6e,00,65,00,00,00,74,00,77,00,6f,00,00,00,00,00\r\n",
       "\"none\"=hex(0):\r\n",
       "\"odd type\"=hex(abcdef12):09\r\n",
-      "\"\xC3\x9Cn\xC3\xAF" "c\xC3\xB6" "d\xC3\xA9\"=dword:ffffffff\r\n",
+      "\"\xC3\x9Cn\xC3\xAF"
+      "c\xC3\xB6"
+      "d\xC3\xA9\"=dword:ffffffff\r\n",
       "\"big\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,\\\r\n"
       "  17,18,19,1a,",
   };
