@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "files/storage.h"
 #include "gdi/screen.h"
 #include "kernel/text.h"
 #include "loader/loader.h"
@@ -53,6 +54,8 @@ Unit::Unit(UnitOptions options) {
     std::filesystem::copy(image / "storage", storage_, std::filesystem::copy_options::recursive, ec);
   if (ec) std::fprintf(stderr, "unit image: storage not copied: %s\n", ec.message().c_str());
   for (const auto& [path, bytes] : options.files) WriteFile(path, bytes);
+  if (!kernel_->Get<unit::Storage>().SetRoot(storage_))
+    std::fprintf(stderr, "unit image: no storage at %s\n", storage_.string().c_str());
 
   if (options.inputPanel) Start(u"SipManager.exe");
 }
