@@ -120,6 +120,37 @@ bool Unit::SwitchPanelOn() { return SendToPanel(sip::kOn) != 0; }
 bool Unit::PanelOn() { return (SendToPanel(sip::kQuery) & sip::kStateOn) != 0; }
 bool Unit::PanelShown() { return (SendToPanel(sip::kQuery) & sip::kStateShown) != 0; }
 
+namespace {
+
+LPARAM ClientPoint(HWND window, int x, int y) {
+  POINT point{x, y};
+  ScreenToClient(window, &point);
+  return static_cast<LPARAM>((static_cast<uint32_t>(static_cast<uint16_t>(point.y)) << 16) |
+                             static_cast<uint16_t>(point.x));
+}
+
+}  // namespace
+
+// The pen goes to the window under it; the window that took the pen-down gets its pen-up
+// wherever the pen is lifted, as a window that captured the pen does.
+void Unit::PenDown(int x, int y) {
+  penWindow_ = WindowFromPoint(POINT{x, y});
+  if (penWindow_) PostMessageW(penWindow_, WM_LBUTTONDOWN, MK_LBUTTON, ClientPoint(penWindow_, x, y));
+  RunUntilIdle();
+}
+
+void Unit::PenUp(int x, int y) {
+  HWND window = penWindow_ ? penWindow_ : WindowFromPoint(POINT{x, y});
+  penWindow_ = nullptr;
+  if (window) PostMessageW(window, WM_LBUTTONUP, 0, ClientPoint(window, x, y));
+  RunUntilIdle();
+}
+
+void Unit::Tap(int x, int y) {
+  PenDown(x, y);
+  PenUp(x, y);
+}
+
 HWND Unit::FindTopWindow(const WCHAR* windowClass) { return FindWindowW(windowClass, nullptr); }
 
 std::u16string Unit::WindowText(HWND window) {

@@ -65,6 +65,11 @@ class Unit {
   bool PanelShown();
   HWND PanelWindow() const;
 
+  // -- Pen input, in screen coordinates; each runs the unit until it is idle.
+  void PenDown(int x, int y);
+  void PenUp(int x, int y);
+  void Tap(int x, int y);
+
   // -- Windows and the screen
   static HWND FindTopWindow(const WCHAR* windowClass);
   static std::u16string WindowText(HWND window);
@@ -76,6 +81,7 @@ class Unit {
   std::unique_ptr<unit::Kernel> kernel_;
   std::unique_ptr<unit::Attachment> host_;
   std::filesystem::path storage_;  // a private copy, removed with the unit
+  HWND penWindow_ = nullptr;       // the window that took the last pen-down
 };
 
 }  // namespace sim
