@@ -134,7 +134,7 @@ TEST_F(ViewerTest, TurnsThePictureSizeWithTheRotation) {
     SCOPED_TRACE(c.stored);
     char image[200];
     std::snprintf(image, sizeof image,
-                  "REGEDIT4\n[HKEY_LOCAL_MACHINE\\AVIN]\n\"AvinRote\"=dword:%08x\n\"AvinFlag\"=dword:00000001\n", c.stored);
+                  "REGEDIT4\n[-HKEY_LOCAL_MACHINE\\AVIN]\n[HKEY_LOCAL_MACHINE\\AVIN]\n\"AvinRote\"=dword:%08x\n\"AvinFlag\"=dword:00000001\n", c.stored);
     Boot(image);
     StartViewer();
     const size_t device = DeviceMark();
@@ -191,7 +191,7 @@ TEST_F(ViewerTest, AReorientationWhoseOpenFailsStopsAndStoresNothing) {
 }
 
 TEST_F(ViewerTest, WithoutTheSettingsKeyReorientsButRemembersNothing) {
-  Boot("");
+  Boot(kNoSettingsKey);
   StartViewer();
   Show(unit());
   const size_t device = DeviceMark();

@@ -55,15 +55,15 @@ TEST_F(ViewerTest, LogsTheStoredOrientation) {
     const char16_t* line;
   };
   const Case cases[] = {
-      {"", u"----------GetVideoRegValue:m_FligData=0,m_Rotate=0----------\r\n"},
-      {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\AVIN]\n\"AvinRote\"=dword:00000003\n\"AvinFlag\"=dword:00000001\n",
+      {kNoSettingsKey, u"----------GetVideoRegValue:m_FligData=0,m_Rotate=0----------\r\n"},
+      {"REGEDIT4\n[-HKEY_LOCAL_MACHINE\\AVIN]\n[HKEY_LOCAL_MACHINE\\AVIN]\n\"AvinRote\"=dword:00000003\n\"AvinFlag\"=dword:00000001\n",
        u"----------GetVideoRegValue:m_FligData=1,m_Rotate=3----------\r\n"},
       // The flip is read first; without it the rotation is not read at all.
-      {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\AVIN]\n\"AvinRote\"=dword:00000002\n",
+      {"REGEDIT4\n[-HKEY_LOCAL_MACHINE\\AVIN]\n[HKEY_LOCAL_MACHINE\\AVIN]\n\"AvinRote\"=dword:00000002\n",
        u"----------GetVideoRegValue:m_FligData=0,m_Rotate=0----------\r\n"},
-      {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\AVIN]\n\"AvinFlag\"=dword:00000001\n",
+      {"REGEDIT4\n[-HKEY_LOCAL_MACHINE\\AVIN]\n[HKEY_LOCAL_MACHINE\\AVIN]\n\"AvinFlag\"=dword:00000001\n",
        u"----------GetVideoRegValue:m_FligData=1,m_Rotate=0----------\r\n"},
-      {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\AVIN]\n\"AvinRote\"=dword:00000007\n\"AvinFlag\"=dword:00000000\n",
+      {"REGEDIT4\n[-HKEY_LOCAL_MACHINE\\AVIN]\n[HKEY_LOCAL_MACHINE\\AVIN]\n\"AvinRote\"=dword:00000007\n\"AvinFlag\"=dword:00000000\n",
        u"----------GetVideoRegValue:m_FligData=0,m_Rotate=7----------\r\n"},
   };
   for (const Case& c : cases) {
@@ -78,7 +78,7 @@ TEST_F(ViewerTest, LogsTheStoredOrientation) {
 TEST_F(ViewerTest, WaitsWithAHiddenWindowTheSizeOfTheScreen) {
   for (auto [width, height] : {std::pair{800, 480}, std::pair{640, 400}}) {
     sim::UnitOptions options;
-    options.registryText = kStoredOrientation;
+    options.registry = kStoredOrientation;
     options.screenWidth = width;
     options.screenHeight = height;
     Boot(options);
@@ -126,7 +126,7 @@ TEST_F(ViewerTest, ASecondStartIsRefusedAndTheFirstRunsOn) {
 
 TEST_F(ViewerTest, WithoutTheDeviceStartsAndCreatesNoEvent) {
   sim::UnitOptions options;
-  options.registryText = kStoredOrientation;
+  options.registry = kStoredOrientation;
   options.multimediaDevice = false;
   Boot(options);
   StartViewer();
@@ -157,7 +157,7 @@ TEST_F(ViewerTest, AnEventThatCannotBeCreatedIsReportedAndTheRestWork) {
   for (const Case& c : cases) {
     SCOPED_TRACE(unit::ToUtf8(c.event));
     sim::UnitOptions options;
-    options.registryText = kStoredOrientation;
+    options.registry = kStoredOrientation;
     options.refusedEvents = {c.event};
     Boot(options);
     StartViewer();

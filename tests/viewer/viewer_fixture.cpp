@@ -5,18 +5,18 @@
 
 #include "kernel/text.h"
 #include "loader/board.h"
-#include "windows/input.h"
 
 void ViewerTest::TearDown() { unit_.reset(); }
 
 void ViewerTest::Boot(const std::string& registry) {
   sim::UnitOptions options;
-  options.registryText = registry;
+  options.registry = registry;
   Boot(std::move(options));
 }
 
 void ViewerTest::Boot(sim::UnitOptions options) {
-  options.moduleDirectories = {UNIT_MODULE_DIR};
+  options.inputPanel = false;  // the keyboard is not the viewer's business
+  unit_.reset();  // one unit at a time: the kernel is the host process's
   unit_ = std::make_unique<sim::Unit>(std::move(options));
 }
 
@@ -105,10 +105,7 @@ std::optional<DWORD> ViewerTest::Stored(const WCHAR* value) {
   return unit_->RegistryDword(HKEY_LOCAL_MACHINE, TEXT("AVIN"), value);
 }
 
-void ViewerTest::Tap(int x, int y) {
-  unit::windows::Tap(x, y);
-  Settle();
-}
+void ViewerTest::Tap(int x, int y) { unit_->Tap(x, y); }
 
 void ViewerTest::Send(UINT message) {
   PostMessageW(Window(), message, 0, 0);

@@ -12,16 +12,16 @@
 #include "unit/unit.h"
 #include "wince.h"
 
-// The image of most tests: the orientation stored as no turn, not mirrored.
-inline constexpr const char* kStoredOrientation =
-    "REGEDIT4\n[HKEY_LOCAL_MACHINE\\AVIN]\n\"AvinRote\"=dword:00000000\n\"AvinFlag\"=dword:00000000\n";
+// Registry text on top of the default unit image, whose "AVIN" key stores no turn, not mirrored.
+inline constexpr const char* kStoredOrientation = "";
+inline constexpr const char* kNoSettingsKey = "REGEDIT4\n[-HKEY_LOCAL_MACHINE\\AVIN]\n";
 
 // The helpers are public so that tables of cases can drive the fixture from their lambdas.
 class ViewerTest : public ::testing::Test {
  public:
   void TearDown() override;
 
-  // Boots a unit with `registry` as its whole registry image (empty: no "AVIN" key).
+  // Boots the default unit, with `registry` added on top of its image.
   void Boot(const std::string& registry = kStoredOrientation);
   void Boot(sim::UnitOptions options);
   // Starts Backeye and lets it settle; its window must exist afterwards.
