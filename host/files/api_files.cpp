@@ -204,11 +204,17 @@ DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistance
       SetError(ERROR_INVALID_PARAMETER);
       return INVALID_SET_FILE_POINTER;
   }
-  if (distance < 0 && base < -distance) {
+  // The base is never negative, so only a move forwards can overflow.
+  int64_t sum;
+  if (__builtin_add_overflow(base, distance, &sum)) {
+    SetError(ERROR_INVALID_PARAMETER);
+    return INVALID_SET_FILE_POINTER;
+  }
+  if (sum < 0) {
     SetError(ERROR_NEGATIVE_SEEK);
     return INVALID_SET_FILE_POINTER;
   }
-  uint64_t target = static_cast<uint64_t>(base + distance);
+  uint64_t target = static_cast<uint64_t>(sum);
   if (!lpDistanceToMoveHigh && target > UINT32_MAX) {
     SetError(ERROR_INVALID_PARAMETER);
     return INVALID_SET_FILE_POINTER;

@@ -240,6 +240,15 @@ TEST_F(FilesTest, ReadWriteSeekAndSizeRoundTrip) {
   EXPECT_EQ(SetFilePointer(file, 0, NULL, FILE_CURRENT), 6u) << "a failed seek leaves the position";
   EXPECT_EQ(SetFilePointer(file, 0, NULL, 3), INVALID_SET_FILE_POINTER);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  // The furthest position there is: a low part of 0xFFFFFFFF told apart by the last error, and no
+  // step beyond it.
+  LONG farHigh = 0x7FFFFFFF;
+  SetLastError(kUntouched);
+  EXPECT_EQ(SetFilePointer(file, -1, &farHigh, FILE_BEGIN), 0xFFFFFFFFu);
+  EXPECT_EQ(GetLastError(), (DWORD)NO_ERROR);
+  EXPECT_EQ(SetFilePointer(file, 1, NULL, FILE_CURRENT), INVALID_SET_FILE_POINTER);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  SetFilePointer(file, 6, NULL, FILE_BEGIN);
 
   // Past the end: the gap reads as zeros; the high part of the distance and of the size.
   LONG high = 0;
