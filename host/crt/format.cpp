@@ -55,7 +55,7 @@ class Output {
 
 enum class Size { Default, Short, Long, Wide, Int64 };
 
-struct Spec {
+struct Field {
   bool left = false;
   bool alternate = false;
   bool zero = false;
@@ -73,21 +73,21 @@ size_t ReadNumber(const char16_t*& p) {
   return value < kMaxField ? value : kMaxField;
 }
 
-void PutPadded(Output& out, const Spec& spec, std::u16string_view prefix, size_t zeros, std::u16string_view digits) {
+void PutPadded(Output& out, const Field& field, std::u16string_view prefix, size_t zeros, std::u16string_view digits) {
   size_t length = prefix.size() + zeros + digits.size();
-  if (spec.zero && !spec.left && !spec.hasPrecision && spec.width > length) {
-    zeros += spec.width - length;
-    length = spec.width;
+  if (field.zero && !field.left && !field.hasPrecision && field.width > length) {
+    zeros += field.width - length;
+    length = field.width;
   }
-  size_t padding = spec.width > length ? spec.width - length : 0;
-  if (!spec.left) out.Fill(u' ', padding);
+  size_t padding = field.width > length ? field.width - length : 0;
+  if (!field.left) out.Fill(u' ', padding);
   out.Put(prefix);
   out.Fill(u'0', zeros);
   out.Put(digits);
-  if (spec.left) out.Fill(u' ', padding);
+  if (field.left) out.Fill(u' ', padding);
 }
 
-void PutInteger(Output& out, const Spec& spec, uint64_t magnitude, bool negative, unsigned base, bool upper,
+void PutInteger(Output& out, const Field& field, uint64_t magnitude, bool negative, unsigned base, bool upper,
                 size_t minDigits = 1) {
   const char* symbols = upper ? "0123456789ABCDEF" : "0123456789abcdef";
   char16_t buffer[24];
@@ -100,15 +100,15 @@ void PutInteger(Output& out, const Spec& spec, uint64_t magnitude, bool negative
 
   std::u16string_view prefix;
   if (negative) prefix = u"-";
-  if (base == 16 && spec.alternate) prefix = upper ? u"0X" : u"0x";
-  size_t wanted = spec.hasPrecision && spec.precision > minDigits ? spec.precision : minDigits;
+  if (base == 16 && field.alternate) prefix = upper ? u"0X" : u"0x";
+  size_t wanted = field.hasPrecision && field.precision > minDigits ? field.precision : minDigits;
   size_t zeros = wanted > digits.size() ? wanted - digits.size() : 0;
-  PutPadded(out, spec, prefix, zeros, digits);
+  PutPadded(out, field, prefix, zeros, digits);
 }
 
-void PutText(Output& out, const Spec& spec, std::u16string_view text) {
-  if (spec.hasPrecision && text.size() > spec.precision) text = text.substr(0, spec.precision);
-  Spec padding = spec;
+void PutText(Output& out, const Field& field, std::u16string_view text) {
+  if (field.hasPrecision && text.size() > field.precision) text = text.substr(0, field.precision);
+  Field padding = field;
   padding.zero = false;  // strings and characters are filled with spaces
   padding.hasPrecision = false;
   PutPadded(out, padding, {}, 0, text);
@@ -130,60 +130,60 @@ size_t WideLength(const char16_t* s, size_t most) {
   return n;
 }
 
-void PutWideString(Output& out, const Spec& spec, const char16_t* s) {
+void PutWideString(Output& out, const Field& field, const char16_t* s) {
   if (!s) s = u"(null)";
-  PutText(out, spec, {s, WideLength(s, spec.hasPrecision ? spec.precision : SIZE_MAX)});
+  PutText(out, field, {s, WideLength(s, field.hasPrecision ? field.precision : SIZE_MAX)});
 }
 
-void PutNarrowString(Output& out, const Spec& spec, const char* s) {
+void PutNarrowString(Output& out, const Field& field, const char* s) {
   if (!s) s = "(null)";
   // With a precision the string need not be terminated: read no further than it allows.
-  size_t length = spec.hasPrecision ? strnlen(s, spec.precision) : std::strlen(s);
-  PutText(out, spec, Widen({s, length}));
+  size_t length = field.hasPrecision ? strnlen(s, field.precision) : std::strlen(s);
+  PutText(out, field, Widen({s, length}));
 }
 
 // One conversion: reads its argument, if the type takes one, and writes the field.
-void Convert(Output& out, const Spec& spec, char16_t type, ArgList& args) {
-  bool narrow = spec.size == Size::Short;
-  bool wide = spec.size == Size::Long || spec.size == Size::Wide;
+void Convert(Output& out, const Field& field, char16_t type, ArgList& args) {
+  bool narrow = field.size == Size::Short;
+  bool wide = field.size == Size::Long || field.size == Size::Wide;
   switch (type) {
     case u'd':
     case u'i': {
-      int64_t value = spec.size == Size::Int64   ? args.Next<long long>()
-                      : spec.size == Size::Short ? static_cast<int16_t>(args.Next<int>())
-                                                 : static_cast<int32_t>(args.Next<int>());
+      int64_t value = field.size == Size::Int64   ? args.Next<long long>()
+                      : field.size == Size::Short ? static_cast<int16_t>(args.Next<int>())
+                                                  : static_cast<int32_t>(args.Next<int>());
       uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-      PutInteger(out, spec, magnitude, value < 0, 10, false);
+      PutInteger(out, field, magnitude, value < 0, 10, false);
       break;
     }
     case u'u':
     case u'x':
     case u'X': {
-      uint64_t value = spec.size == Size::Int64   ? args.Next<unsigned long long>()
-                       : spec.size == Size::Short ? static_cast<uint16_t>(args.Next<unsigned>())
-                                                  : static_cast<uint32_t>(args.Next<unsigned>());
-      PutInteger(out, spec, value, false, type == u'u' ? 10 : 16, type == u'X');
+      uint64_t value = field.size == Size::Int64   ? args.Next<unsigned long long>()
+                       : field.size == Size::Short ? static_cast<uint16_t>(args.Next<unsigned>())
+                                                   : static_cast<uint32_t>(args.Next<unsigned>());
+      PutInteger(out, field, value, false, type == u'u' ? 10 : 16, type == u'X');
       break;
     }
     case u'p':
-      PutInteger(out, spec, reinterpret_cast<uintptr_t>(args.Next<void*>()), false, 16, true, 8);
+      PutInteger(out, field, reinterpret_cast<uintptr_t>(args.Next<void*>()), false, 16, true, 8);
       break;
     case u'c':
     case u'C':
       if (type == u'c' ? narrow : !wide) {
         char c = static_cast<char>(args.Next<int>());
-        PutText(out, spec, Widen({&c, 1}));
+        PutText(out, field, Widen({&c, 1}));
       } else {
         char16_t c = static_cast<char16_t>(args.Next<int>());
-        PutText(out, spec, {&c, 1});
+        PutText(out, field, {&c, 1});
       }
       break;
     case u's':
     case u'S':
       if (type == u's' ? narrow : !wide) {
-        PutNarrowString(out, spec, args.Next<const char*>());
+        PutNarrowString(out, field, args.Next<const char*>());
       } else {
-        PutWideString(out, spec, args.Next<const char16_t*>());
+        PutWideString(out, field, args.Next<const char16_t*>());
       }
       break;
     default:
@@ -205,39 +205,39 @@ std::u16string FormatW(const char16_t* fmt, va_list args, size_t limit) {
       continue;
     }
     ++p;
-    Spec spec;
+    Field field;
     for (;; ++p) {
       if (*p == u'-') {
-        spec.left = true;
+        field.left = true;
       } else if (*p == u'#') {
-        spec.alternate = true;
+        field.alternate = true;
       } else if (*p == u'0') {
-        spec.zero = true;
+        field.zero = true;
       } else {
         break;
       }
     }
-    spec.width = ReadNumber(p);
+    field.width = ReadNumber(p);
     if (*p == u'.') {
       ++p;
-      spec.hasPrecision = true;
-      spec.precision = ReadNumber(p);
+      field.hasPrecision = true;
+      field.precision = ReadNumber(p);
     }
     if (*p == u'l') {
-      spec.size = Size::Long;
+      field.size = Size::Long;
       ++p;
     } else if (*p == u'h') {
-      spec.size = Size::Short;
+      field.size = Size::Short;
       ++p;
     } else if (*p == u'w') {
-      spec.size = Size::Wide;
+      field.size = Size::Wide;
       ++p;
     } else if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4') {
-      spec.size = Size::Int64;
+      field.size = Size::Int64;
       p += 3;
     }
     if (!*p) break;
-    Convert(out, spec, *p++, list);
+    Convert(out, field, *p++, list);
   }
   return out.Take();
 }

@@ -144,6 +144,17 @@ TEST_F(CrtTest, WvsprintfLeavesTheCallersListAlone) {
   EXPECT_EQ(Str(second), u"12 ab 34");
 }
 
+// Debug output follows the same rules, limit included.
+TEST_F(CrtTest, DebugOutputIsFormattedLikeWsprintf) {
+  std::u16string longText(1500, u'y');
+  NKDbgPrintfW(u"%s: %05d %#x %S\r\n", u"Backeye", 42, 0xAB, "ok");
+  NKDbgPrintfW(u"%s", longText.c_str());
+  std::vector<std::u16string> lines = DebugLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], u"Backeye: 00042 0xab ok\r\n");
+  EXPECT_EQ(lines[1], std::u16string(1023, u'y'));
+}
+
 TEST_F(CrtTest, WsprintfRejectsMissingBuffers) {
   WCHAR buffer[4] = {u'#', u'#', 0, 0};
   SetLastError(0);
