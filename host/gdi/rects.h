@@ -27,8 +27,7 @@ constexpr RECT SizedRect(LONG x, LONG y, LONG width, LONG height) { return RECT{
 // A rectangle from coordinates that may lie beyond the 32-bit range (a far-off origin plus a large
 // extent), pulled back into it so that later arithmetic cannot overflow.
 constexpr RECT ClampedRect(int64_t left, int64_t top, int64_t right, int64_t bottom) {
-  constexpr int64_t lo = -(int64_t{1} << 30), hi = int64_t{1} << 30;
-  auto clamp = [](int64_t v) { return static_cast<LONG>(std::clamp(v, lo, hi)); };
+  auto clamp = [](int64_t v) { return static_cast<LONG>(std::clamp(v, -(int64_t{1} << 30), int64_t{1} << 30)); };
   return RECT{clamp(left), clamp(top), clamp(right), clamp(bottom)};
 }
 

@@ -130,6 +130,7 @@ void Scheduler::SetPriority(Thread& thread, int priority) {
 // --- Handing over the CPU -----------------------------------------------------------------------
 
 void Scheduler::SwitchTo(Thread& self, Thread& next) {
+  if (next.attached_) attachedRanAt_ = virtualNow_;
   current_ = &next;
   next.state_ = Thread::State::Running;
   runningId_.store(next.id_, std::memory_order_relaxed);
@@ -146,6 +147,7 @@ void Scheduler::Reschedule(Thread& self) {
   const bool leaving = self.state_ == Thread::State::Ended;
   for (;;) {
     if (Thread* next = PopReady()) {
+      if (next->attached_) attachedRanAt_ = virtualNow_;
       if (next == &self) {
         current_ = &self;
         self.state_ = Thread::State::Running;
@@ -166,7 +168,9 @@ void Scheduler::Reschedule(Thread& self) {
     current_ = nullptr;
     runningId_.store(0, std::memory_order_relaxed);
     if (mode_ == ClockMode::Virtual) {
-      if (AdvanceVirtualClock()) continue;
+      // Virtual time moves only for an attached (host) thread that waits on it; without one the
+      // unit stands still until a host thread attaches and acts.
+      if (AttachedPresent() && AdvanceVirtualClock()) continue;
       if (leaving) {
         lock_.unlock();
         return;
@@ -385,6 +389,12 @@ void Scheduler::FireTimers(uint64_t upTo) {
   }
 }
 
+bool Scheduler::AttachedPresent() const {
+  for (const auto& thread : kernel_.threads_)
+    if (thread->attached_ && thread->state_ != Thread::State::Ended) return true;
+  return false;
+}
+
 bool Scheduler::AdvanceVirtualClock() {
   uint64_t next = timers_.empty() ? UINT64_MAX : std::get<0>(*timers_.begin());
   if (!idleWaiters_.empty()) {
@@ -402,6 +412,7 @@ bool Scheduler::AdvanceVirtualClock() {
     }
   }
   if (next == UINT64_MAX) return false;
+  if (idleWaiters_.empty() && next > attachedRanAt_ + kRunawayMs) ReportRunaway();
   virtualNow_ = std::max(virtualNow_, next);
   FireTimers(virtualNow_);
   return true;
@@ -453,6 +464,15 @@ std::string Scheduler::DescribeThreads() const {
     out += "\n";
   }
   return out;
+}
+
+void Scheduler::ReportRunaway() {
+  std::fprintf(stderr,
+               "unit: %llu ms of unit time passed while every host thread waits without a time limit; "
+               "what the unit is doing:\n%s",
+               static_cast<unsigned long long>(kRunawayMs), DescribeThreads().c_str());
+  std::fflush(stderr);
+  std::abort();
 }
 
 void Scheduler::ReportDeadlock() {

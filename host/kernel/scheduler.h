@@ -79,6 +79,8 @@ class Scheduler {
   void CancelTimer(Thread& thread);
   void FireTimers(uint64_t upTo);
   bool AdvanceVirtualClock();
+  bool AttachedPresent() const;
+  [[noreturn]] void ReportRunaway();
   void IdleWaitReal();
   [[noreturn]] void ReportDeadlock();
   std::string DescribeThreads() const;
@@ -106,6 +108,10 @@ class Scheduler {
   uint64_t idleSeq_ = 0;
 
   uint64_t virtualNow_ = 0;
+  // Virtual time at which a host thread last ran: a unit whose host threads all wait for ever while
+  // its own threads keep the clock moving for a whole unit day is reported rather than left to spin.
+  static constexpr uint64_t kRunawayMs = 24ull * 60 * 60 * 1000;
+  uint64_t attachedRanAt_ = 0;
   std::chrono::steady_clock::time_point boot_;
 
   // Watchdog.

@@ -73,3 +73,30 @@ TEST_F(PlatformTest, DllsLoadOncePerProcessAndExportByOrdinalAndName) {
   probe = LoadLibraryW(TEXT("probe.dll"));
   EXPECT_EQ(((ProbeFn)GetProcAddressW(probe, MAKEINTRESOURCEW(5)))(), 1);
 }
+
+TEST_F(PlatformTest, ResourcesOfAModule) {
+  HMODULE probe = LoadLibraryW(TEXT("probe.dll"));
+  ASSERT_NE(probe, nullptr);
+  WCHAR text[100];
+  EXPECT_EQ(LoadStringW((HINSTANCE)probe, 103, text, 100), 13);
+  EXPECT_EQ(std::u16string(text), u"Probe \"title\"");
+  EXPECT_EQ(LoadStringW((HINSTANCE)probe, 103, text, 6), 5) << "cut to the buffer, terminated";
+  EXPECT_EQ(std::u16string(text), u"Probe");
+  SetLastError(0);
+  EXPECT_EQ(LoadStringW((HINSTANCE)probe, 104, text, 100), 0);
+  EXPECT_EQ(text[0], 0);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_RESOURCE_NAME_NOT_FOUND);
+
+  EXPECT_NE(LoadIconW((HINSTANCE)probe, MAKEINTRESOURCEW(107)), nullptr);
+  EXPECT_EQ(LoadIconW((HINSTANCE)probe, MAKEINTRESOURCEW(108)), nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_RESOURCE_NAME_NOT_FOUND);
+  EXPECT_NE(LoadAcceleratorsW((HINSTANCE)probe, MAKEINTRESOURCEW(200)), nullptr);
+  // The type is there, the name is not: as the viewer asks for accelerator table 109.
+  EXPECT_EQ(LoadAcceleratorsW((HINSTANCE)probe, MAKEINTRESOURCEW(109)), nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_RESOURCE_NAME_NOT_FOUND);
+  EXPECT_EQ(FindResourceW(probe, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(5)), nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_RESOURCE_TYPE_NOT_FOUND) << "no dialogs at all";
+  HRSRC found = FindResourceW(probe, MAKEINTRESOURCEW(107), RT_GROUP_ICON);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(SizeofResource(probe, found), 6u + 2 * 14u) << "a group of two images";
+}

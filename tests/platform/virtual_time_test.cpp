@@ -66,3 +66,34 @@ TEST(VirtualTime, AMinuteOfSleepsIsTheSameRunEveryTime) {
     ASSERT_TRUE(again == first) << "run " << i << " differs";
   }
 }
+
+namespace {
+
+DWORD WINAPI Poller(LPVOID) {
+  for (;;) Sleep(200);
+}
+
+}  // namespace
+
+TEST(VirtualTime, AUnitThatNeverSettlesIsReportedWithWhatEachThreadDoes) {
+  unit::Kernel kernel;
+  unit::Attachment attachment(kernel, u"test.exe");
+  HANDLE poller = CreateThread(NULL, 0, Poller, NULL, 0, NULL);
+  CeSetThreadPriority(poller, 201);
+  unit::RunResult result = kernel.RunUntilIdle(1000);
+  EXPECT_FALSE(result.idle);
+  EXPECT_EQ(kernel.Now(), 1000u) << "the run stops at its limit";
+  EXPECT_NE(result.report.find("priority 201, blocked in Sleep"), std::string::npos) << result.report;
+}
+
+TEST(VirtualTimeDeathTest, AWaitThatCanNeverEndIsReportedAsADeadlock) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        unit::Kernel kernel;
+        unit::Attachment attachment(kernel, u"test.exe");
+        HANDLE never = CreateEventW(NULL, FALSE, FALSE, TEXT("NeverSet"));
+        WaitForSingleObject(never, INFINITE);
+      },
+      "deadlock.*blocked in WaitForSingleObject on event \"NeverSet\"");
+}

@@ -1,0 +1,35 @@
+// Objects behind the resource handles: icons, accelerator tables and found resources. Each keeps
+// its module loaded while it lives, since its data lies in the module.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "kernel/object.h"
+#include "loader/loader.h"
+#include "loader/resource_format.h"
+#include "wince.h"
+
+namespace unit {
+
+struct IconObject final : Object {
+  IconObject() : Object(ObjectType::Icon) {}
+  std::shared_ptr<Module> module;
+  int width = 0;
+  int height = 0;
+  std::span<const uint8_t> image;  // the RT_ICON image: a DIB with its AND mask
+};
+
+struct AcceleratorTable final : Object {
+  AcceleratorTable() : Object(ObjectType::Accelerators) {}
+  std::vector<ACCEL> entries;
+};
+
+struct ResourceInfo final : Object {
+  ResourceInfo() : Object(ObjectType::Internal) {}
+  std::shared_ptr<Module> module;
+  const unit_resource* entry = nullptr;
+};
+
+}  // namespace unit
