@@ -2,7 +2,6 @@
 // record fields, the orientation rule, the reorientation a tap makes and the stored settings.
 #include "viewer_fixture.h"
 
-#if UNIT_HAVE_WINDOWS
 
 namespace {
 
@@ -53,10 +52,12 @@ TEST_F(ViewerTest, SendsOrSkipsEachCodeAsThePinStands) {
        [](sim::Unit&, ViewerTest& t) { t.Send(kPowerKey); }, "STOP", nullptr},
       {"suspended, exit", false, [](sim::Unit& u) { u.Suspend(); },
        [](sim::Unit&, ViewerTest& t) { t.Send(kExit); }, "STOP", nullptr},
-      // Loss and picture together: the loss is handled first, so the show opens without a picture;
-      // its failed open does not stop CONFIG and RUN.
+      // Loss and picture together (signalled while the viewer handles the plug-in): the loss is
+      // handled first, so the show opens without a picture; its failed open does not stop CONFIG
+      // and RUN.
       {"loss and picture together", false, nullptr,
        [](sim::Unit& u, ViewerTest&) {
+         u.camera().PlugIn();
          u.camera().PictureFound();
          u.camera().PictureLost();
          u.RunUntilIdle();
@@ -66,7 +67,7 @@ TEST_F(ViewerTest, SendsOrSkipsEachCodeAsThePinStands) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.situation);
     Boot();
-    if (c.pictureAtStart) unit().camera().PictureFound();
+    if (c.pictureAtStart) unit().multimedia()->SetPicturePresent(true);
     StartViewer();
     if (c.before) c.before(unit());
     Settle();
@@ -202,5 +203,3 @@ TEST_F(ViewerTest, WithoutTheSettingsKeyReorientsButRemembersNothing) {
 }
 
 }  // namespace
-
-#endif  // UNIT_HAVE_WINDOWS

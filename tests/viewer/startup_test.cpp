@@ -3,9 +3,9 @@
 // instance.
 #include "viewer_fixture.h"
 
-#if UNIT_HAVE_WINDOWS
 
-#include "windows/input.h"
+#include "kernel/text.h"
+#include "windows/windows.h"
 
 namespace {
 
@@ -42,7 +42,8 @@ TEST_F(ViewerTest, StartsInOrderAndTriesTheCameraOnce) {
 
 TEST_F(ViewerTest, APictureAtStartLeavesThePinOpenForTheFirstShow) {
   Boot();
-  unit().camera().PictureFound();
+  // The decoder has a picture, and the driver's event for it was consumed before the viewer ran.
+  unit().multimedia()->SetPicturePresent(true);
   StartViewer();
   EXPECT_EQ(Codes(), "OPEN");
   EXPECT_FALSE(Logged(u"Not detect Single"));
@@ -107,7 +108,7 @@ TEST_F(ViewerTest, ASecondStartIsRefusedAndTheFirstRunsOn) {
   auto second = unit().Launch(u"Backeye.exe");
   ASSERT_TRUE(second);
   Settle();
-  EXPECT_EQ(unit::windows::MessageBoxText(nullptr), u"Backeye.exe is already running!");
+  EXPECT_EQ(unit::windows::MessageBoxText(unit::windows::FindMessageBox()), u"Backeye.exe is already running!");
   ASSERT_TRUE(unit::windows::DismissMessageBox(nullptr));
   Settle();
   EXPECT_TRUE(second->ended());
@@ -176,5 +177,3 @@ TEST_F(ViewerTest, AnEventThatCannotBeCreatedIsReportedAndTheRestWork) {
 }
 
 }  // namespace
-
-#endif  // UNIT_HAVE_WINDOWS

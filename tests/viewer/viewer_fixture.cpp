@@ -1,7 +1,5 @@
 #include "viewer_fixture.h"
 
-// The viewer needs the window manager of the stand-in; until it is there these tests are not built.
-#if UNIT_HAVE_WINDOWS
 
 #include "kernel/text.h"
 #include "loader/board.h"
@@ -111,5 +109,3 @@ void ViewerTest::Send(UINT message) {
   PostMessageW(Window(), message, 0, 0);
   Settle();
 }
-
-#endif  // UNIT_HAVE_WINDOWS
