@@ -1,4 +1,5 @@
 // Exported calls: resources of a module (strings, bitmaps, icons, accelerator tables).
+#include "gdi/gdi.h"
 #include "kernel/kernel.h"
 #include "kernel/text.h"
 #include "loader/loader.h"
@@ -86,6 +87,15 @@ HICON WINAPI LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName) {
   icon->height = best->height;
   icon->image = ResourceBytes(*image);
   return static_cast<HICON>(MakeHandle(icon));
+}
+
+HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName) {
+  UNIT_CALL("LoadBitmapW");
+  std::shared_ptr<Module> module;
+  const unit_resource* entry = FindIn(hInstance, RT_BITMAP, lpBitmapName, module);
+  if (!entry) return nullptr;
+  auto bytes = ResourceBytes(*entry);
+  return gdi::CreateBitmapFromDib(bytes.data(), bytes.size());
 }
 
 BOOL WINAPI DestroyIcon(HICON hIcon) {

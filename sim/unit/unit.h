@@ -1,7 +1,9 @@
-// A simulated unit, booted: the kernel on virtual (or real) time, the unit image (registry and
-// storage), the module directory, the board's drivers and the taskbar; and the actions that tests
-// and the front end take on it. The host thread that constructs a Unit is attached to it as the
-// unit's shell, and every action runs on that thread.
+// A simulated unit booted from an image: the kernel on virtual (or real) time, the registry from
+// the image's registry.reg (and whatever a test adds on top), the storage from a private copy of
+// the image's storage/ folder, the unit's modules, the board's drivers (the multimedia device
+// "MDK1:", the camera, the display, the power manager), the taskbar and the input-panel manager.
+// The host thread that creates it is attached to the unit as its shell, so tests and the front end
+// act on it with platform calls and the helpers below.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +11,9 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "devices/camera/camera_driver.h"
@@ -21,25 +25,26 @@
 namespace sim {
 
 struct UnitOptions {
+  // A folder with registry.reg and storage/; the default unit image when empty.
+  std::filesystem::path image;
+  // .reg text added on top of the image's registry before anything starts ("[-HKEY_...]" takes a
+  // key of the image away).
+  std::string registry;
+  // Files written into the unit's storage before anything starts: unit path and bytes.
+  std::vector<std::pair<std::u16string, std::string>> files;
   unit::ClockMode clock = unit::ClockMode::Virtual;
   int screenWidth = 800;
   int screenHeight = 480;
-  // The unit image: a .reg file and a storage folder (either may be empty), then registry text
-  // added on top of the file.
-  std::filesystem::path registryFile;
-  std::filesystem::path storageFolder;
-  std::string registryText;
-  // Where the unit's programs and DLLs are found.
-  std::vector<std::string> moduleDirectories;
+  bool taskbar = true;     // start taskbar.exe
+  bool inputPanel = true;  // start SipManager.exe
   // The board without its multimedia device "MDK1:".
   bool multimediaDevice = true;
-  // Named driver events that the drivers failed to set up (their names are held by objects of
-  // another type, so a program cannot create them either).
+  // Named driver events that the drivers failed to set up: their names are held by objects of
+  // another type, so a program cannot create them either.
   std::set<std::u16string> refusedEvents;
-  bool startTaskbar = true;
 };
 
-// The default unit image shipped in sim/image/default.
+// The default unit image of the source tree.
 std::filesystem::path DefaultImage();
 
 class Unit {
@@ -53,43 +58,76 @@ class Unit {
   const unit::DebugLog& log() const { return kernel_->log(); }
   uint64_t Now() const { return kernel_->Now(); }
 
-  // -- Running the unit.
-  bool RunUntilIdle(uint64_t limitMs = 10 * 60 * 1000);
+  // Lets the unit run until no thread can; false when it does not settle.
+  bool RunUntilIdle();
   void RunFor(uint64_t ms) { kernel_->RunFor(ms); }
 
-  // -- Programs.
-  // Starts a program ("Backeye.exe"); null when it cannot be loaded.
-  std::shared_ptr<unit::Process> Launch(std::u16string_view program, std::u16string commandLine = u"");
-  // Asks the program's window to close (class or title, either may be null), as the shell's task
-  // manager does; false when no such window exists.
-  bool Close(const WCHAR* windowClass, const WCHAR* title);
-  // Posts `message` to the top-level window of that class and title, as another program would.
-  bool Post(const WCHAR* windowClass, const WCHAR* title, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+  // -- Image
+  // Adds .reg text to the registry; false when it is refused.
+  bool AddRegistry(std::string_view regText);
+  // The host path of a unit path in the unit's storage copy.
+  std::filesystem::path HostPath(std::u16string_view unitPath) const;
+  void WriteFile(std::u16string_view unitPath, std::string_view bytes);
+  void RemoveFile(std::u16string_view unitPath);
+  // A REG_DWORD value as a program reads it; empty when the key or value is missing.
+  std::optional<DWORD> RegistryDword(HKEY root, const WCHAR* key, const WCHAR* value);
 
-  // -- The board.
+  // -- Programs
+  // Starts a program ("Notepad.exe") and runs the unit until it is idle; false when it can't start.
+  bool Start(std::u16string_view program, std::u16string commandLine = {});
+  // Starts a program without running the unit; its process, or null when it cannot be loaded.
+  std::shared_ptr<unit::Process> Launch(std::u16string_view program, std::u16string commandLine = {});
+
+  // -- The board
   CameraDriver& camera() { return *camera_; }
   DisplayDriver& display() { return *display_; }
   // Null on a unit booted without the device.
   mdk::Device* multimedia() { return mdk_.get(); }
 
-  // -- Power: suspend and resume through the power manager. A resume also powers the display up.
+  // -- Power, through the power manager. A resume also powers the display up.
   void Suspend();
   void PowerOff();
   void Resume();
-  // A raw power notification record of `size` bytes (Message, Flags, Length, the state's name).
-  void SendPowerRecord(DWORD message, DWORD flags, std::u16string_view stateName, size_t size = SIZE_MAX);
+  // A notification record of the caller's choosing (Message, Flags, Length, the state's name), and
+  // raw record bytes, for the programs registered for `message`.
+  void SendPowerRecord(DWORD message, DWORD flags, std::u16string_view stateName);
+  void SendPowerBytes(DWORD message, std::span<const uint8_t> record);
 
-  // -- The registry, read as a program would.
-  std::optional<DWORD> RegistryDword(HKEY root, const WCHAR* key, const WCHAR* value);
+  // -- The input panel
+  bool ShowPanel();
+  bool HidePanel();
+  bool SwitchPanelOff();
+  bool SwitchPanelOn();
+  bool PanelOn();
+  bool PanelShown();
+  HWND PanelWindow() const;
+
+  // -- Other programs' requests: posts `message` to the top-level window of that class and title
+  // (either may be null) as a program would, and runs the unit until it is idle; false when there
+  // is no such window. Close asks the window to close, as the shell's task manager does.
+  bool Post(const WCHAR* windowClass, const WCHAR* title, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+  bool Close(const WCHAR* windowClass, const WCHAR* title);
+
+  // -- Pen input, in screen coordinates; each runs the unit until it is idle.
+  void PenDown(int x, int y);
+  void PenUp(int x, int y);
+  void Tap(int x, int y);
+
+  // -- Windows and the screen
+  static HWND FindTopWindow(const WCHAR* windowClass);
+  static std::u16string WindowText(HWND window);
+  bool SaveScreenshot(const std::filesystem::path& png);
 
  private:
+  LRESULT SendToPanel(UINT message);
+
   std::unique_ptr<unit::Kernel> kernel_;
-  std::unique_ptr<unit::Attachment> shell_;
+  std::unique_ptr<unit::Attachment> host_;
+  std::filesystem::path storage_;  // a private copy, removed with the unit
   std::unique_ptr<mdk::Device> mdk_;
   std::unique_ptr<CameraDriver> camera_;
   std::unique_ptr<DisplayDriver> display_;
-  struct Peripherals;
-  std::unique_ptr<Peripherals> peripherals_;
+  HWND penWindow_ = nullptr;  // the window that took the last pen-down
 };
 
 }  // namespace sim

@@ -38,6 +38,8 @@ size_t PowerOffUnit();
 size_t ResumeUnit();
 // A record of the test's choosing, with the platform's layout.
 size_t SendPowerNotification(DWORD message, DWORD flags, const WCHAR* stateName);
+// Raw bytes to the queues registered for `message`: records too short to be one, for instance.
+size_t SendPowerRecord(DWORD message, const void* record, DWORD size);
 // A device of the tests' own under a device name such as "TST1:". It records every
 // DeviceIoControl request exactly as it arrives, copies the input into the output (as much as
 // fits, the count into *returned when that is given) and fails requests with code 0 with

@@ -207,9 +207,9 @@ TEST(RcReader, RunawayInputStopsWithAnError) {
     std::string script;
     std::string error;
   } cases[] = {
-      {doubling, "t.rc:41:1: error: script too large: more than a million tokens after macro expansion"},
+      {doubling, "t.rc:41:1: error: script too large: more than 250000 tokens after macro expansion"},
       {"#include \"self.rc2\"", "self.rc2:1:1: error: #include nested too deeply"},
-      {"#if " + std::string(10000, '(') + "1\n#endif", "t.rc:1:262: error: expression nested too deeply"},
+      {"#if " + std::string(10000, '(') + "1\n#endif", "t.rc:1:134: error: expression nested too deeply"},
       // A macro does not expand inside itself: A gives B gives A, and A is a resource name.
       {"#define A B\n#define B A\nA BITMAP \"ok.bmp\"", "no error"},
   };

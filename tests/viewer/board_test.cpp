@@ -13,7 +13,8 @@ namespace {
 
 sim::UnitOptions Bare() {
   sim::UnitOptions options;
-  options.startTaskbar = false;
+  options.taskbar = false;
+  options.inputPanel = false;
   return options;
 }
 

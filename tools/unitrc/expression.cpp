@@ -1,20 +1,30 @@
 // Integer constant expressions.
 #include "expression.h"
 
-#include <array>
 #include <string_view>
 
 namespace unitrc {
 namespace {
 
 // Deep nesting of parentheses or unary operators is refused before it can exhaust the stack.
-constexpr int kMaxDepth = 256;
+constexpr int kMaxDepth = 128;
 
-// Binary operators by precedence level, loosest first.
-const std::array<std::array<std::string_view, 4>, 10> kLevels = {{
-    {"||"}, {"&&"}, {"|"}, {"^"}, {"&"}, {"==", "!="}, {"<", ">", "<=", ">="}, {"<<", ">>"}, {"+", "-"},
-    {"*", "/", "%"},
-}};
+// Binary operators and their precedence, loosest first.
+struct Operator {
+  std::string_view name;
+  int precedence;
+};
+constexpr Operator kOperators[] = {
+    {"||", 1}, {"&&", 2}, {"|", 3}, {"^", 4}, {"&", 5}, {"==", 6}, {"!=", 6}, {"<", 7}, {">", 7}, {"<=", 7},
+    {">=", 7}, {"<<", 8}, {">>", 8}, {"+", 9}, {"-", 9}, {"*", 10}, {"/", 10}, {"%", 10},
+};
+
+const Operator* BinaryOperator(const Token& token) {
+  if (token.kind != TokenKind::Punct) return nullptr;
+  for (const Operator& op : kOperators)
+    if (token.text == op.name) return &op;
+  return nullptr;
+}
 
 int64_t Wrap(uint64_t value) { return static_cast<int64_t>(value); }
 
@@ -44,7 +54,7 @@ int64_t ExpressionReader::Read() { return Conditional(0); }
 
 int64_t ExpressionReader::Conditional(int depth) {
   if (depth > kMaxDepth) Fail(Peek().where, "expression nested too deeply");
-  int64_t condition = Binary(0, depth);
+  int64_t condition = Binary(1, depth);
   if (!Peek().IsPunct("?")) return condition;
   Take();
   int64_t whenTrue = Conditional(depth + 1);
@@ -54,19 +64,16 @@ int64_t ExpressionReader::Conditional(int depth) {
   return condition ? whenTrue : whenFalse;
 }
 
-int64_t ExpressionReader::Binary(int level, int depth) {
-  if (level == static_cast<int>(kLevels.size())) return Unary(depth);
-  int64_t left = Binary(level + 1, depth);
+// Precedence climbing: one frame per operator that binds tighter, so nesting costs little stack.
+int64_t ExpressionReader::Binary(int minimum, int depth) {
+  int64_t left = Unary(depth);
   for (;;) {
-    const Token& op = Peek();
-    if (op.kind != TokenKind::Punct) return left;
-    std::string_view name;
-    for (std::string_view candidate : kLevels[level])
-      if (!candidate.empty() && op.text == candidate) name = candidate;
-    if (name.empty()) return left;
-    Position where = op.where;
+    const Operator* op = BinaryOperator(Peek());
+    if (!op || op->precedence < minimum) return left;
+    Position where = Peek().where;
     Take();
-    int64_t right = Binary(level + 1, depth);
+    int64_t right = Binary(op->precedence + 1, depth);
+    std::string_view name = op->name;
     uint64_t l = static_cast<uint64_t>(left), r = static_cast<uint64_t>(right);
     if (name == "||") left = left || right;
     else if (name == "&&") left = left && right;

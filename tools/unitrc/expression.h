@@ -21,7 +21,7 @@ class ExpressionReader {
   const Token& Peek() const;
   const Token& Take();
   int64_t Conditional(int depth);
-  int64_t Binary(int level, int depth);
+  int64_t Binary(int minimum, int depth);
   int64_t Unary(int depth);
   int64_t Primary(int depth);
 

@@ -12,9 +12,9 @@ namespace {
 
 constexpr int kMaxIncludeDepth = 32;
 constexpr int kMaxExpansionDepth = 64;
-// A script is a page of statements; a million tokens means runaway macros (A expanding to B B, B to
-// C C, ...), stopped here before they eat the machine.
-constexpr size_t kMaxTokens = 1'000'000;
+// A script is a page of statements; a quarter of a million tokens means runaway macros (A expanding
+// to B B, B to C C, ...), stopped here before they eat the machine.
+constexpr size_t kMaxTokens = 250'000;
 
 bool IsCSource(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
@@ -257,7 +257,7 @@ void Preprocessor::Expand(const std::vector<Token>& in, std::vector<Token>& out,
     }
     out.push_back(token);
     out.back().where = where;
-    if (++expanded_ > kMaxTokens) Fail(where, "script too large: more than a million tokens after macro expansion");
+    if (++expanded_ > kMaxTokens) Fail(where, "script too large: more than 250000 tokens after macro expansion");
   }
 }
 

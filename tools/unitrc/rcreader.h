@@ -2,8 +2,22 @@
 // each resource in the platform's binary format (loader/resource_format.h). The command line tool and
 // the fuzz target both use it; files come through a FileSource so that the fuzzer and the tests can
 // work in memory.
+//
+// What a script may hold is standard resource-compiler syntax, so that the same script builds with
+// the platform's tools:
+//   - the preprocessor lines of preprocessor.h, and // and /* */ comments;
+//   - LANGUAGE primary, sub (the default is 0x0409, English (United States));
+//   - STRINGTABLE [memory flags] [LANGUAGE a, b] BEGIN id [,] "text" ... END;
+//   - id BITMAP [memory flags] "file.bmp" and id ICON [memory flags] "file.ico";
+//   - id ACCELERATORS [memory flags] [LANGUAGE a, b] BEGIN key, cmd [, VIRTKEY | ASCII] [, NOINVERT]
+//     [, SHIFT] [, CONTROL] [, ALT] ... END, where key is "c", "^C" or a number;
+//   - BEGIN/END or braces alike; ids that are numbers or C expressions over #defined names; names,
+//     quoted or not, kept in upper case. Memory flags (DISCARDABLE, MOVEABLE, PURE...) mean nothing.
+// The script is UTF-8 (a byte order mark is allowed): narrow strings are read as UTF-8, as with
+// "#pragma code_page(65001)"; other code pages are refused rather than guessed.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <map>
 #include <memory>

@@ -4,7 +4,7 @@
 
 #include "devices/mdk/test_picture.h"
 #include "gdi/screen.h"
-#include "wince/errors.h"
+#include "wince.h"
 
 namespace sim::mdk {
 
@@ -141,6 +141,7 @@ bool Device::IoControl(uint32_t code, const void* in, uint32_t inSize, void* out
 void Device::Pin(Request& request, uint32_t* error) {
   const uint32_t ctrl = request["CtrlCode"];
   request.succeeded = true;
+  if (auto slow = latency_.find(ctrl); slow != latency_.end() && slow->second != 0) ::Sleep(slow->second);
   switch (ctrl) {
     case kOpen:
       // The decoder must see a camera picture for the pin to open.

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +67,10 @@ class Device {
   void SetPicturePresent(bool present);
   bool picturePresent() const { return picture_; }
 
+  // Makes the device take `ms` of unit time over each accepted request with this pin code, as the
+  // hardware takes a while to reconfigure; the calling thread waits inside its DeviceIoControl.
+  void SetLatency(uint32_t pinCode, uint32_t ms) { latency_[pinCode] = ms; }
+
   PinState pin() const { return pin_; }
   const std::vector<Request>& trace() const { return trace_; }
   // The accepted requests of channel 0 and 1 from index `from` of the trace on.
@@ -92,6 +97,7 @@ class Device {
   int height_ = 0;
   uint32_t rotation_ = 0;
   bool flip_ = false;
+  std::map<uint32_t, uint32_t> latency_;
 };
 
 }  // namespace sim::mdk
