@@ -1,0 +1,17 @@
+// Handles of the GDI's objects turned into the objects, the way every exported call does it.
+#pragma once
+
+#include <memory>
+
+#include "gdi/objects.h"
+
+namespace unit::gdi {
+
+// The device context behind a handle of the calling process; null with ERROR_INVALID_HANDLE.
+std::shared_ptr<DeviceContext> ResolveDc(const void* hdc);
+
+// Any GDI object (a context, bitmap, brush, pen, font or the palette) that the calling process
+// may use: its own or a stock one. Null with ERROR_INVALID_HANDLE otherwise.
+std::shared_ptr<Object> ResolveGdiObject(const void* handle);
+
+}  // namespace unit::gdi

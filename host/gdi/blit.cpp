@@ -1,0 +1,183 @@
+#include "gdi/blit.h"
+
+#include <array>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "gdi/rects.h"
+
+namespace unit::gdi {
+namespace {
+
+// Source pixel values turned into destination pixel values. Sources with a colour table get a
+// table of their converted entries (at most 256), so the per-pixel work is one lookup.
+class SourceConverter {
+ public:
+  SourceConverter(const Raster& src, const BlitTarget& target, COLORREF srcBk)
+      : src_(src), dst_(*target.raster), dstText_(target.textColor), dstBk_(target.bkColor) {
+    srcBkValue_ = src.ValueOf(srcBk);
+    identity_ = src.SameFormat(dst_);
+    if (src.indexed()) {
+      lut_.resize(size_t{1} << src.bpp);
+      for (uint32_t i = 0; i < lut_.size(); ++i) lut_[i] = Compute(i);
+    }
+  }
+
+  uint32_t operator()(uint32_t v) {
+    if (!lut_.empty()) return lut_[v];
+    if (identity_) return v;
+    auto it = memo_.find(v);
+    if (it != memo_.end()) return it->second;
+    const uint32_t out = Compute(v);
+    if (memo_.size() < 4096) memo_.emplace(v, out);
+    return out;
+  }
+
+  const std::vector<uint32_t>& table() const { return lut_; }
+
+ private:
+  uint32_t Compute(uint32_t v) const {
+    if (src_.monochrome) {
+      if (dst_.monochrome) return v & 1u;
+      return dst_.ValueOf((v & 1u) ? dstBk_ : dstText_);
+    }
+    if (dst_.monochrome) return v == srcBkValue_ ? 1u : 0u;
+    if (identity_) return v;
+    return dst_.ValueOf(src_.ColorOf(v));
+  }
+
+  const Raster& src_;
+  const Raster& dst_;
+  COLORREF dstText_, dstBk_;
+  uint32_t srcBkValue_ = 0;
+  bool identity_ = false;
+  std::vector<uint32_t> lut_;
+  std::unordered_map<uint32_t, uint32_t> memo_;
+};
+
+// Calls `fn` with a function object for the raster operation: the named operations get their
+// own expression so the compiler can vectorise them; the other 241 go through the truth table.
+template <class Fn>
+void WithRop(uint8_t index, Fn&& fn) {
+  switch (index) {
+    case 0xCC: return fn([](uint32_t, uint32_t s, uint32_t) { return s; });
+    case 0xEE: return fn([](uint32_t, uint32_t s, uint32_t d) { return s | d; });
+    case 0x88: return fn([](uint32_t, uint32_t s, uint32_t d) { return s & d; });
+    case 0x66: return fn([](uint32_t, uint32_t s, uint32_t d) { return s ^ d; });
+    case 0x44: return fn([](uint32_t, uint32_t s, uint32_t d) { return s & ~d; });
+    case 0x33: return fn([](uint32_t, uint32_t s, uint32_t) { return ~s; });
+    case 0x11: return fn([](uint32_t, uint32_t s, uint32_t d) { return ~(s | d); });
+    case 0xC0: return fn([](uint32_t p, uint32_t s, uint32_t) { return p & s; });
+    case 0xBB: return fn([](uint32_t, uint32_t s, uint32_t d) { return ~s | d; });
+    case 0xF0: return fn([](uint32_t p, uint32_t, uint32_t) { return p; });
+    case 0xFB: return fn([](uint32_t p, uint32_t s, uint32_t d) { return p | ~s | d; });
+    case 0x5A: return fn([](uint32_t p, uint32_t, uint32_t d) { return p ^ d; });
+    case 0x55: return fn([](uint32_t, uint32_t, uint32_t d) { return ~d; });
+    case 0x00: return fn([](uint32_t, uint32_t, uint32_t) { return 0u; });
+    case 0xFF: return fn([](uint32_t, uint32_t, uint32_t) { return ~0u; });
+    default: return fn([index](uint32_t p, uint32_t s, uint32_t d) { return ApplyRop(index, p, s, d); });
+  }
+}
+
+// One destination row: d[i] = op(p, s[i], d[i]) for pixel values already in the destination's
+// format (s may be null for operations without a source).
+template <class Op>
+void ApplyRow(const Raster& dst, uint8_t* row, int x0, int n, const uint32_t* s, uint32_t p, Op op) {
+  const uint32_t mask = dst.ValueMask();
+  if (dst.bpp == 16) {
+    uint16_t* d = reinterpret_cast<uint16_t*>(row) + x0;
+    for (int i = 0; i < n; ++i) d[i] = static_cast<uint16_t>(op(p, s ? s[i] : 0u, d[i]));
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    const int x = x0 + i;
+    dst.WritePixel(row, x, op(p, s ? s[i] : 0u, dst.ReadPixel(row, x)) & mask);
+  }
+}
+
+bool Overlaps(const Raster& a, const Raster& b) { return a.identity != nullptr && a.identity == b.identity; }
+
+// 8-bit indexed source to a 16-bit destination, copied or complemented: the path the keyboard
+// paints with, a lookup per pixel over a table of the 256 converted palette entries.
+void Indexed8To16(const Raster& dst, const RECT& d, const Raster& src, int sx, int sy,
+                  const std::vector<uint32_t>& table, bool invert) {
+  std::array<uint16_t, 256> lut;
+  for (size_t i = 0; i < 256; ++i) lut[i] = static_cast<uint16_t>(invert ? ~table[i] : table[i]);
+  const int n = d.right - d.left;
+  for (LONG y = d.top; y < d.bottom; ++y) {
+    const uint8_t* s = src.Row(sy + (y - d.top)) + sx;
+    uint16_t* out = reinterpret_cast<uint16_t*>(dst.Row(y)) + d.left;
+    for (int i = 0; i < n; ++i) out[i] = lut[s[i]];
+  }
+}
+
+}  // namespace
+
+void Blit(const BlitTarget& target, const RECT& area, const BlitSource* source, std::optional<COLORREF> pattern,
+          uint8_t index) {
+  const Raster& dst = *target.raster;
+  if (!dst.valid()) return;
+  const bool usesSource = RopUsesSource(index);
+  const bool usesPattern = RopUsesPattern(index);
+  if (usesPattern && !pattern) return;
+  if (usesSource && (source == nullptr || source->raster == nullptr || !source->raster->valid())) return;
+
+  RECT d = Intersect(Intersect(area, target.clip), dst.bounds());
+  int dx = 0, dy = 0;  // source point minus destination point
+  if (usesSource) {
+    dx = source->x - area.left;
+    dy = source->y - area.top;
+    const RECT readable = Intersect(source->clip.value_or(source->raster->bounds()), source->raster->bounds());
+    d = Intersect(d, Offset(readable, -dx, -dy));
+  }
+  if (IsEmpty(d)) return;
+  const int width = d.right - d.left;
+  const uint32_t p = usesPattern ? dst.ValueOf(*pattern) : 0u;
+
+  if (!usesSource) {
+    WithRop(index, [&](auto op) {
+      for (LONG y = d.top; y < d.bottom; ++y) ApplyRow(dst, dst.Row(y), d.left, width, nullptr, p, op);
+    });
+    return;
+  }
+
+  const Raster& src = *source->raster;
+  SourceConverter convert(src, target, source->bkColor);
+  const bool overlap = Overlaps(src, dst) && !IsEmpty(Intersect(d, Offset(d, dx, dy)));
+
+  if (!overlap && src.bpp == 8 && dst.bpp == 16 && (index == 0xCC || index == 0x33)) {
+    Indexed8To16(dst, d, src, d.left + dx, d.top + dy, convert.table(), index == 0x33);
+    return;
+  }
+  if (index == 0xCC && dst.bpp == 16 && src.SameFormat(dst)) {
+    // Rows in the order that never reads a row already overwritten; memmove handles a row that
+    // overlaps itself.
+    const bool bottomFirst = overlap && dy < 0;
+    for (int i = 0; i < d.bottom - d.top; ++i) {
+      const LONG y = bottomFirst ? d.bottom - 1 - i : d.top + i;
+      std::memmove(dst.Row(y) + 2 * d.left, src.Row(y + dy) + 2 * (d.left + dx), 2 * static_cast<size_t>(width));
+    }
+    return;
+  }
+
+  // The general case: the source rows converted to destination values first (all of them when
+  // source and destination share pixels, so the operation never reads what it has written).
+  const int rows = d.bottom - d.top;
+  std::vector<uint32_t> converted(static_cast<size_t>(width) * (overlap ? rows : 1));
+  auto convertRow = [&](int i, uint32_t* out) {
+    const uint8_t* s = src.Row(d.top + i + dy);
+    for (int x = 0; x < width; ++x) out[x] = convert(src.ReadPixel(s, d.left + dx + x));
+  };
+  if (overlap)
+    for (int i = 0; i < rows; ++i) convertRow(i, converted.data() + static_cast<size_t>(i) * width);
+  WithRop(index, [&](auto op) {
+    for (int i = 0; i < rows; ++i) {
+      uint32_t* s = converted.data() + (overlap ? static_cast<size_t>(i) * width : 0);
+      if (!overlap) convertRow(i, s);
+      ApplyRow(dst, dst.Row(d.top + i), d.left, width, s, p, op);
+    }
+  });
+}
+
+}  // namespace unit::gdi

@@ -1,0 +1,54 @@
+// Block transfers with the platform's ternary raster operations: every destination pixel becomes
+// a bitwise function of the pattern (the selected brush), the source and the destination, worked
+// out in the destination's pixel format after the source has been converted to it. That is why
+// NOTSRCCOPY of a palette entry 0x123456 on a 16-bit display gives ~0x11AA = 0xEE55 and not the
+// 16-bit form of the complemented colour.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "gdi/raster.h"
+
+namespace unit::gdi {
+
+// The operation index of a raster-operation code (its third byte); the low word only describes
+// how the index is computed and is not needed.
+constexpr uint8_t RopIndex(DWORD rop) { return static_cast<uint8_t>(rop >> 16); }
+constexpr bool RopUsesSource(uint8_t index) { return (((index >> 2) ^ index) & 0x33) != 0; }
+constexpr bool RopUsesPattern(uint8_t index) { return (((index >> 4) ^ index) & 0x0F) != 0; }
+
+// The result of one raster operation on whole pixel values: bit i of the index says what a
+// result bit is for pattern bit (i >> 2) & 1, source bit (i >> 1) & 1 and destination bit i & 1.
+constexpr uint32_t ApplyRop(uint8_t index, uint32_t p, uint32_t s, uint32_t d) {
+  uint32_t r = 0;
+  for (int i = 0; i < 8; ++i)
+    if ((index >> i) & 1) r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+  return r;
+}
+
+struct BlitSource {
+  const Raster* raster = nullptr;
+  int x = 0, y = 0;  // source point that meets the destination rectangle's top-left
+  std::optional<RECT> clip;  // the part that may be read (default: all of the raster)
+  // The source context's background colour: colour pixels equal to it become 1 (white) in a
+  // monochrome destination, all others 0.
+  COLORREF bkColor = 0xFFFFFF;
+};
+
+struct BlitTarget {
+  const Raster* raster = nullptr;
+  RECT clip{};  // in the raster's pixels
+  // The destination context's colours: a monochrome source's 0 pixels take the text colour and
+  // its 1 pixels the background colour.
+  COLORREF textColor = 0;
+  COLORREF bkColor = 0xFFFFFF;
+};
+
+// Runs `rop` over `area` (destination pixels) clipped to the target's clip, to the destination
+// and, when the operation reads the source, to the part of the source that exists. `pattern` is
+// the brush colour; without one, operations that need a pattern leave the destination alone.
+void Blit(const BlitTarget& target, const RECT& area, const BlitSource* source, std::optional<COLORREF> pattern,
+          uint8_t ropIndex);
+
+}  // namespace unit::gdi

@@ -1,0 +1,62 @@
+// Glyphs for the GDI's text: DejaVu Sans rendered by FreeType, antialiased, cached per size and
+// character. The unit has one face; fonts differ only in pixel size.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kernel/kernel.h"
+
+namespace unit::gdi {
+
+inline constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// The default font's em in pixels: close to the platform's system font on a 96 dpi panel.
+inline constexpr int kSystemFontPixels = 13;
+
+struct Glyph {
+  int advance = 0;  // whole pixels to the next pen position
+  int left = 0;     // from the pen position to the bitmap's left edge
+  int top = 0;      // from the baseline up to the bitmap's top row
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> coverage;  // width * height, 0 (none) to 255 (full)
+};
+
+struct FontMetrics {
+  int ascent = 0;
+  int descent = 0;
+  int height = 0;  // ascent + descent: the height of a line
+  int internalLeading = 0;
+  int aveCharWidth = 0;
+  int maxCharWidth = 0;
+};
+
+class FontEngine final : public Service {
+ public:
+  explicit FontEngine(Kernel& kernel);
+  ~FontEngine() override;
+
+  // False when the font file cannot be loaded (text then neither measures nor draws).
+  bool Ready();
+  const FontMetrics& Metrics(int pixelSize);
+  // The glyph of a character (code point); characters the face lacks get its missing-glyph
+  // box, control characters an empty glyph without advance.
+  const Glyph& GlyphOf(int pixelSize, char32_t ch);
+
+ private:
+  struct Face;
+  struct Size {
+    FontMetrics metrics;
+    std::map<char32_t, Glyph> glyphs;
+  };
+  Size& SizeOf(int pixelSize);
+
+  std::unique_ptr<Face> face_;
+  bool tried_ = false;
+  std::map<int, Size> sizes_;
+};
+
+}  // namespace unit::gdi

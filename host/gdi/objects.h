@@ -1,0 +1,165 @@
+// The GDI's kernel objects: bitmaps, brushes, pens, fonts, the default palette and device
+// contexts. Each lives in the unit's handle table; device contexts hold the objects selected
+// into them, so a selected object stays alive even when its handle is gone.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "gdi/dib.h"
+#include "gdi/raster.h"
+#include "gdi/surface.h"
+#include "kernel/handles.h"
+#include "kernel/object.h"
+#include "wince/gdi.h"
+
+namespace unit::gdi {
+
+// What every GDI object shares: stock objects are never deleted, and an object selected into a
+// device context cannot be deleted until it is selected out again.
+class GdiObject : public Object {
+ public:
+  using Object::Object;
+  bool stock() const { return stock_; }
+  void MakeStock() { stock_ = true; }
+  int selections() const { return selections_; }
+  void AddSelection() { ++selections_; }
+  void RemoveSelection() { --selections_; }
+
+ private:
+  bool stock_ = false;
+  int selections_ = 0;
+};
+
+class Bitmap final : public GdiObject {
+ public:
+  // A device-dependent bitmap: RGB565 like the screen, black at first.
+  static std::shared_ptr<Bitmap> Device(int width, int height);
+  // A 1-bit device bitmap (0 black, 1 white unless a device context's colours say otherwise);
+  // `bits` holds rows padded to 16 bits, top row first, or is null for a black bitmap.
+  static std::shared_ptr<Bitmap> Monochrome(int width, int height, const void* bits = nullptr);
+  // A bitmap that keeps the given layout; `bits` (the layout's ImageBytes) or zeros.
+  static std::shared_ptr<Bitmap> Dib(DibLayout layout, const void* bits = nullptr);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  int bpp() const { return raster_.bpp; }
+  bool isDib() const { return dib_; }
+  const Raster& raster() const { return raster_; }
+  // Where the pixel rows lie in memory as the program sees them (a DIB section's bits).
+  void* bits() { return storage_.data(); }
+  size_t widthBytes() const { return widthBytes_; }
+  // The layout of a DIB (for a bitmap of the same format); meaningless for device bitmaps.
+  DibLayout layout() const;
+
+ private:
+  Bitmap() : GdiObject(ObjectType::Bitmap) {}
+  int width_ = 0;
+  int height_ = 0;
+  bool dib_ = false;
+  size_t widthBytes_ = 0;
+  std::vector<uint8_t> storage_;
+  bool bottomUp_ = true;
+  std::vector<RGBQUAD> palette_;
+  Raster raster_;
+};
+
+class Brush final : public GdiObject {
+ public:
+  explicit Brush(std::optional<COLORREF> color) : GdiObject(ObjectType::Brush), color_(color) {}
+  // Empty for the null (hollow) brush, which paints nothing.
+  std::optional<COLORREF> color() const { return color_; }
+
+ private:
+  std::optional<COLORREF> color_;
+};
+
+class Pen final : public GdiObject {
+ public:
+  explicit Pen(std::optional<COLORREF> color) : GdiObject(ObjectType::Pen), color_(color) {}
+  std::optional<COLORREF> color() const { return color_; }
+
+ private:
+  std::optional<COLORREF> color_;
+};
+
+class Font final : public GdiObject {
+ public:
+  explicit Font(int pixelSize) : GdiObject(ObjectType::Font), pixelSize_(pixelSize) {}
+  int pixelSize() const { return pixelSize_; }
+
+ private:
+  int pixelSize_;
+};
+
+// The default palette: the only palette there is, a stock object that is never selected.
+class Palette final : public GdiObject {
+ public:
+  Palette() : GdiObject(ObjectType::Internal) {}
+};
+
+// One object selected into a device context, with the handle that SelectObject gives back
+// when it is displaced.
+template <class T>
+struct Selection {
+  std::shared_ptr<T> object;
+  HandleValue handle = 0;
+};
+
+class DeviceContext final : public Object {
+ public:
+  enum class Kind { Memory, Surface };
+
+  // A memory context: draws on the bitmap selected into it.
+  DeviceContext();
+  // A context on a surface (a window's backing store, the screen): logical (0, 0) is `origin`
+  // of the surface, and only `clip` (surface pixels) is drawn on.
+  DeviceContext(std::shared_ptr<Surface> surface, POINT origin, RECT clip, uint32_t tag);
+  ~DeviceContext() override;
+
+  Kind kind() const { return kind_; }
+  uint32_t tag() const { return tag_; }
+
+  // Where drawing lands: the pixels, the drawable rectangle in them, and the offset from
+  // logical coordinates to those pixels.
+  struct Target {
+    Raster raster;
+    RECT clip{};
+    POINT origin{};
+  };
+  Target target() const;
+
+  void SetGeometry(POINT origin, RECT clip) {
+    origin_ = origin;
+    clip_ = clip;
+  }
+
+  // Puts `object` in its slot and returns what it displaces.
+  template <class T>
+  Selection<T> Select(Selection<T>& slot, std::shared_ptr<T> object, HandleValue handle) {
+    Selection<T> old = std::move(slot);
+    if (old.object) old.object->RemoveSelection();
+    object->AddSelection();
+    slot = Selection<T>{std::move(object), handle};
+    return old;
+  }
+
+  Selection<Bitmap> bitmap;
+  Selection<Brush> brush;
+  Selection<Pen> pen;
+  Selection<Font> font;
+  COLORREF textColor = 0x000000;
+  COLORREF bkColor = 0xFFFFFF;
+  int bkMode = OPAQUE;
+
+ private:
+  Kind kind_;
+  std::shared_ptr<Surface> surface_;
+  POINT origin_{};
+  RECT clip_{};
+  uint32_t tag_ = 0;
+};
+
+}  // namespace unit::gdi

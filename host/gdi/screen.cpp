@@ -1,0 +1,91 @@
+#include "gdi/screen.h"
+
+#include <algorithm>
+
+#include "gdi/png.h"
+#include "gdi/rects.h"
+
+namespace unit::gdi {
+namespace {
+
+void PaintWindow(Surface& target, POINT origin, const ScreenWindow& window, const RECT& clip) {
+  if (!window.visible) return;
+  const RECT area = Intersect(window.rect, clip);
+  if (IsEmpty(area)) return;
+  if (window.surface)
+    target.CopyFrom(*window.surface, window.rect.left - origin.x, window.rect.top - origin.y,
+                    Offset(area, -origin.x, -origin.y));
+  for (auto child = window.children.rbegin(); child != window.children.rend(); ++child)
+    PaintWindow(target, origin, *child, area);
+}
+
+}  // namespace
+
+void ComposeWindows(Surface& target, POINT origin, const std::vector<ScreenWindow>& windows, const RECT& clip) {
+  // Bottom to top: the ordinary windows first, then the topmost band, each from the end of
+  // the list.
+  for (bool topmost : {false, true})
+    for (auto w = windows.rbegin(); w != windows.rend(); ++w)
+      if (w->topmost == topmost) PaintWindow(target, origin, *w, clip);
+}
+
+void VideoPlane::Show(const RECT& area) {
+  const RECT shownArea = Intersect(area, picture_.bounds());
+  const RECT old = area_;
+  const bool wasShown = shown_;
+  shown_ = true;
+  area_ = shownArea;
+  // Whatever the plane no longer covers shows windows that must repaint.
+  if (wasShown && cleared_ && !SameRect(Intersect(old, shownArea), old)) cleared_(old);
+}
+
+void VideoPlane::Hide() {
+  if (!shown_) return;
+  shown_ = false;
+  const RECT old = area_;
+  area_ = RECT{};
+  if (cleared_) cleared_(old);
+}
+
+Screen::Screen(Kernel&) { Configure(kDefaultWidth, kDefaultHeight); }
+
+void Screen::Configure(int width, int height) {
+  width_ = std::max(width, 1);
+  height_ = std::max(height, 1);
+  if (graphics_)
+    *graphics_ = Surface(width_, height_);
+  else
+    graphics_ = std::make_shared<Surface>(width_, height_);
+  video_.picture_ = Surface(width_, height_);
+  video_.shown_ = false;
+  video_.area_ = RECT{};
+}
+
+Surface Screen::Compose() {
+  if (windows_) {
+    graphics_->Fill(desktop_);
+    ComposeWindows(*graphics_, POINT{0, 0}, windows_(), graphics_->bounds());
+  }
+  Surface frame = *graphics_;
+  if (video_.shown_) frame.CopyFrom(video_.picture_, 0, 0, video_.area_);
+  return frame;
+}
+
+Surface Screen::ComposeWindow(const ScreenWindow& window) {
+  Surface out(window.rect.right - window.rect.left, window.rect.bottom - window.rect.top);
+  ScreenWindow alone = window;
+  alone.visible = true;
+  ComposeWindows(out, POINT{window.rect.left, window.rect.top}, {alone}, window.rect);
+  return out;
+}
+
+bool Screen::SavePng(const std::string& path) { return WritePng(path, Compose()); }
+
+bool Screen::SavePng(const std::string& path, const RECT& area) { return WritePng(path, Crop(Compose(), area)); }
+
+int Screen::Escape(int escape, std::span<const uint8_t> in, std::span<uint8_t> out) {
+  if (!escape_) return 0;
+  return escape_(escape, in, out);
+}
+
+}  // namespace unit::gdi

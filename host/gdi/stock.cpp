@@ -1,0 +1,42 @@
+#include "gdi/stock.h"
+
+#include "gdi/font.h"
+
+namespace unit::gdi {
+
+StockObjects::StockObjects(Kernel& kernel) {
+  const struct {
+    int index;
+    std::optional<COLORREF> color;
+  } brushes[] = {{WHITE_BRUSH, 0xFFFFFF}, {LTGRAY_BRUSH, 0xC0C0C0}, {GRAY_BRUSH, 0x808080},
+                 {DKGRAY_BRUSH, 0x404040}, {BLACK_BRUSH, 0x000000}, {NULL_BRUSH, std::nullopt}};
+  for (const auto& b : brushes) stock_[b.index] = Add(kernel, std::make_shared<Brush>(b.color));
+  stock_[WHITE_PEN] = Add(kernel, std::make_shared<Pen>(0xFFFFFF));
+  stock_[BLACK_PEN] = Add(kernel, std::make_shared<Pen>(0x000000));
+  stock_[NULL_PEN] = Add(kernel, std::make_shared<Pen>(std::nullopt));
+  stock_[SYSTEM_FONT] = Add(kernel, std::make_shared<Font>(kSystemFontPixels));
+  stock_[DEFAULT_PALETTE] = Add(kernel, std::make_shared<Palette>());
+  palette_ = stock_[DEFAULT_PALETTE].handle;
+  defaultBitmap_ = Add(kernel, Bitmap::Monochrome(1, 1));
+}
+
+StockObjects::Entry StockObjects::Add(Kernel& kernel, std::shared_ptr<GdiObject> object) {
+  object->MakeStock();
+  const HandleValue handle = kernel.handles().Insert(object, nullptr);
+  return Entry{std::move(object), handle};
+}
+
+void* StockObjects::Get(int index) const {
+  if (index < 0 || index >= static_cast<int>(stock_.size()) || !stock_[index].object) return nullptr;
+  return ToHandle<void*>(stock_[index].handle);
+}
+
+void StockObjects::SetDefaults(DeviceContext& dc) const {
+  dc.Select(dc.brush, std::static_pointer_cast<Brush>(stock_[WHITE_BRUSH].object), stock_[WHITE_BRUSH].handle);
+  dc.Select(dc.pen, std::static_pointer_cast<Pen>(stock_[BLACK_PEN].object), stock_[BLACK_PEN].handle);
+  dc.Select(dc.font, std::static_pointer_cast<Font>(stock_[SYSTEM_FONT].object), stock_[SYSTEM_FONT].handle);
+  if (dc.kind() == DeviceContext::Kind::Memory)
+    dc.Select(dc.bitmap, std::static_pointer_cast<Bitmap>(defaultBitmap_.object), defaultBitmap_.handle);
+}
+
+}  // namespace unit::gdi

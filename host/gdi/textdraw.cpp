@@ -1,0 +1,106 @@
+#include "gdi/textdraw.h"
+
+#include "gdi/blit.h"
+#include "gdi/color.h"
+#include "gdi/rects.h"
+
+namespace unit::gdi {
+namespace {
+
+// Walks UTF-16 text one code point at a time: fn(codePoint, firstUnit, unitCount). Unpaired
+// surrogates become U+FFFD.
+template <class Fn>
+void ForEachCodePoint(std::u16string_view text, Fn&& fn) {
+  for (size_t i = 0; i < text.size();) {
+    const char16_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      fn(0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00), i, size_t{2});
+      i += 2;
+    } else {
+      fn((c >= 0xD800 && c <= 0xDFFF) ? char32_t{0xFFFD} : char32_t{c}, i, size_t{1});
+      ++i;
+    }
+  }
+}
+
+uint8_t Mix(uint8_t over, uint8_t under, unsigned alpha) {
+  return static_cast<uint8_t>((over * alpha + under * (255 - alpha) + 127) / 255);
+}
+
+void BlendGlyph(const Raster& r, const RECT& clip, int gx, int gy, const Glyph& g, COLORREF color) {
+  const RECT area = Intersect(clip, SizedRect(gx, gy, g.width, g.height));
+  if (IsEmpty(area)) return;
+  const bool rgb565 = r.bpp == 16 && r.redMask == 0xF800 && r.greenMask == 0x07E0 && r.blueMask == 0x001F;
+  const uint32_t full = r.ValueOf(color);
+  for (LONG y = area.top; y < area.bottom; ++y) {
+    uint8_t* row = r.Row(y);
+    const uint8_t* coverage = g.coverage.data() + static_cast<size_t>(y - gy) * g.width;
+    for (LONG x = area.left; x < area.right; ++x) {
+      const unsigned a = coverage[x - gx];
+      if (a == 0) continue;
+      if (a == 255) {
+        r.WritePixel(row, x, full);
+        continue;
+      }
+      if (rgb565) {
+        uint16_t& p = reinterpret_cast<uint16_t*>(row)[x];
+        const Rgb8 under = ExpandRgb565(p);
+        p = ToRgb565(Mix(Red(color), under.r, a), Mix(Green(color), under.g, a), Mix(Blue(color), under.b, a));
+      } else {
+        const COLORREF under = r.ColorOf(r.ReadPixel(row, x));
+        r.WritePixel(row, x,
+                     r.ValueOf(MakeColor(Mix(Red(color), Red(under), a), Mix(Green(color), Green(under), a),
+                                         Mix(Blue(color), Blue(under), a))));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int LineWidth(FontEngine& fonts, int pixelSize, std::u16string_view text, int tabStop) {
+  int width = 0;
+  ForEachCodePoint(text, [&](char32_t ch, size_t, size_t) {
+    if (ch == U'\t' && tabStop > 0)
+      width = (width / tabStop + 1) * tabStop;
+    else
+      width += fonts.GlyphOf(pixelSize, ch).advance;
+  });
+  return width;
+}
+
+void FillColor(const Raster& raster, const RECT& clip, const RECT& area, COLORREF color) {
+  BlitTarget target{&raster, clip};
+  Blit(target, area, nullptr, color, RopIndex(PATCOPY));
+}
+
+void DrawLine(const Raster& raster, const RECT& clip, FontEngine& fonts, POINT at, std::u16string_view text,
+              const LineStyle& style) {
+  if (!raster.valid() || !fonts.Ready()) return;
+  const FontMetrics& metrics = fonts.Metrics(style.pixelSize);
+  if (style.background) {
+    int width = 0;
+    if (style.dx)
+      for (size_t i = 0; i < text.size(); ++i) width += style.dx[i];
+    else
+      width = LineWidth(fonts, style.pixelSize, text, style.tabStop);
+    FillColor(raster, clip, SizedRect(at.x, at.y, width, metrics.height), *style.background);
+  }
+  const int baseline = at.y + metrics.ascent;
+  int pen = at.x;
+  ForEachCodePoint(text, [&](char32_t ch, size_t first, size_t units) {
+    const Glyph& g = fonts.GlyphOf(style.pixelSize, ch);
+    BlendGlyph(raster, clip, pen + g.left, baseline - g.top, g, style.color);
+    int advance = g.advance;
+    if (ch == U'\t' && style.tabStop > 0) advance = ((pen - at.x) / style.tabStop + 1) * style.tabStop - (pen - at.x);
+    if (style.dx) {
+      advance = 0;
+      for (size_t u = 0; u < units; ++u) advance += style.dx[first + u];
+    }
+    if (static_cast<int>(first) == style.underline)
+      FillColor(raster, clip, SizedRect(pen, baseline + 1, g.advance, 1), style.color);
+    pen += advance;
+  });
+}
+
+}  // namespace unit::gdi

@@ -1,0 +1,626 @@
+// Conformance of the GDI: memory contexts and selection, stock objects, block transfers and
+// their raster operations, pixels, text placement, the RECT helpers and bad handles.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+const DWORD kMask565[3] = {0xF800, 0x07E0, 0x001F};
+
+// A DIB section selected into a memory context of its own; its pixels are read and written
+// straight through the section's bits.
+class Canvas {
+ public:
+  // bpp 16 is RGB565 (BI_BITFIELDS); heights below 0 make a top-down DIB.
+  Canvas(int width, int height, int bpp, const std::vector<RGBQUAD>& palette = {}) : width_(width), bpp_(bpp) {
+    std::vector<uint8_t> info(sizeof(BITMAPINFOHEADER) + 12 + 256 * sizeof(RGBQUAD));
+    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
+    header->biSize = sizeof(BITMAPINFOHEADER);
+    header->biWidth = width;
+    header->biHeight = -height;  // top-down: row 0 comes first in memory
+    header->biPlanes = 1;
+    header->biBitCount = static_cast<WORD>(bpp);
+    header->biCompression = bpp == 16 ? BI_BITFIELDS : BI_RGB;
+    header->biClrUsed = static_cast<DWORD>(palette.size());
+    uint8_t* table = info.data() + sizeof(BITMAPINFOHEADER);
+    if (bpp == 16) std::memcpy(table, kMask565, sizeof kMask565);
+    if (!palette.empty()) std::memcpy(table, palette.data(), palette.size() * sizeof(RGBQUAD));
+    bitmap_ = CreateDIBSection(NULL, reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &bits_, NULL, 0);
+    dc_ = CreateCompatibleDC(NULL);
+    old_ = SelectObject(dc_, bitmap_);
+    stride_ = ((width * bpp + 31) / 32) * 4;
+  }
+  ~Canvas() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  HDC dc() const { return dc_; }
+  HBITMAP bitmap() const { return bitmap_; }
+  uint8_t* row(int y) const { return static_cast<uint8_t*>(bits_) + y * stride_; }
+  uint16_t& at16(int x, int y) const { return reinterpret_cast<uint16_t*>(row(y))[x]; }
+  uint8_t& at8(int x, int y) const { return row(y)[x]; }
+  void Fill16(uint16_t value, int height) const {
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width_; ++x) at16(x, y) = value;
+  }
+  std::vector<uint16_t> Pixels16(int height) const {
+    std::vector<uint16_t> out;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width_; ++x) out.push_back(at16(x, y));
+    return out;
+  }
+
+ private:
+  int width_;
+  int bpp_;
+  int stride_ = 0;
+  HBITMAP bitmap_ = NULL;
+  HGDIOBJ old_ = NULL;
+  HDC dc_ = NULL;
+  void* bits_ = nullptr;
+};
+
+RGBQUAD Quad(COLORREF c) { return RGBQUAD{GetBValue(c), GetGValue(c), GetRValue(c), 0}; }
+
+const WCHAR kExitNotice[] = TEXT("No Video, exit now!");
+
+}  // namespace
+
+TEST_F(PlatformTest, NewMemoryContextHoldsAOneByOneMonochromeBitmapAndDefaultState) {
+  HDC dc = CreateCompatibleDC(NULL);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(GetObjectType(dc), (DWORD)OBJ_MEMDC);
+  HGDIOBJ bitmap = GetCurrentObject(dc, OBJ_BITMAP);
+  ASSERT_NE(bitmap, nullptr);
+  BITMAP info{};
+  ASSERT_EQ(GetObjectW(bitmap, sizeof info, &info), (int)sizeof info);
+  EXPECT_EQ(info.bmWidth, 1);
+  EXPECT_EQ(info.bmHeight, 1);
+  EXPECT_EQ(info.bmBitsPixel, 1);
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 1, 0), CLR_INVALID);
+
+  EXPECT_EQ(GetTextColor(dc), RGB(0, 0, 0));
+  EXPECT_EQ(GetBkColor(dc), RGB(255, 255, 255));
+  EXPECT_EQ(GetBkMode(dc), OPAQUE);
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), GetStockObject(WHITE_BRUSH));
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), GetStockObject(BLACK_PEN));
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), GetStockObject(SYSTEM_FONT));
+  // A bitmap compatible with a new memory context is monochrome, like the bitmap it holds.
+  HBITMAP compatible = CreateCompatibleBitmap(dc, 8, 8);
+  ASSERT_EQ(GetObjectW(compatible, sizeof info, &info), (int)sizeof info);
+  EXPECT_EQ(info.bmBitsPixel, 1);
+  DeleteObject(compatible);
+  EXPECT_TRUE(DeleteDC(dc));
+}
+
+TEST_F(PlatformTest, SelectObjectReturnsWhatItDisplacesAndSelectedBitmapsStay) {
+  HDC dc = CreateCompatibleDC(NULL);
+  HGDIOBJ defaultBitmap = GetCurrentObject(dc, OBJ_BITMAP);
+  HBITMAP first = CreateBitmap(4, 4, 1, 16, NULL);
+  HBITMAP second = CreateBitmap(4, 4, 1, 16, NULL);
+  EXPECT_EQ(SelectObject(dc, first), defaultBitmap);
+  EXPECT_EQ(SelectObject(dc, second), first);
+  EXPECT_EQ(SelectObject(dc, second), second);
+
+  // A bitmap drawn on through one context cannot be selected into another or deleted.
+  HDC other = CreateCompatibleDC(NULL);
+  EXPECT_EQ(SelectObject(other, second), nullptr);
+  EXPECT_FALSE(DeleteObject(second));
+  EXPECT_EQ(GetObjectType(second), (DWORD)OBJ_BITMAP) << "a refused delete leaves the bitmap usable";
+  EXPECT_TRUE(DeleteObject(first)) << "a bitmap that was displaced can go";
+
+  // The brush slot works the same way.
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  EXPECT_EQ(SelectObject(dc, red), GetStockObject(WHITE_BRUSH));
+  EXPECT_FALSE(DeleteObject(red));
+  EXPECT_EQ(SelectObject(dc, GetStockObject(BLACK_BRUSH)), red);
+  EXPECT_TRUE(DeleteObject(red));
+
+  EXPECT_EQ(SelectObject(dc, defaultBitmap), second);
+  EXPECT_TRUE(DeleteObject(second));
+  EXPECT_EQ(GetObjectType(second), 0u);
+
+  // Deleting a context lets go of its bitmap.
+  HBITMAP third = CreateBitmap(2, 2, 1, 16, NULL);
+  SelectObject(other, third);
+  EXPECT_TRUE(DeleteDC(other));
+  EXPECT_TRUE(DeleteObject(third));
+  DeleteDC(dc);
+}
+
+TEST_F(PlatformTest, StockObjectsAreSharedAndNeverDeleted) {
+  const struct {
+    int index;
+    DWORD type;
+  } stock[] = {{WHITE_BRUSH, OBJ_BRUSH}, {LTGRAY_BRUSH, OBJ_BRUSH}, {GRAY_BRUSH, OBJ_BRUSH},
+               {DKGRAY_BRUSH, OBJ_BRUSH}, {BLACK_BRUSH, OBJ_BRUSH},  {NULL_BRUSH, OBJ_BRUSH},
+               {WHITE_PEN, OBJ_PEN},     {BLACK_PEN, OBJ_PEN},       {NULL_PEN, OBJ_PEN},
+               {SYSTEM_FONT, OBJ_FONT},  {DEFAULT_PALETTE, OBJ_PAL}};
+  for (const auto& s : stock) {
+    HGDIOBJ object = GetStockObject(s.index);
+    ASSERT_NE(object, nullptr) << s.index;
+    EXPECT_EQ(GetStockObject(s.index), object) << s.index;
+    EXPECT_TRUE(DeleteObject(object)) << s.index;
+    EXPECT_EQ(GetObjectType(object), s.type) << "still there after DeleteObject: " << s.index;
+  }
+  EXPECT_EQ(GetStockObject(HOLLOW_BRUSH), GetStockObject(NULL_BRUSH));
+  EXPECT_EQ(GetStockObject(9), nullptr);
+  EXPECT_EQ(GetStockObject(-1), nullptr);
+}
+
+TEST_F(PlatformTest, PalettizedSourceConvertsToRgb565ThenTheOperationApplies) {
+  // Palette entry 2 is 0x123456: r >> 3, g >> 2, b >> 3 gives 0x11AA, and the complement is
+  // taken of that 16-bit value.
+  Canvas source(4, 1, 8, {Quad(RGB(0, 0, 0)), Quad(RGB(255, 255, 255)), Quad(RGB(0x12, 0x34, 0x56))});
+  for (int x = 0; x < 4; ++x) source.at8(x, 0) = static_cast<uint8_t>(x % 3);
+  Canvas dest(4, 2, 16);
+  ASSERT_TRUE(BitBlt(dest.dc(), 0, 0, 4, 1, source.dc(), 0, 0, SRCCOPY));
+  ASSERT_TRUE(BitBlt(dest.dc(), 0, 1, 4, 1, source.dc(), 0, 0, NOTSRCCOPY));
+  EXPECT_EQ(dest.Pixels16(2), (std::vector<uint16_t>{0x0000, 0xFFFF, 0x11AA, 0x0000,  //
+                                                     0xFFFF, 0x0000, 0xEE55, 0xFFFF}));
+
+  // The same through a device bitmap, read back with GetPixel (channel bits moved up).
+  HDC dc = CreateCompatibleDC(NULL);
+  HBITMAP device = CreateBitmap(4, 1, 1, 16, NULL);
+  HGDIOBJ old = SelectObject(dc, device);
+  BitBlt(dc, 0, 0, 4, 1, source.dc(), 0, 0, SRCCOPY);
+  EXPECT_EQ(GetPixel(dc, 2, 0), RGB(0x10, 0x34, 0x50));
+  BitBlt(dc, 0, 0, 4, 1, source.dc(), 0, 0, NOTSRCCOPY);
+  EXPECT_EQ(GetPixel(dc, 2, 0), RGB(0xE8, 0xC8, 0xA8));
+  SelectObject(dc, old);
+  DeleteObject(device);
+  DeleteDC(dc);
+}
+
+TEST_F(PlatformTest, EveryRasterOperationOnSixteenBitPixels) {
+  const uint16_t S = 0x1234, D = 0xA5C3;
+  const uint16_t P = 0xF81F;  // RGB(248, 0, 248) as a brush
+  const struct {
+    DWORD rop;
+    const char* name;
+    uint16_t expected;
+  } cases[] = {
+      {SRCCOPY, "SRCCOPY", S},
+      {SRCPAINT, "SRCPAINT", static_cast<uint16_t>(S | D)},
+      {SRCAND, "SRCAND", static_cast<uint16_t>(S & D)},
+      {SRCINVERT, "SRCINVERT", static_cast<uint16_t>(S ^ D)},
+      {SRCERASE, "SRCERASE", static_cast<uint16_t>(S & ~D)},
+      {NOTSRCCOPY, "NOTSRCCOPY", static_cast<uint16_t>(~S)},
+      {NOTSRCERASE, "NOTSRCERASE", static_cast<uint16_t>(~(S | D))},
+      {MERGECOPY, "MERGECOPY", static_cast<uint16_t>(P & S)},
+      {MERGEPAINT, "MERGEPAINT", static_cast<uint16_t>(~S | D)},
+      {PATCOPY, "PATCOPY", P},
+      {PATPAINT, "PATPAINT", static_cast<uint16_t>(P | ~S | D)},
+      {PATINVERT, "PATINVERT", static_cast<uint16_t>(P ^ D)},
+      {DSTINVERT, "DSTINVERT", static_cast<uint16_t>(~D)},
+      {BLACKNESS, "BLACKNESS", 0x0000},
+      {WHITENESS, "WHITENESS", 0xFFFF},
+  };
+  Canvas source(3, 1, 16);
+  source.Fill16(S, 1);
+  Canvas dest(3, 1, 16);
+  HBRUSH brush = CreateSolidBrush(RGB(248, 0, 248));
+  HGDIOBJ oldBrush = SelectObject(dest.dc(), brush);
+  for (const auto& c : cases) {
+    dest.Fill16(D, 1);
+    ASSERT_TRUE(BitBlt(dest.dc(), 1, 0, 1, 1, source.dc(), 0, 0, c.rop)) << c.name;
+    EXPECT_EQ(dest.at16(1, 0), c.expected) << c.name;
+    EXPECT_EQ(dest.at16(0, 0), D) << c.name << " stays inside its rectangle";
+    EXPECT_EQ(dest.at16(2, 0), D) << c.name << " stays inside its rectangle";
+  }
+  // PatBlt takes the operations without a source, and refuses the others.
+  dest.Fill16(D, 1);
+  EXPECT_TRUE(PatBlt(dest.dc(), 0, 0, 3, 1, PATINVERT));
+  EXPECT_EQ(dest.at16(0, 0), static_cast<uint16_t>(P ^ D));
+  EXPECT_FALSE(PatBlt(dest.dc(), 0, 0, 3, 1, SRCCOPY));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  // With the hollow brush an operation that needs a pattern draws nothing.
+  SelectObject(dest.dc(), GetStockObject(NULL_BRUSH));
+  dest.Fill16(D, 1);
+  EXPECT_TRUE(PatBlt(dest.dc(), 0, 0, 3, 1, PATCOPY));
+  EXPECT_EQ(dest.at16(0, 0), D);
+  SelectObject(dest.dc(), oldBrush);
+  DeleteObject(brush);
+}
+
+TEST_F(PlatformTest, SourceFormatsConvertToTheDestination) {
+  const COLORREF a = RGB(0x12, 0x34, 0x56), b = RGB(0xFF, 0x80, 0x08);
+  const uint16_t a565 = 0x11AA, b565 = 0xFC01;
+  struct Case {
+    int bpp;
+    std::vector<RGBQUAD> palette;
+    std::vector<uint8_t> row;  // two pixels: a then b
+  };
+  const Case cases[] = {
+      {1, {Quad(a), Quad(b)}, {0x40}},
+      {4, {Quad(0), Quad(a), Quad(b)}, {0x12}},
+      {8, {Quad(0), Quad(a), Quad(b)}, {1, 2}},
+      {24, {}, {0x56, 0x34, 0x12, 0x08, 0x80, 0xFF}},
+      {32, {}, {0x56, 0x34, 0x12, 0, 0x08, 0x80, 0xFF, 0}},
+  };
+  for (const Case& c : cases) {
+    Canvas source(2, 1, c.bpp, c.palette);
+    std::memcpy(source.row(0), c.row.data(), c.row.size());
+    Canvas dest(2, 1, 16);
+    BitBlt(dest.dc(), 0, 0, 2, 1, source.dc(), 0, 0, SRCCOPY);
+    EXPECT_EQ(dest.at16(0, 0), a565) << c.bpp << " bpp";
+    EXPECT_EQ(dest.at16(1, 0), b565) << c.bpp << " bpp";
+  }
+  // Towards a colour table the nearest entry is taken.
+  Canvas source(2, 1, 16);
+  source.at16(0, 0) = a565;
+  source.at16(1, 0) = b565;
+  Canvas indexed(2, 1, 8, {Quad(RGB(255, 255, 255)), Quad(RGB(0xF0, 0x80, 0)), Quad(RGB(0x10, 0x30, 0x50))});
+  BitBlt(indexed.dc(), 0, 0, 2, 1, source.dc(), 0, 0, SRCCOPY);
+  EXPECT_EQ(indexed.at8(0, 0), 2);
+  EXPECT_EQ(indexed.at8(1, 0), 1);
+}
+
+TEST_F(PlatformTest, MonochromeBitmapsTakeTheContextColours) {
+  // A monochrome source's 0 bits take the destination's text colour, its 1 bits the background
+  // colour; a colour source gives 1 where it has the source's background colour.
+  const BYTE bits[2] = {0x40, 0x00};  // 0 1, the row padded to 16 bits
+  HBITMAP mono = CreateBitmap(2, 1, 1, 1, bits);
+  HDC monoDc = CreateCompatibleDC(NULL);
+  HGDIOBJ old = SelectObject(monoDc, mono);
+  Canvas dest(2, 1, 16);
+  SetTextColor(dest.dc(), RGB(255, 0, 0));
+  SetBkColor(dest.dc(), RGB(0, 0, 255));
+  BitBlt(dest.dc(), 0, 0, 2, 1, monoDc, 0, 0, SRCCOPY);
+  EXPECT_EQ(dest.at16(0, 0), 0xF800);
+  EXPECT_EQ(dest.at16(1, 0), 0x001F);
+
+  SetBkColor(dest.dc(), RGB(255, 0, 0));
+  BitBlt(monoDc, 0, 0, 2, 1, dest.dc(), 0, 0, SRCCOPY);
+  EXPECT_EQ(GetPixel(monoDc, 0, 0), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(monoDc, 1, 0), RGB(0, 0, 0));
+  SelectObject(monoDc, old);
+  DeleteObject(mono);
+  DeleteDC(monoDc);
+}
+
+TEST_F(PlatformTest, BlitsAreClippedToSourceAndDestination) {
+  Canvas source(4, 4, 8, {Quad(0), Quad(RGB(255, 255, 255))});
+  for (int y = 0; y < 4; ++y) std::memset(source.row(y), 1, 4);
+  Canvas dest(4, 4, 16);
+  const uint16_t mark = 0x1234;
+  struct Case {
+    int x, y, sx, sy;
+    RECT written;  // the destination pixels that turn white
+  };
+  const Case cases[] = {
+      {-1, -1, 0, 0, {0, 0, 3, 3}},  // off the destination's top-left
+      {2, 3, 0, 0, {2, 3, 4, 4}},    // off its bottom-right
+      {0, 0, 2, 1, {0, 0, 2, 3}},    // reaching past the source's edges: those pixels stay
+      {0, 0, -3, 0, {3, 0, 4, 4}},   // starting left of the source
+      {5, 0, 0, 0, {0, 0, 0, 0}},    // entirely outside
+  };
+  for (const Case& c : cases) {
+    dest.Fill16(mark, 4);
+    EXPECT_TRUE(BitBlt(dest.dc(), c.x, c.y, 4, 4, source.dc(), c.sx, c.sy, SRCCOPY));
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) {
+        POINT pt{x, y};
+        EXPECT_EQ(dest.at16(x, y), PtInRect(&c.written, pt) ? 0xFFFF : mark)
+            << "blit to (" << c.x << "," << c.y << ") from (" << c.sx << "," << c.sy << "), pixel " << x << "," << y;
+      }
+  }
+}
+
+TEST_F(PlatformTest, OverlappingBlitWithinOneContext) {
+  struct Case {
+    int x, y, cx, cy, sx, sy;
+    DWORD rop;
+    std::vector<uint16_t> expected;  // 4 x 3 pixels, starting as 0..11
+  };
+  const uint16_t n0 = 0xFFFF, n1 = 0xFFFE, n2 = 0xFFFD, n4 = 0xFFFB, n5 = 0xFFFA, n6 = 0xFFF9;
+  const Case cases[] = {
+      {1, 0, 3, 3, 0, 0, SRCCOPY, {0, 0, 1, 2, 4, 4, 5, 6, 8, 8, 9, 10}},      // right
+      {0, 0, 3, 3, 1, 0, SRCCOPY, {1, 2, 3, 3, 5, 6, 7, 7, 9, 10, 11, 11}},    // left
+      {0, 1, 4, 2, 0, 0, SRCCOPY, {0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 6, 7}},       // down
+      {0, 0, 4, 2, 0, 1, SRCCOPY, {4, 5, 6, 7, 8, 9, 10, 11, 8, 9, 10, 11}},   // up
+      {0, 0, 3, 2, 1, 1, SRCCOPY, {5, 6, 7, 3, 9, 10, 11, 7, 8, 9, 10, 11}},   // up and left
+      {1, 1, 3, 1, 0, 0, SRCINVERT, {0, 1, 2, 3, 4, 5 ^ 0, 6 ^ 1, 7 ^ 2, 8, 9, 10, 11}},
+      // The general path: every source pixel is read before any is written.
+      {1, 1, 3, 2, 0, 0, NOTSRCCOPY, {0, 1, 2, 3, 4, n0, n1, n2, 8, n4, n5, n6}},
+  };
+  for (const Case& c : cases) {
+    Canvas canvas(4, 3, 16);
+    for (int i = 0; i < 12; ++i) canvas.at16(i % 4, i / 4) = static_cast<uint16_t>(i);
+    EXPECT_TRUE(BitBlt(canvas.dc(), c.x, c.y, c.cx, c.cy, canvas.dc(), c.sx, c.sy, c.rop));
+    EXPECT_EQ(canvas.Pixels16(3), c.expected) << "to (" << c.x << "," << c.y << ") from (" << c.sx << "," << c.sy << ")";
+  }
+}
+
+TEST_F(PlatformTest, BottomUpDibsShowTheirLastRowOnTop) {
+  std::vector<uint8_t> info(sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD));
+  auto* header = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
+  *header = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 1, 2, 1, 8, BI_RGB, 0, 0, 0, 2, 0};
+  const RGBQUAD palette[2] = {Quad(RGB(255, 0, 0)), Quad(RGB(0, 0, 255))};
+  std::memcpy(info.data() + sizeof(BITMAPINFOHEADER), palette, sizeof palette);
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(NULL, reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &bits, NULL, 0);
+  ASSERT_NE(dib, nullptr);
+  static_cast<uint8_t*>(bits)[0] = 0;  // the first row in memory is the bottom one
+  static_cast<uint8_t*>(bits)[4] = 1;
+  BITMAP record{};
+  GetObjectW(dib, sizeof record, &record);
+  EXPECT_EQ(record.bmBits, bits);
+  EXPECT_EQ(record.bmWidthBytes, 4);
+  HDC dc = CreateCompatibleDC(NULL);
+  HGDIOBJ old = SelectObject(dc, dib);
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(dc, 0, 1), RGB(255, 0, 0));
+  SelectObject(dc, old);
+  DeleteObject(dib);
+  DeleteDC(dc);
+}
+
+TEST_F(PlatformTest, DibSectionHeadersAreChecked) {
+  struct Case {
+    const char* what;
+    BITMAPINFOHEADER header;
+    UINT usage;
+  };
+  const Case cases[] = {
+      {"bit count 3", {sizeof(BITMAPINFOHEADER), 4, 4, 1, 3, BI_RGB, 0, 0, 0, 0, 0}, DIB_RGB_COLORS},
+      {"two planes", {sizeof(BITMAPINFOHEADER), 4, 4, 2, 8, BI_RGB, 0, 0, 0, 0, 0}, DIB_RGB_COLORS},
+      {"zero width", {sizeof(BITMAPINFOHEADER), 0, 4, 1, 8, BI_RGB, 0, 0, 0, 0, 0}, DIB_RGB_COLORS},
+      {"zero height", {sizeof(BITMAPINFOHEADER), 4, 0, 1, 8, BI_RGB, 0, 0, 0, 0, 0}, DIB_RGB_COLORS},
+      {"run-length compressed", {sizeof(BITMAPINFOHEADER), 4, 4, 1, 8, 1, 0, 0, 0, 0, 0}, DIB_RGB_COLORS},
+      {"bit fields on 8 bits", {sizeof(BITMAPINFOHEADER), 4, 4, 1, 8, BI_BITFIELDS, 0, 0, 0, 0, 0}, DIB_RGB_COLORS},
+      {"short header", {12, 4, 4, 1, 8, BI_RGB, 0, 0, 0, 0, 0}, DIB_RGB_COLORS},
+      {"far too large", {sizeof(BITMAPINFOHEADER), 100000, 100000, 1, 32, BI_RGB, 0, 0, 0, 0, 0}, DIB_RGB_COLORS},
+      {"palette indices", {sizeof(BITMAPINFOHEADER), 4, 4, 1, 8, BI_RGB, 0, 0, 0, 0, 0}, DIB_PAL_COLORS},
+  };
+  std::vector<uint8_t> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+  for (const Case& c : cases) {
+    std::memcpy(info.data(), &c.header, sizeof c.header);
+    void* bits = &info;
+    EXPECT_EQ(CreateDIBSection(NULL, reinterpret_cast<BITMAPINFO*>(info.data()), c.usage, &bits, NULL, 0), nullptr)
+        << c.what;
+    EXPECT_EQ(bits, nullptr) << c.what;
+  }
+  EXPECT_EQ(CreateDIBSection(NULL, NULL, DIB_RGB_COLORS, NULL, NULL, 0), nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(PlatformTest, SetPixelKeepsWhatTheFormatCanShow) {
+  Canvas canvas(2, 2, 16);
+  EXPECT_EQ(SetPixel(canvas.dc(), 1, 1, RGB(0x12, 0x34, 0x56)), RGB(0x10, 0x34, 0x50));
+  EXPECT_EQ(canvas.at16(1, 1), 0x11AA);
+  EXPECT_EQ(GetPixel(canvas.dc(), 1, 1), RGB(0x10, 0x34, 0x50));
+  EXPECT_EQ(SetPixel(canvas.dc(), 2, 0, RGB(1, 2, 3)), CLR_INVALID);
+  EXPECT_EQ(GetPixel(canvas.dc(), -1, 0), CLR_INVALID);
+
+  RECT area{0, 0, 2, 1};
+  HBRUSH brush = CreateSolidBrush(RGB(0, 255, 0));
+  EXPECT_NE(FillRect(canvas.dc(), &area, brush), 0);
+  EXPECT_EQ(canvas.Pixels16(2), (std::vector<uint16_t>{0x07E0, 0x07E0, 0, 0x11AA}));
+  DeleteObject(brush);
+}
+
+TEST_F(PlatformTest, DrawTextPlacesTheLineInItsRectangle) {
+  // Each placement is checked by drawing the same text with ExtTextOutW at the expected point:
+  // both images must match pixel for pixel.
+  const int W = 320, H = 48;
+  SIZE extent{};
+  TEXTMETRICW tm{};
+  {
+    Canvas probe(1, 1, 16);
+    ASSERT_TRUE(GetTextExtentPoint32W(probe.dc(), kExitNotice, 19, &extent));
+    ASSERT_TRUE(GetTextMetricsW(probe.dc(), &tm));
+  }
+  ASSERT_GT(extent.cx, 0);
+  EXPECT_EQ(extent.cy, tm.tmHeight);
+  EXPECT_GE(tm.tmHeight, 13);
+  EXPECT_LE(tm.tmHeight, 20);
+  struct Case {
+    const char* what;
+    RECT rect;
+    UINT format;
+    LONG x, y;  // where the text cell must start
+  };
+  const LONG l = 10, t = 4;
+  const LONG odd = extent.cx + 11;   // (width - extent) / 2 = 5.5: 5
+  const LONG narrow = extent.cx - 7; // -3.5 rounds down to -4
+  const Case cases[] = {
+      {"the exit notice", {0, 0, W, H}, DT_CENTER, (W - extent.cx) / 2, 0},
+      {"centred, odd spare", {l, t, l + odd, t + 30}, DT_CENTER, l + 5, t},
+      {"centred, wider than its rectangle", {l, t, l + narrow, t + 30}, DT_CENTER | DT_NOCLIP, l - 4, t},
+      {"right", {l, t, 300, t + 30}, DT_RIGHT, 300 - extent.cx, t},
+      {"vertically centred", {l, t, 300, t + 31}, DT_SINGLELINE | DT_VCENTER, l, t + (31 - tm.tmHeight) / 2},
+      {"bottom", {l, t, 300, H}, DT_SINGLELINE | DT_BOTTOM, l, H - tm.tmHeight},
+      {"vertical placement needs a single line", {l, t, 300, H}, DT_VCENTER, l, t},
+  };
+  for (const Case& c : cases) {
+    Canvas drawn(W, H, 16), expected(W, H, 16);
+    drawn.Fill16(0xFFFF, H);
+    expected.Fill16(0xFFFF, H);
+    RECT rect = c.rect;
+    EXPECT_EQ(DrawTextW(drawn.dc(), kExitNotice, 19, &rect, c.format), tm.tmHeight) << c.what;
+    ExtTextOutW(expected.dc(), c.x, c.y, 0, NULL, kExitNotice, 19, NULL);
+    EXPECT_EQ(drawn.Pixels16(H), expected.Pixels16(H)) << c.what;
+  }
+}
+
+TEST_F(PlatformTest, DrawTextCalcRectMeasuresWithoutDrawing) {
+  Canvas canvas(200, 100, 16);
+  canvas.Fill16(0x1234, 100);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(canvas.dc(), &tm);
+  auto width = [&](const WCHAR* s) {
+    SIZE size{};
+    GetTextExtentPoint32W(canvas.dc(), s, (int)std::char_traits<char16_t>::length(s), &size);
+    return size.cx;
+  };
+  const LONG oneTwo = width(TEXT("one two"));
+  struct Case {
+    const WCHAR* text;
+    UINT format;
+    LONG rectWidth;
+    LONG width, height;
+  };
+  const Case cases[] = {
+      {TEXT("No Video, exit now!"), DT_CENTER, 180, width(TEXT("No Video, exit now!")), tm.tmHeight},
+      {TEXT("ab\r\ncd\nlonger\re"), 0, 180, width(TEXT("longer")), 4 * tm.tmHeight},
+      {TEXT("ab\ncd"), DT_SINGLELINE, 180, width(TEXT("ab\ncd")), tm.tmHeight},
+      {TEXT("one two three"), DT_WORDBREAK, oneTwo + 2, std::max(oneTwo, width(TEXT("three"))), 2 * tm.tmHeight},
+      {TEXT("one two three"), 0, oneTwo + 2, width(TEXT("one two three")), tm.tmHeight},
+      {TEXT("unbreakable"), DT_WORDBREAK, 5, width(TEXT("unbreakable")), tm.tmHeight},
+      {TEXT("&File"), 0, 180, width(TEXT("File")), tm.tmHeight},
+      {TEXT("a&&b"), 0, 180, width(TEXT("a&b")), tm.tmHeight},
+      {TEXT("&File"), DT_NOPREFIX, 180, width(TEXT("&File")), tm.tmHeight},
+  };
+  for (const Case& c : cases) {
+    RECT rect{7, 9, 7 + c.rectWidth, 90};
+    EXPECT_EQ(DrawTextW(canvas.dc(), c.text, -1, &rect, c.format | DT_CALCRECT), c.height);
+    EXPECT_EQ(rect.left, 7);
+    EXPECT_EQ(rect.top, 9);
+    EXPECT_EQ(rect.right, 7 + c.width);
+    EXPECT_EQ(rect.bottom, 9 + c.height);
+  }
+  for (uint16_t p : canvas.Pixels16(100)) ASSERT_EQ(p, 0x1234) << "DT_CALCRECT draws nothing";
+}
+
+TEST_F(PlatformTest, WrappedLinesAreDrawnOneBelowTheOther) {
+  const int W = 200, H = 60;
+  Canvas drawn(W, H, 16), expected(W, H, 16);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(drawn.dc(), &tm);
+  SIZE oneTwo{};
+  GetTextExtentPoint32W(drawn.dc(), TEXT("one two"), 7, &oneTwo);
+  RECT rect{3, 2, 3 + oneTwo.cx + 2, H};
+  EXPECT_EQ(DrawTextW(drawn.dc(), TEXT("one two three"), -1, &rect, DT_WORDBREAK), 2 * tm.tmHeight);
+  ExtTextOutW(expected.dc(), 3, 2, 0, NULL, TEXT("one two"), 7, NULL);
+  ExtTextOutW(expected.dc(), 3, 2 + tm.tmHeight, 0, NULL, TEXT("three"), 5, NULL);
+  EXPECT_EQ(drawn.Pixels16(H), expected.Pixels16(H));
+}
+
+TEST_F(PlatformTest, TextColoursAndBackgroundMode) {
+  const int W = 120, H = 24;
+  Canvas canvas(W, H, 16);
+  SIZE extent{};
+  GetTextExtentPoint32W(canvas.dc(), TEXT("Nx"), 2, &extent);
+  struct Case {
+    int mode;
+    uint16_t cellCorner;  // the cell's top-left pixel, above every glyph
+  };
+  const Case cases[] = {{OPAQUE, 0x001F}, {TRANSPARENT, 0xF800}};
+  for (const Case& c : cases) {
+    canvas.Fill16(0xF800, H);
+    SetBkMode(canvas.dc(), c.mode);
+    SetBkColor(canvas.dc(), RGB(0, 0, 255));
+    SetTextColor(canvas.dc(), RGB(0, 255, 0));
+    ExtTextOutW(canvas.dc(), 10, 2, 0, NULL, TEXT("Nx"), 2, NULL);
+    EXPECT_EQ(canvas.at16(10, 2), c.cellCorner) << c.mode;
+    EXPECT_EQ(canvas.at16(10 + extent.cx, 2), 0xF800) << "outside the cell: " << c.mode;
+    int full = 0, blended = 0;
+    for (uint16_t p : canvas.Pixels16(H)) {
+      if (p == 0x07E0) ++full;
+      else if (p != 0xF800 && p != 0x001F) ++blended;
+    }
+    EXPECT_GT(full, 0) << c.mode;
+    EXPECT_GT(blended, 0) << "antialiased edges: " << c.mode;
+  }
+  EXPECT_EQ(SetBkMode(canvas.dc(), 7), 0);
+  EXPECT_EQ(GetBkMode(canvas.dc()), TRANSPARENT);
+  EXPECT_EQ(SetTextColor(canvas.dc(), RGB(1, 2, 3)), RGB(0, 255, 0));
+}
+
+TEST_F(PlatformTest, BadHandlesFailWithInvalidHandle) {
+  HDC dead = CreateCompatibleDC(NULL);
+  DeleteDC(dead);
+  HBRUSH brush = CreateSolidBrush(0);
+  Canvas canvas(2, 2, 16);
+  RECT rect{0, 0, 1, 1};
+  const HDC bad[] = {dead, reinterpret_cast<HDC>(brush), reinterpret_cast<HDC>(0x7FFF1234), NULL};
+  for (HDC dc : bad) {
+    struct Call {
+      const char* name;
+      bool failed;
+    };
+    SetLastError(0);
+    const Call calls[] = {
+        {"BitBlt", !BitBlt(dc, 0, 0, 1, 1, canvas.dc(), 0, 0, SRCCOPY)},
+        {"BitBlt source", !BitBlt(canvas.dc(), 0, 0, 1, 1, dc, 0, 0, SRCCOPY)},
+        {"SelectObject", SelectObject(dc, brush) == nullptr},
+        {"DeleteDC", !DeleteDC(dc)},
+        {"GetPixel", GetPixel(dc, 0, 0) == CLR_INVALID},
+        {"DrawTextW", DrawTextW(dc, TEXT("x"), 1, &rect, 0) == 0},
+        {"SetTextColor", SetTextColor(dc, 0) == CLR_INVALID},
+        {"FillRect", FillRect(dc, &rect, brush) == 0},
+        {"CreateCompatibleBitmap", CreateCompatibleBitmap(dc, 2, 2) == nullptr},
+        {"GetDeviceCaps", GetDeviceCaps(dc, HORZRES) == 0},
+    };
+    for (const Call& call : calls) EXPECT_TRUE(call.failed) << call.name;
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
+  }
+  // Objects: a deleted one, and a context where an object is expected.
+  DeleteObject(brush);
+  EXPECT_FALSE(DeleteObject(brush));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
+  EXPECT_EQ(SelectObject(canvas.dc(), brush), nullptr);
+  EXPECT_EQ(GetObjectType(brush), 0u);
+  EXPECT_FALSE(DeleteObject(canvas.dc()));
+  EXPECT_EQ(SelectObject(canvas.dc(), canvas.dc()), nullptr);
+  EXPECT_EQ(FillRect(canvas.dc(), &rect, reinterpret_cast<HBRUSH>(canvas.bitmap())), 0);
+}
+
+TEST_F(PlatformTest, ExtEscapeChecksItsBuffers) {
+  HDC dc = CreateCompatibleDC(NULL);
+  DWORD out = 7;
+  EXPECT_LT(ExtEscape(dc, 0x321004, 4, NULL, 0, NULL), 0);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  EXPECT_LT(ExtEscape(dc, 0x321004, 0, NULL, 4, NULL), 0);
+  EXPECT_LT(ExtEscape(NULL, 0x321004, 0, NULL, 4, reinterpret_cast<LPSTR>(&out)), 0);
+  EXPECT_EQ(out, 7u);
+  DeleteDC(dc);
+}
+
+TEST_F(PlatformTest, RectHelpers) {
+  RECT r;
+  EXPECT_TRUE(SetRect(&r, 1, 2, 5, 8));
+  EXPECT_TRUE(InflateRect(&r, -1, 2));
+  RECT expected{2, 0, 4, 10};
+  EXPECT_TRUE(EqualRect(&r, &expected));
+  EXPECT_TRUE(OffsetRect(&r, 3, -1));
+  expected = RECT{5, -1, 7, 9};
+  EXPECT_TRUE(EqualRect(&r, &expected));
+
+  struct Pair {
+    RECT a, b;
+    BOOL intersects;
+    RECT intersection, unionRect, difference;
+  };
+  const Pair pairs[] = {
+      {{0, 0, 10, 10}, {5, 5, 15, 15}, TRUE, {5, 5, 10, 10}, {0, 0, 15, 15}, {0, 0, 10, 10}},
+      {{0, 0, 10, 10}, {10, 0, 20, 10}, FALSE, {0, 0, 0, 0}, {0, 0, 20, 10}, {0, 0, 10, 10}},
+      {{0, 0, 10, 10}, {0, 0, 10, 4}, TRUE, {0, 0, 10, 4}, {0, 0, 10, 10}, {0, 4, 10, 10}},
+      {{0, 0, 10, 10}, {6, -5, 20, 20}, TRUE, {6, 0, 10, 10}, {0, -5, 20, 20}, {0, 0, 6, 10}},
+      {{0, 0, 10, 10}, {3, 3, 4, 4}, TRUE, {3, 3, 4, 4}, {0, 0, 10, 10}, {0, 0, 10, 10}},  // a hole: no rectangle
+      {{3, 3, 3, 9}, {0, 0, 2, 2}, FALSE, {0, 0, 0, 0}, {0, 0, 2, 2}, {0, 0, 0, 0}},       // empty first
+  };
+  for (const Pair& p : pairs) {
+    RECT out{-1, -1, -1, -1};
+    EXPECT_EQ(IntersectRect(&out, &p.a, &p.b), p.intersects);
+    EXPECT_TRUE(EqualRect(&out, &p.intersection));
+    UnionRect(&out, &p.a, &p.b);
+    EXPECT_TRUE(EqualRect(&out, &p.unionRect));
+    EXPECT_EQ(SubtractRect(&out, &p.a, &p.b), IsRectEmpty(&p.difference) ? FALSE : TRUE);
+    EXPECT_TRUE(EqualRect(&out, &p.difference));
+  }
+  const RECT box{0, 0, 10, 5};
+  EXPECT_TRUE(PtInRect(&box, POINT{0, 0}));
+  EXPECT_TRUE(PtInRect(&box, POINT{9, 4}));
+  EXPECT_FALSE(PtInRect(&box, POINT{10, 4}));
+  EXPECT_FALSE(PtInRect(&box, POINT{9, 5}));
+  EXPECT_TRUE(IsRectEmpty(NULL));
+  EXPECT_FALSE(InflateRect(NULL, 1, 1));
+  EXPECT_FALSE(IntersectRect(&r, NULL, &box));
+}
