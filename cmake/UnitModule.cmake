@@ -56,7 +56,11 @@ extern \"C\" __attribute__((visibility(\"default\"))) const unit_module_info __u
   # The export map alone decides what the module exports (its entry points, its export list and
   # the loader's tables); -Bsymbolic keeps the module's own references inside its own copy.
   target_link_libraries(${name} PRIVATE ${UNIT_HOST_TARGET})
-  target_link_options(${name} PRIVATE -Wl,--version-script=${gen}/exports.map -Wl,-Bsymbolic -Wl,--no-undefined)
+  target_link_options(${name} PRIVATE -Wl,--version-script=${gen}/exports.map -Wl,-Bsymbolic)
+  # Every platform call a module makes must exist; sanitizer runtimes are resolved at load time.
+  if(NOT UNIT_SANITIZE)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${gen}/exports.map)
   if(MOD_DEPENDS)
     add_dependencies(${name} ${MOD_DEPENDS})
