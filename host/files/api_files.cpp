@@ -75,7 +75,8 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwSha
   UNIT_CALL("CreateFileW");
   if (lpFileName && Devices::IsDeviceName(View(lpFileName)))
     return OpenDeviceHandle(View(lpFileName), dwDesiredAccess, dwShareMode);
-  if (dwCreationDisposition < CREATE_NEW || dwCreationDisposition > TRUNCATE_EXISTING) return Fail(ERROR_INVALID_PARAMETER);
+  if (dwCreationDisposition < CREATE_NEW || dwCreationDisposition > TRUNCATE_EXISTING)
+    return Fail(ERROR_INVALID_PARAMETER);
   bool canRead = (dwDesiredAccess & kReadAccess) != 0;
   bool canWrite = (dwDesiredAccess & kWriteAccess) != 0;
   bool truncate = dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == TRUNCATE_EXISTING;
@@ -177,14 +178,19 @@ DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistance
   if (!file) return INVALID_SET_FILE_POINTER;
   // Without the high part the distance is a signed 32-bit value; with it, the two halves form one
   // signed 64-bit distance.
-  int64_t distance = lpDistanceToMoveHigh
-                         ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*lpDistanceToMoveHigh)) << 32) |
-                                                static_cast<uint32_t>(lDistanceToMove))
-                         : static_cast<int64_t>(lDistanceToMove);
+  int64_t distance =
+      lpDistanceToMoveHigh
+          ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*lpDistanceToMoveHigh)) << 32) |
+                                 static_cast<uint32_t>(lDistanceToMove))
+          : static_cast<int64_t>(lDistanceToMove);
   int64_t base;
   switch (dwMoveMethod) {
-    case FILE_BEGIN: base = 0; break;
-    case FILE_CURRENT: base = static_cast<int64_t>(file->position()); break;
+    case FILE_BEGIN:
+      base = 0;
+      break;
+    case FILE_CURRENT:
+      base = static_cast<int64_t>(file->position());
+      break;
     case FILE_END: {
       uint64_t size = 0;
       if (uint32_t error = file->Size(&size)) {
@@ -194,13 +200,21 @@ DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistance
       base = static_cast<int64_t>(size);
       break;
     }
-    default: SetError(ERROR_INVALID_PARAMETER); return INVALID_SET_FILE_POINTER;
+    default:
+      SetError(ERROR_INVALID_PARAMETER);
+      return INVALID_SET_FILE_POINTER;
   }
-  if (distance < 0 && base < -distance) {
+  // The base is never negative, so only a move forwards can overflow.
+  int64_t sum;
+  if (__builtin_add_overflow(base, distance, &sum)) {
+    SetError(ERROR_INVALID_PARAMETER);
+    return INVALID_SET_FILE_POINTER;
+  }
+  if (sum < 0) {
     SetError(ERROR_NEGATIVE_SEEK);
     return INVALID_SET_FILE_POINTER;
   }
-  uint64_t target = static_cast<uint64_t>(base + distance);
+  uint64_t target = static_cast<uint64_t>(sum);
   if (!lpDistanceToMoveHigh && target > UINT32_MAX) {
     SetError(ERROR_INVALID_PARAMETER);
     return INVALID_SET_FILE_POINTER;
@@ -277,8 +291,8 @@ BOOL WINAPI DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBu
   OpenDevice* device = static_cast<DeviceObject&>(*object).device();
   if (!device) return FailBool(ERROR_DEV_NOT_EXIST);
   uint32_t error = 0;
-  BOOL ok = device->IoControl(dwIoControlCode, lpInBuffer, nInBufferSize, lpOutBuffer, nOutBufferSize,
-                              lpBytesReturned, &error);
+  BOOL ok = device->IoControl(dwIoControlCode, lpInBuffer, nInBufferSize, lpOutBuffer, nOutBufferSize, lpBytesReturned,
+                              &error);
   return ok ? TRUE : FailBool(error ? error : ERROR_GEN_FAILURE);
 }
 

@@ -18,7 +18,7 @@
 namespace unit::gdi {
 
 // A bitmap from a packed DIB (a bitmap resource: BITMAPINFOHEADER, masks or colour table, pixel
-// rows). It keeps the DIB's format: an 8-bit image stays 8 bits with its palette and is
+// rows; no BITMAPFILEHEADER, which the resource compiler leaves out as the platform's does). It keeps the DIB's format: an 8-bit image stays 8 bits with its palette and is
 // converted only when blitted. Null with ERROR_INVALID_PARAMETER (no data) or
 // ERROR_INVALID_DATA (a malformed or truncated DIB).
 HBITMAP CreateBitmapFromDib(const void* packedDib, size_t size);

@@ -1,5 +1,6 @@
 // Exported calls: text and the colours and background mode it is drawn with.
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "gdi/access.h"
@@ -67,7 +68,7 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
   options.wordBreak = (format & DT_WORDBREAK) != 0;
   options.prefix = (format & DT_NOPREFIX) == 0;
   options.tabStop = (format & DT_EXPANDTABS) ? tabChars * metrics.aveCharWidth : 0;
-  options.width = lprc->right - lprc->left;
+  options.width = static_cast<int>(std::clamp<int64_t>(int64_t{lprc->right} - lprc->left, 0, INT32_MAX));
 
   const int lineHeight = metrics.height;
   if (text.empty()) {

@@ -31,9 +31,7 @@ BOOL Fail(uint32_t error) {
   return FALSE;
 }
 
-bool ValidOptions(const MSGQUEUEOPTIONS* options) {
-  return options && options->dwSize == sizeof(MSGQUEUEOPTIONS);
-}
+bool ValidOptions(const MSGQUEUEOPTIONS* options) { return options && options->dwSize == sizeof(MSGQUEUEOPTIONS); }
 
 // The time left of a wait that began at `start`: INFINITE stays INFINITE.
 DWORD Remaining(DWORD timeout, uint64_t start) {

@@ -36,7 +36,8 @@ size_t PowerNotifications::Deliver(uint32_t message, std::span<const uint8_t> re
   // Hold every registration for the whole broadcast: a woken reader may stop its notifications.
   std::vector<std::shared_ptr<PowerNotification>> targets;
   for (const auto& weak : registrations_)
-    if (auto registration = weak.lock(); registration && (registration->flags() & message)) targets.push_back(registration);
+    if (auto registration = weak.lock(); registration && (registration->flags() & message))
+      targets.push_back(registration);
   size_t delivered = 0;
   for (const auto& registration : targets)
     if (registration->queue().TryWrite(record, false) == 0) ++delivered;

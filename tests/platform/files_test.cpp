@@ -74,9 +74,9 @@ TEST_F(FilesTest, PathsAreMatchedWithoutRegardToCase) {
   Put("APP/Options.txt", "language=2");
   Put("APP/LanguageTXT/LANGUAGE.txt", "sz_language3=RUSSIAN.XML");
   const WCHAR* hits[] = {
-      TEXT("\\APP\\Options.txt"),     TEXT("\\app\\OPTIONS.TXT"), TEXT("/APP/Options.txt"),
-      TEXT("APP\\Options.txt"),       // no current directory: taken from the root
-      TEXT("\\APP\\\\Options.txt"),   // empty components are skipped
+      TEXT("\\APP\\Options.txt"),   TEXT("\\app\\OPTIONS.TXT"), TEXT("/APP/Options.txt"),
+      TEXT("APP\\Options.txt"),      // no current directory: taken from the root
+      TEXT("\\APP\\\\Options.txt"),  // empty components are skipped
   };
   for (const WCHAR* path : hits) {
     HANDLE file = OpenForReading(path);
@@ -129,8 +129,7 @@ TEST_F(FilesTest, PathsThatLeaveTheImageAreRefused) {
     SCOPED_TRACE(testing::PrintToString(std::u16string(c.path)));
     for (DWORD disposition : {OPEN_EXISTING, CREATE_ALWAYS}) {
       SetLastError(kUntouched);
-      EXPECT_EQ(CreateFileW(c.path, GENERIC_READ | GENERIC_WRITE, 0, NULL, disposition, 0, NULL),
-                INVALID_HANDLE_VALUE);
+      EXPECT_EQ(CreateFileW(c.path, GENERIC_READ | GENERIC_WRITE, 0, NULL, disposition, 0, NULL), INVALID_HANDLE_VALUE);
       EXPECT_EQ(GetLastError(), c.error) << "disposition " << disposition;
     }
     EXPECT_EQ(GetFileAttributesW(c.path), INVALID_FILE_ATTRIBUTES);
@@ -241,6 +240,15 @@ TEST_F(FilesTest, ReadWriteSeekAndSizeRoundTrip) {
   EXPECT_EQ(SetFilePointer(file, 0, NULL, FILE_CURRENT), 6u) << "a failed seek leaves the position";
   EXPECT_EQ(SetFilePointer(file, 0, NULL, 3), INVALID_SET_FILE_POINTER);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  // The furthest position there is: a low part of 0xFFFFFFFF told apart by the last error, and no
+  // step beyond it.
+  LONG farHigh = 0x7FFFFFFF;
+  SetLastError(kUntouched);
+  EXPECT_EQ(SetFilePointer(file, -1, &farHigh, FILE_BEGIN), 0xFFFFFFFFu);
+  EXPECT_EQ(GetLastError(), (DWORD)NO_ERROR);
+  EXPECT_EQ(SetFilePointer(file, 1, NULL, FILE_CURRENT), INVALID_SET_FILE_POINTER);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  SetFilePointer(file, 6, NULL, FILE_BEGIN);
 
   // Past the end: the gap reads as zeros; the high part of the distance and of the size.
   LONG high = 0;

@@ -259,29 +259,37 @@ TEST_F(PlatformTest, QueueCallsCheckTheirArguments) {
     DWORD error;
   };
   const Call calls[] = {
-      {"read on the write end", [](const Queue& q) { return ReadMsgQueue(q.write, b, 8, &r, 0, &f); }, ERROR_ACCESS_DENIED},
+      {"read on the write end", [](const Queue& q) { return ReadMsgQueue(q.write, b, 8, &r, 0, &f); },
+       ERROR_ACCESS_DENIED},
       {"write on the read end", [](const Queue& q) { return Write(q.read, "x"); }, ERROR_ACCESS_DENIED},
       {"null buffer", [](const Queue& q) { return ReadMsgQueue(q.read, NULL, 8, &r, 0, &f); }, ERROR_INVALID_PARAMETER},
-      {"zero-sized buffer", [](const Queue& q) { return ReadMsgQueue(q.read, b, 0, &r, 0, &f); }, ERROR_INVALID_PARAMETER},
+      {"zero-sized buffer", [](const Queue& q) { return ReadMsgQueue(q.read, b, 0, &r, 0, &f); },
+       ERROR_INVALID_PARAMETER},
       {"no count", [](const Queue& q) { return ReadMsgQueue(q.read, b, 8, NULL, 0, &f); }, ERROR_INVALID_PARAMETER},
       {"null message", [](const Queue& q) { return WriteMsgQueue(q.write, NULL, 4, 0, 0); }, ERROR_INVALID_PARAMETER},
       {"unknown write flag", [](const Queue& q) { return Write(q.write, "x", 0, 2); }, ERROR_INVALID_PARAMETER},
       {"not a queue", [](const Queue&) { return Write(INVALID_HANDLE_VALUE, "x"); }, ERROR_INVALID_HANDLE},
       {"null handle", [](const Queue&) { return ReadMsgQueue(NULL, b, 8, &r, 0, &f); }, ERROR_INVALID_HANDLE},
-      {"info too small", [](const Queue& q) {
+      {"info too small",
+       [](const Queue& q) {
          MSGQUEUEINFO info = {};
          info.dwSize = sizeof info - 1;
          return GetMsgQueueInfo(q.read, &info);
-       }, ERROR_INVALID_PARAMETER},
-      {"open from a bad handle", [](const Queue&) {
+       },
+       ERROR_INVALID_PARAMETER},
+      {"open from a bad handle",
+       [](const Queue&) {
          MSGQUEUEOPTIONS options = Options(TRUE);
          return (BOOL)(OpenMsgQueue(GetCurrentProcess(), INVALID_HANDLE_VALUE, &options) != NULL);
-       }, ERROR_INVALID_HANDLE},
-      {"open with bad options", [](const Queue& q) {
+       },
+       ERROR_INVALID_HANDLE},
+      {"open with bad options",
+       [](const Queue& q) {
          MSGQUEUEOPTIONS options = Options(TRUE);
          options.dwSize = 0;
          return (BOOL)(OpenMsgQueue(GetCurrentProcess(), q.read, &options) != NULL);
-       }, ERROR_INVALID_PARAMETER},
+       },
+       ERROR_INVALID_PARAMETER},
   };
   Queue q;
   for (const Call& c : calls) {

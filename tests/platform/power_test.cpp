@@ -19,8 +19,8 @@ struct Record {
 };
 
 void PrintTo(const Record& r, std::ostream* out) {
-  *out << "{message " << r.message << ", flags 0x" << std::hex << r.flags << std::dec << ", length " << r.length
-       << ", " << testing::PrintToString(r.name) << ", " << r.bytes << " bytes}";
+  *out << "{message " << r.message << ", flags 0x" << std::hex << r.flags << std::dec << ", length " << r.length << ", "
+       << testing::PrintToString(r.name) << ", " << r.bytes << " bytes}";
 }
 
 // The record as the power manager lays it out for a state name.
@@ -135,7 +135,9 @@ TEST_F(PlatformTest, RequestPowerNotificationsChecksItsArguments) {
     const char* what;
     HANDLE queue;
     DWORD flags;
-  } cases[] = {{"no flags", queue, 0}, {"null queue", NULL, PBT_RESUME}, {"an event", event, PBT_RESUME},
+  } cases[] = {{"no flags", queue, 0},
+               {"null queue", NULL, PBT_RESUME},
+               {"an event", event, PBT_RESUME},
                {"the failure value", INVALID_HANDLE_VALUE, PBT_RESUME}};
   for (const auto& c : cases) {
     SetLastError(0);
