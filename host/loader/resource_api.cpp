@@ -98,15 +98,6 @@ HICON WINAPI LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName) {
   return static_cast<HICON>(MakeHandle(icon));
 }
 
-HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName) {
-  UNIT_CALL("LoadBitmapW");
-  std::shared_ptr<Module> module;
-  const unit_resource* entry = FindIn(hInstance, RT_BITMAP, lpBitmapName, module);
-  if (!entry) return nullptr;
-  auto bytes = ResourceBytes(*entry);
-  return gdi::CreateBitmapFromDib(bytes.data(), bytes.size());
-}
-
 BOOL WINAPI DestroyIcon(HICON hIcon) {
   UNIT_CALL("DestroyIcon");
   if (!Resolve<IconObject>(hIcon, ObjectType::Icon)) return FALSE;
