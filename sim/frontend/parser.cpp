@@ -404,9 +404,10 @@ class LineParser {
     }
     if (keyword == "board") {
       stmt::Board board;
-      switch (Choice({"no-mdk", "no-taskbar", "refuse-event"}, "a board option")) {
+      switch (Choice({"no-mdk", "no-taskbar", "no-input-panel", "refuse-event"}, "a board option")) {
         case 0: board.what = stmt::Board::What::NoMultimediaDevice; break;
         case 1: board.what = stmt::Board::What::NoTaskbar; break;
+        case 2: board.what = stmt::Board::What::NoInputPanel; break;
         default:
           board.what = stmt::Board::What::RefuseEvent;
           board.event = TextToken("the event's name").wide;
@@ -900,37 +901,40 @@ void CheckOrder(const std::vector<Statement>& statements, Context& context) {
 
 }  // namespace
 
-Kind KindOf(const StatementBody& body) {
-  struct Visitor {
-    Kind operator()(const stmt::Image&) const { return Kind::SetUp; }
-    Kind operator()(const stmt::Screen&) const { return Kind::SetUp; }
-    Kind operator()(const stmt::Board&) const { return Kind::SetUp; }
-    Kind operator()(const stmt::Boot&) const { return Kind::SetUp; }
-    Kind operator()(const stmt::Seed&) const { return Kind::SetUpOrAction; }
-    Kind operator()(const stmt::Registry&) const { return Kind::SetUpOrAction; }
-    Kind operator()(const stmt::File&) const { return Kind::SetUpOrAction; }
-    Kind operator()(const stmt::Note&) const { return Kind::SetUpOrAction; }
-    Kind operator()(const stmt::AutoIdle&) const { return Kind::SetUpOrAction; }
-    Kind operator()(const stmt::ExpectLog&) const { return Kind::Check; }
-    Kind operator()(const stmt::WaitForLog&) const { return Kind::Check; }
-    Kind operator()(const stmt::ExpectWindow&) const { return Kind::Check; }
-    Kind operator()(const stmt::ExpectRecord&) const { return Kind::Check; }
-    Kind operator()(const stmt::ExpectPin&) const { return Kind::Check; }
-    Kind operator()(const stmt::ExpectRegistry&) const { return Kind::Check; }
-    Kind operator()(const stmt::ExpectPeer&) const { return Kind::Check; }
-    Kind operator()(const stmt::ExpectText&) const { return Kind::Check; }
-    Kind operator()(const stmt::ExpectPixel&) const { return Kind::Check; }
-    Kind operator()(const stmt::ExpectRegion&) const { return Kind::Check; }
-    Kind operator()(const stmt::ExpectScreen&) const { return Kind::Check; }
-    Kind operator()(const stmt::ExpectProcess&) const { return Kind::Check; }
-    Kind operator()(const stmt::ExpectMessageBox&) const { return Kind::Check; }
-    Kind operator()(const stmt::ExpectPanel&) const { return Kind::Check; }
-    Kind operator()(const stmt::ExpectTime&) const { return Kind::Check; }
-    Kind operator()(const stmt::ExpectShown&) const { return Kind::Check; }
-    Kind operator()(const auto&) const { return Kind::Action; }
-  };
-  return std::visit(Visitor{}, body);
-}
+namespace {
+
+struct KindVisitor {
+  Kind operator()(const stmt::Image&) const { return Kind::SetUp; }
+  Kind operator()(const stmt::Screen&) const { return Kind::SetUp; }
+  Kind operator()(const stmt::Board&) const { return Kind::SetUp; }
+  Kind operator()(const stmt::Boot&) const { return Kind::SetUp; }
+  Kind operator()(const stmt::Seed&) const { return Kind::SetUpOrAction; }
+  Kind operator()(const stmt::Registry&) const { return Kind::SetUpOrAction; }
+  Kind operator()(const stmt::File&) const { return Kind::SetUpOrAction; }
+  Kind operator()(const stmt::Note&) const { return Kind::SetUpOrAction; }
+  Kind operator()(const stmt::AutoIdle&) const { return Kind::SetUpOrAction; }
+  Kind operator()(const stmt::ExpectLog&) const { return Kind::Check; }
+  Kind operator()(const stmt::WaitForLog&) const { return Kind::Check; }
+  Kind operator()(const stmt::ExpectWindow&) const { return Kind::Check; }
+  Kind operator()(const stmt::ExpectRecord&) const { return Kind::Check; }
+  Kind operator()(const stmt::ExpectPin&) const { return Kind::Check; }
+  Kind operator()(const stmt::ExpectRegistry&) const { return Kind::Check; }
+  Kind operator()(const stmt::ExpectPeer&) const { return Kind::Check; }
+  Kind operator()(const stmt::ExpectText&) const { return Kind::Check; }
+  Kind operator()(const stmt::ExpectPixel&) const { return Kind::Check; }
+  Kind operator()(const stmt::ExpectRegion&) const { return Kind::Check; }
+  Kind operator()(const stmt::ExpectScreen&) const { return Kind::Check; }
+  Kind operator()(const stmt::ExpectProcess&) const { return Kind::Check; }
+  Kind operator()(const stmt::ExpectMessageBox&) const { return Kind::Check; }
+  Kind operator()(const stmt::ExpectPanel&) const { return Kind::Check; }
+  Kind operator()(const stmt::ExpectTime&) const { return Kind::Check; }
+  Kind operator()(const stmt::ExpectShown&) const { return Kind::Check; }
+  Kind operator()(const auto&) const { return Kind::Action; }
+};
+
+}  // namespace
+
+Kind KindOf(const StatementBody& body) { return std::visit(KindVisitor{}, body); }
 
 bool InteractiveOnly(const StatementBody& body) {
   return std::holds_alternative<stmt::Click>(body) || std::holds_alternative<stmt::PressKey>(body) ||

@@ -158,54 +158,56 @@ bool Runner::Boot() {
   return true;
 }
 
+struct Runner::SetUpVisitor {
+  Runner& runner;
+  Status operator()(const stmt::Image& image) {
+    runner.image_.folder = image.path == "default" ? runner.options_.defaultImage : std::filesystem::path(image.path);
+    std::error_code error;
+    if (!std::filesystem::is_directory(runner.image_.folder, error))
+      return "no unit image at " + runner.image_.folder.string();
+    return {};
+  }
+  Status operator()(const stmt::Screen& screen) {
+    runner.image_.width = screen.width;
+    runner.image_.height = screen.height;
+    return {};
+  }
+  Status operator()(const stmt::Board& board) {
+    switch (board.what) {
+      case stmt::Board::What::NoMultimediaDevice: runner.image_.multimediaDevice = false; break;
+      case stmt::Board::What::NoTaskbar: runner.image_.taskbar = false; break;
+    case stmt::Board::What::NoInputPanel: runner.image_.inputPanel = false; break;
+      case stmt::Board::What::RefuseEvent: runner.image_.refusedEvents.insert(board.event); break;
+    }
+    return {};
+  }
+  Status operator()(const stmt::Seed& seed) {
+    runner.random_.seed(seed.value);
+    return {};
+  }
+  Status operator()(const stmt::Boot&) { return {}; }
+  Status operator()(const stmt::Registry& registry) {
+    std::string error;
+    if (!AppendRegText(runner.image_.registryText, registry.path, registry.value, &error)) return error;
+    return {};
+  }
+  Status operator()(const stmt::File& file) {
+    runner.image_.files.emplace_back(file.unitPath, file.bytes);
+    return {};
+  }
+  Status operator()(const stmt::Note& note) {
+    if (runner.options_.onNote) runner.options_.onNote(note.text);
+    return {};
+  }
+  Status operator()(const stmt::AutoIdle& autoIdle) {
+    runner.autoIdle_ = autoIdle.on;
+    return {};
+  }
+  Status operator()(const auto&) { return "not a set-up statement"; }
+};
+
 Status Runner::SetUp(const Statement& statement) {
-  struct Visitor {
-    Runner& runner;
-    Status operator()(const stmt::Image& image) {
-      runner.image_.folder = image.path == "default" ? runner.options_.defaultImage : std::filesystem::path(image.path);
-      std::error_code error;
-      if (!std::filesystem::is_directory(runner.image_.folder, error))
-        return "no unit image at " + runner.image_.folder.string();
-      return {};
-    }
-    Status operator()(const stmt::Screen& screen) {
-      runner.image_.width = screen.width;
-      runner.image_.height = screen.height;
-      return {};
-    }
-    Status operator()(const stmt::Board& board) {
-      switch (board.what) {
-        case stmt::Board::What::NoMultimediaDevice: runner.image_.multimediaDevice = false; break;
-        case stmt::Board::What::NoTaskbar: runner.image_.taskbar = false; break;
-        case stmt::Board::What::RefuseEvent: runner.image_.refusedEvents.insert(board.event); break;
-      }
-      return {};
-    }
-    Status operator()(const stmt::Seed& seed) {
-      runner.random_.seed(seed.value);
-      return {};
-    }
-    Status operator()(const stmt::Boot&) { return {}; }
-    Status operator()(const stmt::Registry& registry) {
-      std::string error;
-      if (!AppendRegText(runner.image_.registryText, registry.path, registry.value, &error)) return error;
-      return {};
-    }
-    Status operator()(const stmt::File& file) {
-      runner.image_.files.emplace_back(file.unitPath, file.bytes);
-      return {};
-    }
-    Status operator()(const stmt::Note& note) {
-      if (runner.options_.onNote) runner.options_.onNote(note.text);
-      return {};
-    }
-    Status operator()(const stmt::AutoIdle& autoIdle) {
-      runner.autoIdle_ = autoIdle.on;
-      return {};
-    }
-    Status operator()(const auto&) { return "not a set-up statement"; }
-  };
-  return std::visit(Visitor{*this}, statement.body);
+  return std::visit(SetUpVisitor{*this}, statement.body);
 }
 
 bool Runner::Advance() {
@@ -262,10 +264,7 @@ Runner::Outcome Runner::Execute(const Statement& statement) {
         if (target_->Now() < *waitUntil_) return Outcome::Pause;
       } else {
         ++report_.checks;
-        const uint64_t deadline = target_->Now() + wait->timeoutMs;
-        while (FindLine(target_->Log(), query, cursors_.log) == unit::DebugLog::npos && target_->Now() < deadline)
-          target_->RunFor(std::min<uint64_t>(deadline - target_->Now(), 10));
-        if (FindLine(target_->Log(), query, cursors_.log) != unit::DebugLog::npos) {
+        if (target_->WaitForLog(wait->text, wait->timeoutMs, cursors_.log) != unit::DebugLog::npos) {
           checkSeen_ = true;
           return Outcome::Next;
         }
@@ -285,134 +284,135 @@ Runner::Outcome Runner::Execute(const Statement& statement) {
   return Action(statement);
 }
 
+struct Runner::ActionVisitor {
+  Runner& runner;
+  const Statement& statement;
+  Target& target;
+  Status& status;
+  bool& settle;
+  std::optional<Outcome> outcome;
+
+  void operator()(const stmt::Seed& seed) {
+    runner.random_.seed(seed.value);
+    settle = false;
+  }
+  void operator()(const stmt::Note& note) {
+    if (runner.options_.onNote) runner.options_.onNote(note.text);
+    settle = false;
+  }
+  void operator()(const stmt::AutoIdle& autoIdle) {
+    runner.autoIdle_ = autoIdle.on;
+    settle = false;
+  }
+  void operator()(const stmt::Registry& registry) { status = target.WriteRegistry(registry.path, registry.value); }
+  void operator()(const stmt::File& file) { status = target.WriteFile(file.unitPath, file.bytes); }
+  void operator()(const stmt::Launch& launch) { status = target.Launch(launch.program, launch.commandLine); }
+  void operator()(const stmt::Close& close) {
+    stmt::Message message;
+    message.window = close.window;
+    message.message.number = MessageByName("WM_CLOSE").value_or(0x10);
+    status = target.Message(message);
+  }
+  void operator()(const stmt::Message& message) { status = target.Message(message); }
+  void operator()(const stmt::Camera& camera) { status = target.Camera(camera.what); }
+  void operator()(const stmt::Display& display) { status = target.Display(display); }
+  void operator()(const stmt::Peer& peer) {
+    const PeerInfo* info = PeerByName(peer.name);
+    if (peer.start) {
+      status = target.Launch(std::u16string(info->program), u"");
+      return;
+    }
+    stmt::Message message;
+    message.window.by = WindowRef::By::Class;
+    message.window.className = std::u16string(info->windowClass);
+    message.message.number = MessageByName("WM_CLOSE").value_or(0x10);
+    status = target.Message(message);
+    if (!status.empty()) status = std::string(peer.name) + " is not running";
+  }
+  void operator()(const stmt::Power& power) { status = target.Power(power.what); }
+  void operator()(const stmt::ExitRequest&) {
+    stmt::Message message;
+    message.window.by = WindowRef::By::Class;
+    message.window.className = u"Backeye";
+    message.message.number = MessageByName("WM_BACKEYE_EXIT").value_or(0x7002);
+    status = target.Message(message);
+    if (!status.empty()) status = "no Backeye window to send the exit request to";
+  }
+  void operator()(const stmt::Pen& pen) {
+    if (pen.what != stmt::Pen::What::Drag) {
+      status = target.Pen(pen.what, pen.at);
+      return;
+    }
+    status = target.Pen(stmt::Pen::What::Down, pen.at);
+    for (int i = 1; i <= pen.steps && status.empty(); ++i) {
+      if (pen.ms) target.RunFor(pen.ms / pen.steps);
+      const Point point{pen.at.x + (pen.to.x - pen.at.x) * i / pen.steps,
+                        pen.at.y + (pen.to.y - pen.at.y) * i / pen.steps};
+      status = target.Pen(stmt::Pen::What::Move, point);
+    }
+    if (status.empty()) status = target.Pen(stmt::Pen::What::Up, pen.to);
+  }
+  void operator()(const stmt::Sip& sip) { status = target.Sip(sip.what); }
+  void operator()(const stmt::DismissMessageBox&) { status = target.DismissMessageBox(); }
+  void operator()(const stmt::Wait& wait) {
+    settle = false;
+    if (!runner.options_.paced) {
+      target.RunFor(wait.ms);
+      return;
+    }
+    if (!runner.waitUntil_) runner.waitUntil_ = target.Now() + wait.ms;
+    if (target.Now() < *runner.waitUntil_) outcome = Outcome::Pause;
+  }
+  void operator()(const stmt::Idle& idle) {
+    settle = false;
+    status = target.RunUntilIdle(idle.limitMs);
+  }
+  void operator()(const stmt::Screenshot& shot) {
+    settle = false;
+    if (runner.options_.shotsFolder.empty()) {
+      status = "no folder for screenshots";
+      return;
+    }
+    unit::gdi::Surface screen = target.Screen();
+    if (shot.area) screen = unit::gdi::Crop(screen, RECT{shot.area->left, shot.area->top, shot.area->right, shot.area->bottom});
+    std::error_code error;
+    std::filesystem::create_directories(runner.options_.shotsFolder, error);
+    const auto path = runner.options_.shotsFolder / shot.name;
+    if (!unit::gdi::WritePng(path.string(), screen)) {
+      status = "cannot write " + path.string();
+      return;
+    }
+    runner.report_.screenshots.push_back(path);
+  }
+  void operator()(const stmt::Monkey& monkey) {
+    const unit::gdi::Surface screen = target.Screen();
+    Rect area = monkey.area;
+    if (area.right <= area.left || area.bottom <= area.top) area = Rect{0, 0, screen.width(), screen.height()};
+    std::uniform_int_distribution<int> x(area.left, std::max(area.left, area.right - 1));
+    std::uniform_int_distribution<int> y(area.top, std::max(area.top, area.bottom - 1));
+    for (int i = 0; i < monkey.taps && status.empty(); ++i) {
+      // Drawn one after the other, so that a seed gives the same taps on every host.
+      const int px = x(runner.random_);
+      const int py = y(runner.random_);
+      status = target.Pen(stmt::Pen::What::Tap, Point{px, py});
+      target.RunFor(monkey.everyMs);
+    }
+  }
+  void operator()(const stmt::Click& click) { status = runner.options_.interactive->Click(click.at, click.doubleClick); }
+  void operator()(const stmt::PressKey& key) { status = runner.options_.interactive->PressKey(key.key); }
+  void operator()(const stmt::Quit&) {
+    settle = false;
+    runner.options_.interactive->Quit();
+    outcome = Outcome::Stop;
+  }
+  void operator()(const auto&) { status = "not an action"; }
+};
+
 Runner::Outcome Runner::Action(const Statement& statement) {
   Target& target = *target_;
   Status status;
   bool settle = true;
-  struct Visitor {
-    Runner& runner;
-    const Statement& statement;
-    Target& target;
-    Status& status;
-    bool& settle;
-    std::optional<Outcome> outcome;
-
-    void operator()(const stmt::Seed& seed) {
-      runner.random_.seed(seed.value);
-      settle = false;
-    }
-    void operator()(const stmt::Note& note) {
-      if (runner.options_.onNote) runner.options_.onNote(note.text);
-      settle = false;
-    }
-    void operator()(const stmt::AutoIdle& autoIdle) {
-      runner.autoIdle_ = autoIdle.on;
-      settle = false;
-    }
-    void operator()(const stmt::Registry& registry) { status = target.WriteRegistry(registry.path, registry.value); }
-    void operator()(const stmt::File& file) { status = target.WriteFile(file.unitPath, file.bytes); }
-    void operator()(const stmt::Launch& launch) { status = target.Launch(launch.program, launch.commandLine); }
-    void operator()(const stmt::Close& close) {
-      stmt::Message message;
-      message.window = close.window;
-      message.message.number = MessageByName("WM_CLOSE").value_or(0x10);
-      status = target.Message(message);
-    }
-    void operator()(const stmt::Message& message) { status = target.Message(message); }
-    void operator()(const stmt::Camera& camera) { status = target.Camera(camera.what); }
-    void operator()(const stmt::Display& display) { status = target.Display(display); }
-    void operator()(const stmt::Peer& peer) {
-      const PeerInfo* info = PeerByName(peer.name);
-      if (peer.start) {
-        status = target.Launch(std::u16string(info->program), u"");
-        return;
-      }
-      stmt::Message message;
-      message.window.by = WindowRef::By::Class;
-      message.window.className = std::u16string(info->windowClass);
-      message.message.number = MessageByName("WM_CLOSE").value_or(0x10);
-      status = target.Message(message);
-      if (!status.empty()) status = std::string(peer.name) + " is not running";
-    }
-    void operator()(const stmt::Power& power) { status = target.Power(power.what); }
-    void operator()(const stmt::ExitRequest&) {
-      stmt::Message message;
-      message.window.by = WindowRef::By::Class;
-      message.window.className = u"Backeye";
-      message.message.number = MessageByName("WM_BACKEYE_EXIT").value_or(0x7002);
-      status = target.Message(message);
-      if (!status.empty()) status = "no Backeye window to send the exit request to";
-    }
-    void operator()(const stmt::Pen& pen) {
-      if (pen.what != stmt::Pen::What::Drag) {
-        status = target.Pen(pen.what, pen.at);
-        return;
-      }
-      status = target.Pen(stmt::Pen::What::Down, pen.at);
-      for (int i = 1; i <= pen.steps && status.empty(); ++i) {
-        if (pen.ms) target.RunFor(pen.ms / pen.steps);
-        const Point point{pen.at.x + (pen.to.x - pen.at.x) * i / pen.steps,
-                          pen.at.y + (pen.to.y - pen.at.y) * i / pen.steps};
-        status = target.Pen(stmt::Pen::What::Move, point);
-      }
-      if (status.empty()) status = target.Pen(stmt::Pen::What::Up, pen.to);
-    }
-    void operator()(const stmt::Sip& sip) { status = target.Sip(sip.what); }
-    void operator()(const stmt::DismissMessageBox&) { status = target.DismissMessageBox(); }
-    void operator()(const stmt::Wait& wait) {
-      settle = false;
-      if (!runner.options_.paced) {
-        target.RunFor(wait.ms);
-        return;
-      }
-      if (!runner.waitUntil_) runner.waitUntil_ = target.Now() + wait.ms;
-      if (target.Now() < *runner.waitUntil_) outcome = Outcome::Pause;
-    }
-    void operator()(const stmt::Idle& idle) {
-      settle = false;
-      status = target.RunUntilIdle(idle.limitMs);
-    }
-    void operator()(const stmt::Screenshot& shot) {
-      settle = false;
-      if (runner.options_.shotsFolder.empty()) {
-        status = "no folder for screenshots";
-        return;
-      }
-      unit::gdi::Surface screen = target.Screen();
-      if (shot.area) screen = unit::gdi::Crop(screen, RECT{shot.area->left, shot.area->top, shot.area->right, shot.area->bottom});
-      std::error_code error;
-      std::filesystem::create_directories(runner.options_.shotsFolder, error);
-      const auto path = runner.options_.shotsFolder / shot.name;
-      if (!unit::gdi::WritePng(path.string(), screen)) {
-        status = "cannot write " + path.string();
-        return;
-      }
-      runner.report_.screenshots.push_back(path);
-    }
-    void operator()(const stmt::Monkey& monkey) {
-      const unit::gdi::Surface screen = target.Screen();
-      Rect area = monkey.area;
-      if (area.right <= area.left || area.bottom <= area.top) area = Rect{0, 0, screen.width(), screen.height()};
-      std::uniform_int_distribution<int> x(area.left, std::max(area.left, area.right - 1));
-      std::uniform_int_distribution<int> y(area.top, std::max(area.top, area.bottom - 1));
-      for (int i = 0; i < monkey.taps && status.empty(); ++i) {
-        // Drawn one after the other, so that a seed gives the same taps on every host.
-        const int px = x(runner.random_);
-        const int py = y(runner.random_);
-        status = target.Pen(stmt::Pen::What::Tap, Point{px, py});
-        target.RunFor(monkey.everyMs);
-      }
-    }
-    void operator()(const stmt::Click& click) { status = runner.options_.interactive->Click(click.at, click.doubleClick); }
-    void operator()(const stmt::PressKey& key) { status = runner.options_.interactive->PressKey(key.key); }
-    void operator()(const stmt::Quit&) {
-      settle = false;
-      runner.options_.interactive->Quit();
-      outcome = Outcome::Stop;
-    }
-    void operator()(const auto&) { status = "not an action"; }
-  };
-  Visitor visitor{*this, statement, target, status, settle, std::nullopt};
+  ActionVisitor visitor{*this, statement, target, status, settle, std::nullopt};
   std::visit(visitor, statement.body);
   if (!status.empty()) return Fail(statement, status);
   if (visitor.outcome) return *visitor.outcome;
@@ -438,72 +438,73 @@ std::string Runner::StepLines(size_t from, size_t limit) const {
   return out;
 }
 
+struct Runner::CheckVisitor {
+  Runner& runner;
+  const Statement& statement;
+  Target& target;
+
+  void operator()(const stmt::ExpectLog& expect) { runner.CheckLog(statement, expect); }
+  void operator()(const stmt::ExpectRecord& expect) { runner.CheckRecord(statement, expect); }
+  void operator()(const stmt::ExpectWindow& expect) { runner.CheckWindow(statement, expect); }
+  void operator()(const stmt::ExpectRegistry& expect) { runner.CheckRegistry(statement, expect); }
+  void operator()(const stmt::ExpectPeer& expect) { runner.CheckPeer(statement, expect); }
+  void operator()(const stmt::ExpectScreen& expect) { runner.CheckScreen(statement, expect); }
+  void operator()(const stmt::ExpectProcess& expect) { runner.CheckProcess(statement, expect); }
+  void operator()(const stmt::ExpectPin& expect) {
+    const std::string state = target.PinState();
+    if (state != expect.state)
+      runner.Failed(statement, "the camera pin " + expect.state, state.empty() ? "no multimedia device" : "the pin " + state);
+  }
+  void operator()(const stmt::ExpectText& expect) {
+    WindowRef window;
+    window.by = WindowRef::By::Class;
+    window.className = u"Notepad";
+    auto state = target.FindWindow(expect.window.value_or(window));
+    if (!state) return runner.Failed(statement, "the text " + Quote(expect.text), "no text application running");
+    if (state->title != expect.text) runner.Failed(statement, "the text " + Quote(expect.text), "the text " + Quote(state->title));
+  }
+  void operator()(const stmt::ExpectPixel& expect) {
+    runner.CheckPixels(statement, Rect{expect.at.x, expect.at.y, expect.at.x + 1, expect.at.y + 1}, expect.colour,
+                       expect.tolerance, expect.negate);
+  }
+  void operator()(const stmt::ExpectRegion& expect) {
+    runner.CheckPixels(statement, expect.area, expect.colour, expect.tolerance, false);
+  }
+  void operator()(const stmt::ExpectMessageBox& expect) {
+    auto text = target.MessageBoxText();
+    if (!expect.shown) {
+      if (text) runner.Failed(statement, "no message box", "a message box saying " + Quote(*text));
+      return;
+    }
+    if (!text) return runner.Failed(statement, "a message box" + (expect.text.empty() ? "" : " saying " + Quote(expect.text)), "none");
+    if (!expect.text.empty() && *text != expect.text)
+      runner.Failed(statement, "a message box saying " + Quote(expect.text), "one saying " + Quote(*text));
+  }
+  void operator()(const stmt::ExpectPanel& expect) {
+    auto shown = target.PanelShown();
+    const std::string wanted = expect.shown ? "the input panel shown" : "the input panel hidden";
+    if (!shown) return runner.Failed(statement, wanted, "no input panel running");
+    if (*shown != expect.shown) runner.Failed(statement, wanted, *shown ? "shown" : "hidden");
+  }
+  void operator()(const stmt::ExpectTime& expect) {
+    const uint64_t now = target.Now();
+    using Op = stmt::ExpectTime::Op;
+    const bool ok = expect.op == Op::Equal ? now == expect.ms : expect.op == Op::AtLeast ? now >= expect.ms : now <= expect.ms;
+    const char* op = expect.op == Op::Equal ? "" : expect.op == Op::AtLeast ? "at least " : "at most ";
+    if (!ok) runner.Failed(statement, "unit time " + std::string(op) + Ms(expect.ms), Ms(now));
+  }
+  void operator()(const stmt::ExpectShown& expect) {
+    auto shown = runner.options_.interactive->Shown(expect.at);
+    if (!shown) return runner.Failed(statement, "a pixel of the window at that point", "the point is outside the window");
+    if (!ColourMatches(*shown, expect.colour, expect.tolerance))
+      runner.Failed(statement, ColourText(OnPanel(expect.colour)) + " in the window", ColourText(*shown));
+  }
+  void operator()(const auto&) {}
+};
+
 void Runner::Check(const Statement& statement) {
   Target& target = *target_;
-  struct Visitor {
-    Runner& runner;
-    const Statement& statement;
-    Target& target;
-
-    void operator()(const stmt::ExpectLog& expect) { runner.CheckLog(statement, expect); }
-    void operator()(const stmt::ExpectRecord& expect) { runner.CheckRecord(statement, expect); }
-    void operator()(const stmt::ExpectWindow& expect) { runner.CheckWindow(statement, expect); }
-    void operator()(const stmt::ExpectRegistry& expect) { runner.CheckRegistry(statement, expect); }
-    void operator()(const stmt::ExpectPeer& expect) { runner.CheckPeer(statement, expect); }
-    void operator()(const stmt::ExpectScreen& expect) { runner.CheckScreen(statement, expect); }
-    void operator()(const stmt::ExpectProcess& expect) { runner.CheckProcess(statement, expect); }
-    void operator()(const stmt::ExpectPin& expect) {
-      const std::string state = target.PinState();
-      if (state != expect.state)
-        runner.Failed(statement, "the camera pin " + expect.state, state.empty() ? "no multimedia device" : "the pin " + state);
-    }
-    void operator()(const stmt::ExpectText& expect) {
-      WindowRef window;
-      window.by = WindowRef::By::Class;
-      window.className = u"Notepad";
-      auto state = target.FindWindow(expect.window.value_or(window));
-      if (!state) return runner.Failed(statement, "the text " + Quote(expect.text), "no text application running");
-      if (state->title != expect.text) runner.Failed(statement, "the text " + Quote(expect.text), "the text " + Quote(state->title));
-    }
-    void operator()(const stmt::ExpectPixel& expect) {
-      runner.CheckPixels(statement, Rect{expect.at.x, expect.at.y, expect.at.x + 1, expect.at.y + 1}, expect.colour,
-                         expect.tolerance, expect.negate);
-    }
-    void operator()(const stmt::ExpectRegion& expect) {
-      runner.CheckPixels(statement, expect.area, expect.colour, expect.tolerance, false);
-    }
-    void operator()(const stmt::ExpectMessageBox& expect) {
-      auto text = target.MessageBoxText();
-      if (!expect.shown) {
-        if (text) runner.Failed(statement, "no message box", "a message box saying " + Quote(*text));
-        return;
-      }
-      if (!text) return runner.Failed(statement, "a message box" + (expect.text.empty() ? "" : " saying " + Quote(expect.text)), "none");
-      if (!expect.text.empty() && *text != expect.text)
-        runner.Failed(statement, "a message box saying " + Quote(expect.text), "one saying " + Quote(*text));
-    }
-    void operator()(const stmt::ExpectPanel& expect) {
-      auto shown = target.PanelShown();
-      const std::string wanted = expect.shown ? "the input panel shown" : "the input panel hidden";
-      if (!shown) return runner.Failed(statement, wanted, "no input panel running");
-      if (*shown != expect.shown) runner.Failed(statement, wanted, *shown ? "shown" : "hidden");
-    }
-    void operator()(const stmt::ExpectTime& expect) {
-      const uint64_t now = target.Now();
-      using Op = stmt::ExpectTime::Op;
-      const bool ok = expect.op == Op::Equal ? now == expect.ms : expect.op == Op::AtLeast ? now >= expect.ms : now <= expect.ms;
-      const char* op = expect.op == Op::Equal ? "" : expect.op == Op::AtLeast ? "at least " : "at most ";
-      if (!ok) runner.Failed(statement, "unit time " + std::string(op) + Ms(expect.ms), Ms(now));
-    }
-    void operator()(const stmt::ExpectShown& expect) {
-      auto shown = runner.options_.interactive->Shown(expect.at);
-      if (!shown) return runner.Failed(statement, "a pixel of the window at that point", "the point is outside the window");
-      if (!ColourMatches(*shown, expect.colour, expect.tolerance))
-        runner.Failed(statement, ColourText(OnPanel(expect.colour)) + " in the window", ColourText(*shown));
-    }
-    void operator()(const auto&) {}
-  };
-  std::visit(Visitor{*this, statement, target}, statement.body);
+  std::visit(CheckVisitor{*this, statement, target}, statement.body);
 }
 
 void Runner::CheckLog(const Statement& statement, const stmt::ExpectLog& expect) {

@@ -97,6 +97,9 @@ class Runner {
     size_t avInputStart = 0, avInput = 0;
   };
   enum class Outcome { Next, Pause, Stop };
+  struct SetUpVisitor;
+  struct ActionVisitor;
+  struct CheckVisitor;
 
   Outcome Execute(const Statement& statement);
   Outcome Action(const Statement& statement);

@@ -91,7 +91,7 @@ struct Screen {
   int height = 480;
 };
 struct Board {
-  enum class What { NoMultimediaDevice, NoTaskbar, RefuseEvent } what = What::NoMultimediaDevice;
+  enum class What { NoMultimediaDevice, NoTaskbar, NoInputPanel, RefuseEvent } what = What::NoMultimediaDevice;
   std::u16string event;
 };
 struct Seed {

@@ -33,6 +33,7 @@ struct BootImage {
   int height = 480;
   bool multimediaDevice = true;
   bool taskbar = true;
+  bool inputPanel = true;
   std::set<std::u16string> refusedEvents;
   unit::ClockMode clock = unit::ClockMode::Virtual;
 };
@@ -72,6 +73,9 @@ class Target {
   virtual Status RunUntilIdle(uint64_t limitMs) = 0;
   virtual void RunFor(uint64_t ms) = 0;
   virtual const std::vector<unit::LogLine>& Log() = 0;
+  // Runs the unit until a line holding `text` is logged at index `from` or later, at most
+  // `timeoutMs` of unit time; the line's index or npos.
+  virtual size_t WaitForLog(const std::u16string& text, uint64_t timeoutMs, size_t from) = 0;
 
   // -- Programs and windows.
   virtual Status Launch(const std::u16string& program, const std::u16string& commandLine) = 0;

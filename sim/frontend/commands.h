@@ -1,0 +1,27 @@
+// The commands of `unitsim`, each returning the program's exit status.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "console.h"
+#include "options.h"
+#include "runner.h"
+
+namespace unitsim {
+
+int RunCommand(const CommandLine& line);
+int CheckCommand(const CommandLine& line);
+int DemoCommand(const CommandLine& line);
+int InteractiveCommand(const CommandLine& line);
+
+// What every command that runs scripts shares: the image, clock, seed and screenshot folder.
+RunOptions BaseOptions(const CommandLine& line, const std::filesystem::path& shots);
+// The failed checks and the error of a report, as `run` prints them.
+void PrintFailures(Console& console, const RunReport& report);
+std::string Seconds(uint64_t ms);
+
+// The showcase script shipped inside the program.
+extern const char kDemoScript[];
+
+}  // namespace unitsim

@@ -1,0 +1,62 @@
+// `unitsim demo`: the showcase script shipped with the program, run on the default unit with its
+// debug output printed, then a short summary of what it showed.
+#include <chrono>
+
+#include "commands.h"
+#include "parser.h"
+#include "unit/unit.h"
+#include "unit_target.h"
+
+namespace unitsim {
+
+int DemoCommand(const CommandLine& line) {
+  Console console(line.progress);
+  const std::filesystem::path shots = line.shots.empty() ? std::filesystem::path("unitsim-demo") : line.shots;
+  ParseResult parsed = ParseScript(kDemoScript, "demo.scn");
+  if (!parsed.ok()) {
+    for (const auto& error : parsed.errors) console.Error(error.ToString());
+    return 1;
+  }
+  const bool real = line.clock == unit::ClockMode::Real;
+  console.Line(std::string("unitsim demo: the default unit with Backeye and the input panel, on ") +
+               (real ? "real" : "virtual") + " time");
+  console.Line(line.quiet ? "" : "unit time, process, thread, then each line of the unit's debug output");
+
+  RunOptions options = BaseOptions(line, shots);
+  Target* current = nullptr;
+  size_t lines = 0;
+  options.onNote = [&](const std::string& note) { console.Line("\n== " + note); };
+  options.onStatement = [&](const Statement& statement, size_t) {
+    console.Progress("demo.scn:" + std::to_string(statement.where.line) +
+                     (current ? "  unit " + Seconds(current->Now()) : "") + "  " + statement.source);
+  };
+  options.onBoot = [&](Target& target) {
+    current = &target;
+    auto print = [&](const unit::LogLine& logged) {
+      ++lines;
+      if (!line.quiet) console.Log(logged);
+    };
+    for (const auto& logged : target.Log()) print(logged);
+    UnitOf(target)->kernel().log().AddSink(print);
+  };
+
+  const auto started = std::chrono::steady_clock::now();
+  Runner runner(parsed.script, BootUnit, options);
+  const RunReport& report = runner.Run();
+  const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+
+  console.Line("\n== Summary");
+  console.Line("unit time " + Seconds(report.unitTime) + " in " + Seconds(wall.count()) + " of wall time; " +
+               std::to_string(lines) + " debug lines; " + std::to_string(report.checks - report.failures.size()) + " of " +
+               std::to_string(report.checks) + " checks passed");
+  console.Line("screenshots in " + std::filesystem::absolute(shots).lexically_normal().string() + ":");
+  for (const auto& shot : report.screenshots) console.Line("  " + shot.filename().string());
+  if (!report.passed()) {
+    console.Line("");
+    PrintFailures(console, report);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace unitsim

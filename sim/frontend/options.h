@@ -1,0 +1,39 @@
+// The command line of `unitsim`: the command, its files and options, and the help texts.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "kernel/kernel.h"
+
+namespace unitsim {
+
+struct CommandLine {
+  std::string command;             // demo, run, check, interactive, help
+  std::vector<std::string> files;  // scenario files (run, check) or the command to explain (help)
+  bool help = false;
+  std::filesystem::path image;  // empty: the default unit image
+  std::filesystem::path shots;  // empty: the command's own folder
+  std::optional<unit::ClockMode> clock;
+  uint64_t seed = 1;
+  bool log = false;    // print the unit's debug output (run)
+  bool quiet = false;  // no debug output (demo)
+  bool updateReferences = false;
+  std::optional<bool> progress;  // none: on when the terminal shows it
+  // interactive
+  std::string script;
+  int scale = 1;
+  std::optional<uint64_t> quitAfterMs;
+};
+
+// The parsed command line, or the message for a command line that cannot be used.
+std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::string>& args);
+
+// The overview (empty command) or one command's help.
+std::string HelpText(const std::string& command);
+
+}  // namespace unitsim

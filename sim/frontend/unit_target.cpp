@@ -1,0 +1,342 @@
+#include "unit_target.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "devices/mdk/mdk_device.h"
+#include "gdi/screen.h"
+#include "kernel/text.h"
+#include "loader/board.h"
+#include "names.h"
+#include "programs/sip/protocol.h"
+#include "unit/unit.h"
+#include "windows/input.h"
+#include "windows/windows.h"
+
+namespace unitsim {
+
+namespace {
+
+HKEY RootKey(RegistryRoot root) {
+  switch (root) {
+    case RegistryRoot::CurrentUser: return HKEY_CURRENT_USER;
+    case RegistryRoot::ClassesRoot: return HKEY_CLASSES_ROOT;
+    case RegistryRoot::Users: return HKEY_USERS;
+    default: return HKEY_LOCAL_MACHINE;
+  }
+}
+
+std::string Error(const char* what, uint32_t code) { return std::string(what) + " (error " + std::to_string(code) + ")"; }
+
+class UnitTarget final : public Target {
+ public:
+  explicit UnitTarget(std::unique_ptr<sim::Unit> unit) : unit_(std::move(unit)) {}
+  ~UnitTarget() override {
+    // The unit is shut down as the device's shell would: the input-panel manager is asked to
+    // close, so that it releases the input method on its own thread. A unit torn down under it
+    // would end that thread in the middle of the release.
+    if (HWND panel = unit_->PanelWindow()) {
+      PostMessageW(panel, WM_CLOSE, 0, 0);
+      unit_->kernel().RunUntilIdle(60 * 1000);
+    }
+  }
+
+  sim::Unit& unit() { return *unit_; }
+
+  uint64_t Now() override { return unit_->Now(); }
+
+  Status RunUntilIdle(uint64_t limitMs) override {
+    unit::RunResult result = unit_->kernel().RunUntilIdle(limitMs);
+    return result.idle ? Status() : result.report;
+  }
+  void RunFor(uint64_t ms) override { unit_->RunFor(ms); }
+  const std::vector<unit::LogLine>& Log() override { return unit_->log().Lines(); }
+  size_t WaitForLog(const std::u16string& text, uint64_t timeoutMs, size_t from) override {
+    return unit_->kernel().WaitForLog(text, timeoutMs, from);
+  }
+
+  Status Launch(const std::u16string& program, const std::u16string& commandLine) override {
+    if (!unit_->Launch(program, commandLine)) return "cannot start " + unit::ToUtf8(program);
+    return {};
+  }
+
+  Status Message(const stmt::Message& message) override {
+    UINT number = message.message.number;
+    if (!message.message.registered.empty()) number = RegisterWindowMessageW(message.message.registered.c_str());
+    if (message.broadcast) {
+      if (!PostMessageW(HWND_BROADCAST, number, message.wParam, message.lParam)) return Error("the broadcast failed", GetLastError());
+      return {};
+    }
+    HWND window = Find(message.window);
+    if (!window) return "no window " + unit::ToUtf8(message.window.className.empty() ? message.window.title : message.window.className);
+    if (message.send) {
+      SendMessageW(window, number, message.wParam, message.lParam);
+      return {};
+    }
+    if (!PostMessageW(window, number, message.wParam, message.lParam)) return Error("the message was not posted", GetLastError());
+    return {};
+  }
+
+  std::optional<WindowState> FindWindow(const WindowRef& ref) override {
+    HWND window = Find(ref);
+    if (!window) return std::nullopt;
+    auto described = unit::windows::DescribeWindow(window);
+    if (!described) return std::nullopt;
+    WindowState state;
+    state.className = described->className;
+    state.title = described->title;
+    state.visible = described->visible;
+    state.topmost = described->topmost;
+    state.foreground = described->foreground;
+    state.rect = Rect{described->rect.left, described->rect.top, described->rect.right, described->rect.bottom};
+    return state;
+  }
+
+  std::vector<ProcessState> Processes() override {
+    std::vector<ProcessState> out;
+    for (const auto& process : unit_->kernel().Processes())
+      out.push_back(ProcessState{process->processName(), !process->ended(), process->exitCode()});
+    return out;
+  }
+
+  std::optional<std::u16string> MessageBoxText() override {
+    HWND box = unit::windows::FindMessageBox();
+    if (!box) return std::nullopt;
+    return unit::windows::MessageBoxText(box);
+  }
+
+  Status DismissMessageBox() override {
+    if (!unit::windows::DismissMessageBox()) return "no message box to dismiss";
+    return {};
+  }
+
+  Status Camera(stmt::Camera::What what) override {
+    sim::CameraDriver& camera = unit_->camera();
+    switch (what) {
+      case stmt::Camera::What::PlugIn: camera.PlugIn(); break;
+      case stmt::Camera::What::PlugOut: camera.PlugOut(); break;
+      case stmt::Camera::What::PictureFound: camera.PictureFound(); break;
+      case stmt::Camera::What::PictureLost: camera.PictureLost(); break;
+      case stmt::Camera::What::Resume: camera.SignalResume(); break;
+    }
+    return {};
+  }
+
+  Status Display(const stmt::Display& display) override {
+    switch (display.what) {
+      case stmt::Display::What::DirectDrawStart: unit_->display().DirectDrawStart(); break;
+      case stmt::Display::What::DirectDrawStop: unit_->display().DirectDrawStop(); break;
+      case stmt::Display::What::WakeTime: unit_->display().SetWakeTime(display.ms); break;
+    }
+    return {};
+  }
+
+  Status Power(stmt::Power::What what) override {
+    switch (what) {
+      case stmt::Power::What::Suspend: unit_->Suspend(); break;
+      case stmt::Power::What::Resume: unit_->Resume(); break;
+      case stmt::Power::What::Off: unit_->PowerOff(); break;
+      case stmt::Power::What::Key:
+        // The unit's key driver tells the camera viewer, the one program that listens for the key;
+        // with no viewer running the press goes nowhere.
+        if (HWND viewer = FindWindowW(u"Backeye", nullptr))
+          PostMessageW(viewer, MessageByName("POWERKEY_DETECT").value_or(0x7001), 0, 0);
+        break;
+    }
+    return {};
+  }
+
+  std::string PinState() override {
+    const sim::mdk::Device* device = unit_->multimedia();
+    if (!device) return {};
+    switch (device->pin()) {
+      case sim::mdk::PinState::Opened: return "opened";
+      case sim::mdk::PinState::Configured: return "configured";
+      case sim::mdk::PinState::Running: return "running";
+      default: return "closed";
+    }
+  }
+
+  std::vector<TracedRecord> DeviceTrace() override {
+    std::vector<TracedRecord> out;
+    const sim::mdk::Device* device = unit_->multimedia();
+    if (!device) return out;
+    for (const auto& request : device->trace()) {
+      TracedRecord record;
+      record.time = request.time;
+      record.fields = request.fields;
+      record.fields.emplace_back("Accepted", request.accepted ? 1 : 0);
+      record.fields.emplace_back("Succeeded", request.succeeded ? 1 : 0);
+      record.fields.emplace_back("Error", request.error);
+      record.description = request.Describe();
+      out.push_back(std::move(record));
+    }
+    return out;
+  }
+
+  std::vector<TracedRecord> AvInputTrace() override {
+    std::vector<TracedRecord> out;
+    for (const auto& call : unit::board::AvInput::Of(unit_->kernel()).calls()) {
+      TracedRecord record;
+      record.time = call.time;
+      record.fields = {{"Reserved", call.reserved}, {"Code", call.code}, {"Param", call.param},
+                       {"Flags", call.flags}, {"Process", call.processId}};
+      char text[96];
+      std::snprintf(text, sizeof text, "AvInputNotify(%u, 0x%X, %u, %u)", call.reserved, call.code, call.param, call.flags);
+      record.description = text;
+      out.push_back(std::move(record));
+    }
+    return out;
+  }
+
+  Status Sip(stmt::Sip::What what) override {
+    HWND panel = unit_->PanelWindow();
+    if (!panel) return "the input panel manager is not running (launch SipManager.exe)";
+    UINT message = sip::kShow;
+    switch (what) {
+      case stmt::Sip::What::Show: message = sip::kShow; break;
+      case stmt::Sip::What::Hide: message = sip::kHide; break;
+      case stmt::Sip::What::On: message = sip::kOn; break;
+      case stmt::Sip::What::Off: message = sip::kOff; break;
+    }
+    if (!SendMessageW(panel, message, 0, 0)) return "the input panel refused (no input method loaded?)";
+    return {};
+  }
+
+  std::optional<bool> PanelShown() override {
+    HWND panel = unit_->PanelWindow();
+    if (!panel) return std::nullopt;
+    return (SendMessageW(panel, sip::kQuery, 0, 0) & sip::kStateShown) != 0;
+  }
+
+  Status Pen(stmt::Pen::What what, Point at) override {
+    switch (what) {
+      case stmt::Pen::What::Tap: unit::windows::Tap(at.x, at.y); break;
+      case stmt::Pen::What::DoubleTap: unit::windows::DoubleTap(at.x, at.y); break;
+      case stmt::Pen::What::Down: unit::windows::PenDown(at.x, at.y); break;
+      case stmt::Pen::What::Move: unit::windows::PenMove(at.x, at.y); break;
+      case stmt::Pen::What::Up: unit::windows::PenUp(at.x, at.y); break;
+      case stmt::Pen::What::Drag: return "a drag is made of down, moves and up";
+    }
+    return {};
+  }
+
+  Status WriteRegistry(const RegistryPath& path, const std::optional<RegistryValue>& value) override {
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    LONG status = RegCreateKeyExW(RootKey(path.root), path.key.c_str(), 0, nullptr, 0, 0, nullptr, &key, &disposition);
+    if (status != ERROR_SUCCESS) return Error("cannot open the key", static_cast<uint32_t>(status));
+    const WCHAR* name = path.name.empty() ? nullptr : path.name.c_str();
+    if (!value) {
+      status = RegDeleteValueW(key, name);
+      if (status == ERROR_FILE_NOT_FOUND) status = ERROR_SUCCESS;
+    } else if (value->type == RegistryValue::Type::Dword) {
+      status = RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value->dword), sizeof(DWORD));
+    } else if (value->type == RegistryValue::Type::String) {
+      status = RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value->string.c_str()),
+                              static_cast<DWORD>((value->string.size() + 1) * sizeof(WCHAR)));
+    } else {
+      status = RegSetValueExW(key, name, 0, REG_BINARY, value->binary.data(), static_cast<DWORD>(value->binary.size()));
+    }
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS) return Error("cannot write the value", static_cast<uint32_t>(status));
+    return {};
+  }
+
+  std::optional<RegistryValue> ReadRegistry(const RegistryPath& path) override {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(RootKey(path.root), path.key.c_str(), 0, 0, &key) != ERROR_SUCCESS) return std::nullopt;
+    const WCHAR* name = path.name.empty() ? nullptr : path.name.c_str();
+    DWORD type = 0, size = 0;
+    std::optional<RegistryValue> out;
+    if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+      std::vector<BYTE> data(size + sizeof(WCHAR));
+      if (RegQueryValueExW(key, name, nullptr, &type, data.data(), &size) == ERROR_SUCCESS) {
+        RegistryValue value;
+        if (type == REG_DWORD && size == sizeof(DWORD)) {
+          value.type = RegistryValue::Type::Dword;
+          std::memcpy(&value.dword, data.data(), sizeof(DWORD));
+        } else if (type == REG_SZ || type == REG_EXPAND_SZ) {
+          value.type = RegistryValue::Type::String;
+          value.string.assign(reinterpret_cast<const char16_t*>(data.data()), size / sizeof(WCHAR));
+          while (!value.string.empty() && value.string.back() == u'\0') value.string.pop_back();
+        } else {
+          value.type = RegistryValue::Type::Binary;
+          value.binary.assign(data.begin(), data.begin() + size);
+        }
+        out = std::move(value);
+      }
+    }
+    RegCloseKey(key);
+    return out;
+  }
+
+  Status WriteFile(const std::u16string& unitPath, const std::optional<std::string>& bytes) override {
+    if (bytes) unit_->WriteFile(unitPath, *bytes);
+    else unit_->RemoveFile(unitPath);
+    return {};
+  }
+
+  unit::gdi::Surface Screen() override { return unit::windows::Screenshot(); }
+
+ private:
+  // The uppermost top-level window by class, title or both; a bare name is tried as a class first.
+  HWND Find(const WindowRef& ref) {
+    std::vector<HWND> found;
+    switch (ref.by) {
+      case WindowRef::By::Class: found = unit::windows::FindWindows(ref.className); break;
+      case WindowRef::By::Title: found = unit::windows::FindWindows(u"", ref.title); break;
+      case WindowRef::By::ClassAndTitle: found = unit::windows::FindWindows(ref.className, ref.title); break;
+      case WindowRef::By::ClassOrTitle:
+        found = unit::windows::FindWindows(ref.className);
+        if (found.empty()) found = unit::windows::FindWindows(u"", ref.title);
+        break;
+    }
+    // An empty name would match every window.
+    if ((ref.by == WindowRef::By::Class || ref.by == WindowRef::By::ClassOrTitle) && ref.className.empty()) return nullptr;
+    return found.empty() ? nullptr : found.front();
+  }
+
+  std::unique_ptr<sim::Unit> unit_;
+};
+
+}  // namespace
+
+std::unique_ptr<Target> BootUnit(const BootImage& image, std::string* error) {
+  sim::UnitOptions options;
+  std::error_code ec;
+  if (!image.folder.empty() && !std::filesystem::is_regular_file(image.folder / "registry.reg", ec)) {
+    *error = "no registry.reg in " + image.folder.string();
+    return nullptr;
+  }
+  options.image = image.folder;
+  options.registry = image.registryText;
+  // The last change to a file is the one that counts.
+  std::vector<std::pair<std::u16string, std::optional<std::string>>> files;
+  for (const auto& change : image.files) {
+    std::erase_if(files, [&](const auto& earlier) { return unit::EqualsNoCase(earlier.first, change.first); });
+    files.push_back(change);
+  }
+  for (const auto& [path, bytes] : files)
+    if (bytes) options.files.emplace_back(path, *bytes);
+  options.clock = image.clock;
+  options.screenWidth = image.width;
+  options.screenHeight = image.height;
+  options.taskbar = image.taskbar;
+  options.inputPanel = image.inputPanel;
+  options.multimediaDevice = image.multimediaDevice;
+  options.refusedEvents = image.refusedEvents;
+  auto unit = std::make_unique<sim::Unit>(options);
+  // Files the set-up removes go once the unit is up: the programs started at boot do not read them.
+  for (const auto& [path, bytes] : files)
+    if (!bytes) unit->RemoveFile(path);
+  return std::make_unique<UnitTarget>(std::move(unit));
+}
+
+sim::Unit* UnitOf(Target& target) {
+  auto* bound = dynamic_cast<UnitTarget*>(&target);
+  return bound ? &bound->unit() : nullptr;
+}
+
+}  // namespace unitsim
