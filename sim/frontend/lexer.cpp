@@ -147,7 +147,8 @@ class LineLexer {
         return std::nullopt;
       }
       default:
-        return Error(at, "unknown escape: use \\\\ \\\" \\n \\r \\t \\0 \\xHH or \\uHHHH");
+        return Error(at, "unknown escape: use \\\\ \\\" \\n \\r \\t \\0 \\xHH or \\uHHHH; write a backslash as \\\\ "
+                         "(or a path without quotes: \\APP\\Options.txt)");
     }
   }
 
@@ -226,7 +227,8 @@ LexResult Lex(std::string_view source, const std::string& file) {
     }
     if (!error) error = LineLexer(codes, file, number).Run(line.tokens);
     if (error) {
-      result.errors.push_back(std::move(*error));
+      result.errors.push_back(*error);
+      line.error = std::move(error);
       line.tokens.clear();
     }
     result.lines.push_back(std::move(line));

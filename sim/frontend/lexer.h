@@ -7,6 +7,7 @@
 // words.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -27,6 +28,7 @@ struct LexedLine {
   int number = 0;
   std::string text;  // the line without its line end
   std::vector<Token> tokens;
+  std::optional<ScriptError> error;  // the line could not be read; it has no tokens
 };
 
 // The lines of `source` with their tokens; a line that cannot be read gives an error in place of

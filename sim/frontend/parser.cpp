@@ -191,6 +191,16 @@ class LineParser {
     return value;
   }
 
+  // A duration that ends the statement: a word after it can only be a unit that was meant.
+  uint64_t FinalDuration(const std::string& what) {
+    const uint64_t ms = Duration(what);
+    if (const Token* next = Peek(); next && next->kind == Token::Kind::Word &&
+                                    std::all_of(next->text.begin(), next->text.end(),
+                                                [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+      Fail(*next, "unknown unit of time '" + next->text + "': use ms, s or min");
+    return ms;
+  }
+
   // "x y" or the name of a point defined with `point`.
   Point PointArg() {
     if (PeekInteger()) {
@@ -452,7 +462,7 @@ class LineParser {
         case 1: display.what = stmt::Display::What::DirectDrawStop; break;
         default:
           display.what = stmt::Display::What::WakeTime;
-          display.ms = Duration("the time the panel takes to power up");
+          display.ms = FinalDuration("the time the panel takes to power up");
       }
       return display;
     }
@@ -508,14 +518,14 @@ class LineParser {
         Require("log");
         stmt::WaitForLog wait;
         wait.text = String("the text of the line");
-        if (Accept("within")) wait.timeoutMs = Duration("the longest wait");
+        if (Accept("within")) wait.timeoutMs = FinalDuration("the longest wait");
         return wait;
       }
-      return stmt::Wait{Duration("a time to wait")};
+      return stmt::Wait{FinalDuration("a time to wait")};
     }
     if (keyword == "idle") {
       stmt::Idle idle;
-      if (Accept("within")) idle.limitMs = Duration("the longest run");
+      if (Accept("within")) idle.limitMs = FinalDuration("the longest run");
       return idle;
     }
     if (keyword == "auto-idle") return stmt::AutoIdle{Choice({"on", "off"}, "on or off") == 0};
@@ -701,11 +711,12 @@ class LineParser {
         if (Accept("=")) time.op = stmt::ExpectTime::Op::Equal;
         else if (Accept(">=")) time.op = stmt::ExpectTime::Op::AtLeast;
         else if (Accept("<=")) time.op = stmt::ExpectTime::Op::AtMost;
-        time.ms = Duration("a unit time");
+        time.ms = FinalDuration("a unit time");
         return time;
       }
       default: {
         stmt::ExpectShown shown;
+        if (Accept("screen")) return shown;
         shown.at = PointArg();
         shown.colour = ColourArg();
         shown.tolerance = Tolerance();
@@ -869,8 +880,8 @@ void AddError(Context& context, ScriptError error) {
 void ParseInto(std::string_view source, const std::string& file, Context& context, std::vector<Statement>& out) {
   context.includeStack.push_back(file);
   LexResult lexed = Lex(source, file);
-  for (auto& error : lexed.errors) AddError(context, std::move(error));
   for (const LexedLine& line : lexed.lines) {
+    if (line.error) AddError(context, *line.error);
     if (line.tokens.empty()) continue;
     try {
       LineParser(line, file, context).Parse(out);

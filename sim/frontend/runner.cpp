@@ -213,6 +213,10 @@ Status Runner::SetUp(const Statement& statement) {
 bool Runner::Advance() {
   if (finished_) return false;
   if (!booted_ && !Boot()) return false;
+  if (framesToPass_ > 0) {
+    --framesToPass_;
+    return true;
+  }
   while (next_ < script_.statements.size()) {
     const Statement& statement = script_.statements[next_];
     if (!waitUntil_ && options_.onStatement) options_.onStatement(statement, next_);
@@ -221,6 +225,7 @@ bool Runner::Advance() {
     waitUntil_.reset();
     if (outcome == Outcome::Stop) break;
     ++next_;
+    if (framesToPass_ > 0) return true;
   }
   finished_ = true;
   report_.unitTime = target_->Now();
@@ -398,8 +403,14 @@ struct Runner::ActionVisitor {
       target.RunFor(monkey.everyMs);
     }
   }
-  void operator()(const stmt::Click& click) { status = runner.options_.interactive->Click(click.at, click.doubleClick); }
-  void operator()(const stmt::PressKey& key) { status = runner.options_.interactive->PressKey(key.key); }
+  void operator()(const stmt::Click& click) {
+    status = runner.options_.interactive->Click(click.at, click.doubleClick);
+    runner.framesToPass_ = 2;
+  }
+  void operator()(const stmt::PressKey& key) {
+    status = runner.options_.interactive->PressKey(key.key);
+    runner.framesToPass_ = 2;
+  }
   void operator()(const stmt::Quit&) {
     settle = false;
     runner.options_.interactive->Quit();
@@ -416,7 +427,7 @@ Runner::Outcome Runner::Action(const Statement& statement) {
   std::visit(visitor, statement.body);
   if (!status.empty()) return Fail(statement, status);
   if (visitor.outcome) return *visitor.outcome;
-  if (settle && autoIdle_ && !options_.paced) {
+  if (settle && autoIdle_) {
     if (Status error = Settle(); !error.empty()) return Fail(statement, "the unit did not settle: " + error);
   }
   return Outcome::Next;
@@ -494,10 +505,24 @@ struct Runner::CheckVisitor {
     if (!ok) runner.Failed(statement, "unit time " + std::string(op) + Ms(expect.ms), Ms(now));
   }
   void operator()(const stmt::ExpectShown& expect) {
-    auto shown = runner.options_.interactive->Shown(expect.at);
-    if (!shown) return runner.Failed(statement, "a pixel of the window at that point", "the point is outside the window");
-    if (!ColourMatches(*shown, expect.colour, expect.tolerance))
-      runner.Failed(statement, ColourText(OnPanel(expect.colour)) + " in the window", ColourText(*shown));
+    const unit::gdi::Surface shown = runner.options_.interactive->Shown();
+    if (!expect.at) {
+      const PictureDifference difference = ComparePictures(shown, target.Screen(), 0);
+      if (!difference.sameSize)
+        return runner.Failed(statement, "the window showing the unit's screen", "a window of another size");
+      if (difference.differing)
+        runner.Failed(statement, "the window showing the unit's screen",
+                      std::to_string(difference.differing) + " pixels differ; the first at " +
+                          std::to_string(difference.first->x) + " " + std::to_string(difference.first->y) +
+                          " shows " + ColourText(difference.found) + " for " + ColourText(difference.expected));
+      return;
+    }
+    const Point at = *expect.at;
+    if (at.x < 0 || at.y < 0 || at.x >= shown.width() || at.y >= shown.height())
+      return runner.Failed(statement, "a point of the window", "the point is outside it");
+    const Colour found = PixelColour(shown.At(at.x, at.y));
+    if (!ColourMatches(found, expect.colour, expect.tolerance))
+      runner.Failed(statement, ColourText(OnPanel(expect.colour)) + " in the window", ColourText(found));
   }
   void operator()(const auto&) {}
 };
@@ -558,7 +583,6 @@ void Runner::CheckRecord(const Statement& statement, const stmt::ExpectRecord& e
   const size_t stepFrom = device ? cursors_.deviceStart : cursors_.avInputStart;
   const std::string what = device ? "a device request" : "an AvInputNotify call";
 
-  std::string unknown;
   auto describe = [&](size_t from) {
     if (from >= trace.size()) return std::string("none in ") + StepDescription() + (from > stepFrom ? " after the ones earlier checks found" : "");
     std::string out;
@@ -573,23 +597,24 @@ void Runner::CheckRecord(const Statement& statement, const stmt::ExpectRecord& e
     return;
   }
   for (size_t i = cursor; i < trace.size(); ++i) {
-    std::string missing;
-    if (RecordMatches(trace[i], expect.fields, &missing)) {
+    if (RecordMatches(trace[i], expect.fields)) {
       cursor = i + 1;
       return;
     }
-    if (unknown.empty()) unknown = missing;
   }
+  // A field name that no record of the trace has is most likely misspelt: say so first.
   std::string found = describe(cursor);
-  bool anyHasIt = unknown.empty();
-  if (!unknown.empty())
-    for (const auto& record : trace)
-      for (const auto& field : record.fields)
-        if (field.first.size() == unknown.size() &&
-            std::equal(field.first.begin(), field.first.end(), unknown.begin(),
-                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); }))
-          anyHasIt = true;
-  if (!anyHasIt) found = "no record has a field named " + unknown + "\n" + found;
+  for (const FieldMatch& field : expect.fields) {
+    const bool known = std::any_of(trace.begin(), trace.end(), [&](const TracedRecord& record) {
+      std::string missing;
+      RecordMatches(record, {FieldMatch{field.name, 0}}, &missing);
+      return missing.empty();
+    });
+    if (!known && !trace.empty()) {
+      found = "no record has a field named " + field.name + "\n" + found;
+      break;
+    }
+  }
   Failed(statement, what + " with " + FieldsText(expect.fields), found);
 }
 

@@ -33,7 +33,8 @@ class InteractiveHost {
   virtual ~InteractiveHost() = default;
   virtual Status Click(Point at, bool doubleClick) = 0;
   virtual Status PressKey(const std::string& key) = 0;
-  virtual std::optional<Colour> Shown(Point at) = 0;
+  // What the window shows now, at the unit's screen resolution.
+  virtual unit::gdi::Surface Shown() = 0;
   virtual void Quit() = 0;
 };
 
@@ -138,6 +139,9 @@ class Runner {
   std::mt19937_64 random_;
   // Paced mode: the statement waiting for unit time, and until when.
   std::optional<uint64_t> waitUntil_;
+  // Paced mode: frames to let pass before the next statement, so that the input a statement gave
+  // the window has been handled and drawn before the script looks.
+  int framesToPass_ = 0;
 };
 
 }  // namespace unitsim

@@ -253,14 +253,16 @@ struct ExpectTime {
 
 // -- Interactive mode only: input as the window of `unitsim interactive` receives it.
 struct Click {
-  Point at;  // in window pixels
+  Point at;  // a point of the unit's screen, clicked where the window shows it
   bool doubleClick = false;
 };
 struct PressKey {
   std::string key;
 };
+// What the window shows, in the unit's screen pixels: one point's colour, or (without a point) the
+// whole window against the unit's screen.
 struct ExpectShown {
-  Point at;  // in window pixels
+  std::optional<Point> at;
   Colour colour;
   int tolerance = 0;
 };

@@ -1,0 +1,100 @@
+// `unitsim` as a tester runs it: its command line, its exit status and what it prints.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <sys/wait.h>
+
+#include "options.h"
+
+namespace unitsim {
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string output;
+};
+
+Result Unitsim(const std::string& arguments) {
+  Result result;
+  const std::string command = std::string(UNITSIM_PATH) + " " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return result;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string Fixture(const char* name) { return std::string(SCENARIO_FIXTURES) + "/" + name; }
+
+TEST(CommandLine, RefusesWhatItCannotUse) {
+  const std::pair<std::vector<std::string>, const char*> refused[] = {
+      {{"frobnicate"}, "unknown command 'frobnicate'"},
+      {{"run"}, "'run' needs at least one scenario file"},
+      {{"run", "a.scn", "--clock", "fast"}, "--clock is virtual or real, not 'fast'"},
+      {{"run", "a.scn", "--seed"}, "--seed needs a value"},
+      {{"run", "a.scn", "--seed=x1"}, "--seed takes a number"},
+      {{"run", "a.scn", "--log=yes"}, "--log takes no value"},
+      {{"demo", "a.scn"}, "'demo' takes no files"},
+      {{"run", "a.scn", "--script", "b.scn"}, "belong to 'interactive'"},
+      {{"interactive", "--scale", "9"}, "--scale is 1 to 4"},
+      {{"check", "a.scn", "--log"}, "'check' runs nothing"},
+      {{"run", "a.scn", "-x"}, "unknown option '-x'"},
+  };
+  for (const auto& [args, message] : refused) {
+    auto parsed = ParseCommandLine(args);
+    ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << args[0];
+    EXPECT_NE(std::get<std::string>(parsed).find(message), std::string::npos) << std::get<std::string>(parsed);
+  }
+  auto line = std::get<CommandLine>(ParseCommandLine({"interactive", "--clock=virtual", "--scale", "2", "--quit-after", "500"}));
+  EXPECT_EQ(line.clock, unit::ClockMode::Virtual);
+  EXPECT_EQ(line.scale, 2);
+  EXPECT_EQ(line.quitAfterMs, 500u);
+}
+
+TEST(Unitsim, HelpOnEveryCommand) {
+  for (const char* command : {"demo", "run", "check", "interactive"}) {
+    Result help = Unitsim(std::string(command) + " --help");
+    EXPECT_EQ(help.status, 0) << command;
+    EXPECT_NE(help.output.find(std::string("usage: unitsim ") + command), std::string::npos) << help.output;
+  }
+  EXPECT_EQ(Unitsim("--help").status, 0);
+  Result none = Unitsim("");
+  EXPECT_EQ(none.status, 2);
+  EXPECT_NE(none.output.find("commands:"), std::string::npos);
+  EXPECT_EQ(Unitsim("frobnicate").status, 2);
+}
+
+TEST(Unitsim, RunReportsEachScriptAndFailsWhenOneFails) {
+  Result run = Unitsim("run --no-progress --shots /tmp/unitsim-cli-test " + Fixture("passes.scn") + " " +
+                       Fixture("fails.scn") + " " + Fixture("bad_syntax.scn"));
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("PASS  " + Fixture("passes.scn")), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("FAIL  " + Fixture("fails.scn") + "  (1 failed;"), std::string::npos) << run.output;
+  // A failed check: the place, the statement, what was expected, what was found, the unit time.
+  EXPECT_NE(run.output.find(Fixture("fails.scn") + ":6:1: check failed: expect window \"Backeye\" visible\n"
+                            "  expected: window \"Backeye\" visible\n"
+                            "  found:    hidden (not visible)\n"
+                            "  at unit time "),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find(Fixture("bad_syntax.scn") + ":3:8: unknown unit of time 'parsecs'"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("3 scripts: 1 passed, 2 failed"), std::string::npos) << run.output;
+
+  Result pass = Unitsim("run --no-progress --shots /tmp/unitsim-cli-test " + Fixture("passes.scn"));
+  EXPECT_EQ(pass.status, 0) << pass.output;
+}
+
+TEST(Unitsim, CheckReadsWithoutRunning) {
+  Result check = Unitsim("check " + Fixture("passes.scn") + " " + Fixture("bad_syntax.scn"));
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.output.find("OK    " + Fixture("passes.scn")), std::string::npos) << check.output;
+  EXPECT_NE(check.output.find("FAIL  " + Fixture("bad_syntax.scn") + "  (2 errors)"), std::string::npos) << check.output;
+}
+
+}  // namespace
+}  // namespace unitsim

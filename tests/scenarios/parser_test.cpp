@@ -1,0 +1,264 @@
+// The scenario language: what the parser makes of a script, and the place and wording of every
+// error, since a tester reads those instead of the C++.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "lexer.h"
+#include "parser.h"
+#include "regtext.h"
+#include "registry/regfile.h"
+
+namespace unitsim {
+namespace {
+
+ParseResult Parse(std::string_view text, std::map<std::string, std::string> files = {}) {
+  return ParseScript(text, "dir/test.scn", [files](const std::string& path) -> std::optional<std::string> {
+    auto it = files.find(path);
+    if (it == files.end()) return std::nullopt;
+    return it->second;
+  });
+}
+
+// The one statement of a script, copied out of it.
+template <class T>
+T Only(const ParseResult& result) {
+  EXPECT_TRUE(result.ok()) << (result.errors.empty() ? "" : result.errors[0].ToString());
+  EXPECT_EQ(result.script.statements.size(), 1u);
+  if (result.script.statements.size() != 1) return T{};
+  const T* body = std::get_if<T>(&result.script.statements[0].body);
+  EXPECT_NE(body, nullptr) << "another statement";
+  return body ? *body : T{};
+}
+
+struct ErrorCase {
+  const char* name;
+  const char* script;
+  const char* where;    // "line:column"
+  const char* message;  // a part of the message
+};
+
+// Each fault is reported where a tester has to look, with words that say what to write instead.
+const ErrorCase kErrors[] = {
+    {"UnknownStatement", "suspend\ntapp 1 2\n", "2:1", "unknown statement 'tapp'"},
+    {"MissingCoordinate", "tap 10\n", "1:7", "expected y"},
+    {"CoordinateOutOfRange", "tap 10 99999\n", "1:8", "y must be from -32768 to 32767"},
+    {"TrailingWord", "suspend now\n", "1:9", "unexpected 'now'"},
+    {"UnclosedString", "note \"abc\n", "1:6", "the string is not closed"},
+    {"UnknownEscape", "note \"a\\q\"\n", "1:8", "unknown escape"},
+    {"ShortHexEscape", "note \"\\x4\"\n", "1:7", "\\x takes exactly two hex digits"},
+    {"StringGluedToWord", "note \"a\"b\n", "1:9", "followed by a blank"},
+    {"QuoteInsideWord", "launch a\"b\"\n", "1:9", "a quote inside a word"},
+    {"InvalidUtf8", "note \"\xC3\x28\"\n", "1:7", "not valid UTF-8"},
+    {"ColumnsCountCharacters", "expect text \"Мир\" extra\n", "1:19", "unexpected 'extra'"},
+    {"SetUpAfterAction", "launch Backeye.exe\nimage default\n", "2:1",
+     "set-up comes before the first action (at line 1)"},
+    {"BootTwice", "boot\nboot\n", "2:1", "the unit has already booted"},
+    {"UnknownTimeUnit", "wait 5 h\n", "1:8", "unknown unit of time 'h'"},
+    {"NegativeWait", "wait -5\n", "1:6", "expected a time to wait"},
+    {"RegionInsideOut", "expect region 10 10 5 5 black\n", "1:23", "right >= left"},
+    {"ShortColour", "expect pixel 1 1 #12345\n", "1:18", "expected a colour"},
+    {"UndefinedPoint", "tap key-q\n", "1:5", "no point named 'key-q'"},
+    {"DwordTooLong", "registry HKLM\\A \"v\" = dword:123456789\n", "1:23", "up to eight hex digits"},
+    {"UnknownRoot", "registry HKXX\\A v = 1\n", "1:10", "starts with HKLM"},
+    {"UnknownPeer", "peer start radio\n", "1:12", "unknown peer program 'radio'"},
+    {"FieldWithoutValue", "expect request Channel\n", "1:16", "Name=value"},
+    {"UnknownFieldValue", "expect request CtrlCode=OPEN\n", "1:16", "unknown value 'OPEN'"},
+    {"NoFields", "expect no request\n", "1:18", "at least one field"},
+    {"BroadcastIsPosted", "send broadcast WM_CLOSE\n", "1:6", "a broadcast is posted"},
+    {"UnknownMessage", "post \"Backeye\" WM_FROB\n", "1:16", "unknown message 'WM_FROB'"},
+    {"PeerMessageNotRecorded", "expect peer mobile-tv received WM_CLOSE\n", "1:32", "a peer records"},
+    {"EmptyLogText", "expect log \"\"\n", "1:12", "an empty text matches every line"},
+    {"ScreenshotNameWithSlash", "screenshot a/b\n", "1:12", "only letters, digits"},
+    {"FileNotFromRoot", "file APP\\x.txt = \"a\"\n", "1:6", "named from the root"},
+    {"WideTextAsAnsi", "file \\a.txt = ansi \"Мир\"\n", "1:20", "ansi text holds only"},
+    {"MissingInclude", "include \"other.scn\"\n", "1:9", "cannot read dir/other.scn"},
+    {"MissingHostFile", "file \\a.txt from \"x.txt\"\n", "1:18", "cannot read dir/x.txt"},
+    {"BackslashInQuotes", "file \"\\APP\\x.txt\" delete\n", "1:7", "write a backslash as"},
+    {"StatementStartsWithString", "\"tap\" 1 2\n", "1:1", "starts with a word"},
+};
+
+class ParserErrors : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ParserErrors, NameTheirPlace) {
+  const ErrorCase& c = GetParam();
+  ParseResult result = Parse(c.script);
+  ASSERT_FALSE(result.ok()) << c.script;
+  const ScriptError& error = result.errors.front();
+  EXPECT_EQ(std::to_string(error.where.line) + ":" + std::to_string(error.where.column), c.where) << error.ToString();
+  EXPECT_NE(error.message.find(c.message), std::string::npos) << error.ToString();
+  EXPECT_EQ(error.where.file, "dir/test.scn");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParserErrors, testing::ValuesIn(kErrors),
+                         [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+
+TEST(Parser, ReportsEveryBadLineAndKeepsTheGoodOnes) {
+  ParseResult result = Parse("tap 1\nsuspend\nwait 3 weeks\nresume\nnote \"x\n");
+  ASSERT_EQ(result.errors.size(), 3u);
+  EXPECT_EQ(result.errors[0].where.line, 1);
+  EXPECT_EQ(result.errors[1].where.line, 3);
+  EXPECT_EQ(result.errors[2].where.line, 5);
+  EXPECT_EQ(result.script.statements.size(), 2u);
+  EXPECT_EQ(result.errors[0].ToString().rfind("dir/test.scn:1:6: ", 0), 0u) << result.errors[0].ToString();
+}
+
+TEST(Parser, StopsCountingErrorsAtTheLimit) {
+  std::string many;
+  for (int i = 0; i < 100; ++i) many += "frob\n";
+  ParseResult result = Parse(many);
+  ASSERT_EQ(result.errors.size(), kMaxErrors);
+  EXPECT_NE(result.errors.back().message.find("and more errors"), std::string::npos);
+}
+
+TEST(Lexer, CommentsColoursEscapesAndLineEnds) {
+  // A '#' opens a comment at the start of a line or alone after a blank; #RRGGBB is a word.
+  ParseResult result = Parse("\xEF\xBB\xBF# heading\r\n  expect pixel 1 2 #FF0000 tolerance 4 # red\r\n#x\n");
+  const auto& pixel = Only<stmt::ExpectPixel>(result);
+  EXPECT_EQ(pixel.colour, (Colour{255, 0, 0}));
+  EXPECT_EQ(pixel.tolerance, 4);
+  EXPECT_EQ(result.script.statements[0].where.line, 2);
+  EXPECT_EQ(result.script.statements[0].where.column, 3);
+  EXPECT_EQ(result.script.statements[0].source, "expect pixel 1 2 #FF0000 tolerance 4 # red");
+
+  const auto& log = Only<stmt::ExpectLog>(Parse("expect log \"[A] \\\"x\\\"\\t\\\\ \\u041C\\x7F\\r\\n\\0\"\n"));
+  ASSERT_EQ(log.texts.size(), 1u);
+  EXPECT_EQ(log.texts[0], std::u16string(u"[A] \"x\"\t\\ \u041C\x7F\r\n") + u'\0');
+}
+
+TEST(Parser, LogChecksTakeOrderProcessTimeAndCount) {
+  const auto& order = Only<stmt::ExpectLog>(Parse("expect log in order \"a\" \"b\" from Backeye.exe since boot whole\n"));
+  EXPECT_EQ(order.texts, (std::vector<std::u16string>{u"a", u"b"}));
+  EXPECT_EQ(order.process, u"Backeye.exe");
+  EXPECT_TRUE(order.sinceBoot && order.whole && !order.negate);
+
+  const auto& timed = Only<stmt::ExpectLog>(Parse("expect log \"a\" at 4 s count 2\n"));
+  EXPECT_EQ(timed.at, 4000u);
+  EXPECT_EQ(timed.count, 2);
+
+  EXPECT_TRUE(Only<stmt::ExpectLog>(Parse("expect no log \"a\"\n")).negate);
+  EXPECT_FALSE(Parse("expect log \"a\" \"b\" count 2\n").ok());
+  EXPECT_FALSE(Parse("expect no log \"a\" \"b\"\n").ok());
+}
+
+TEST(Parser, DurationsInEveryUnit) {
+  const std::pair<const char*, uint64_t> cases[] = {
+      {"wait 250\n", 250}, {"wait 250ms\n", 250}, {"wait 250 ms\n", 250},
+      {"wait 2s\n", 2000}, {"wait 2 s\n", 2000},  {"wait 1min\n", 60000},
+  };
+  for (const auto& [text, ms] : cases) EXPECT_EQ(Only<stmt::Wait>(Parse(text)).ms, ms) << text;
+  EXPECT_FALSE(Parse("wait 2 days\n").ok());
+  EXPECT_FALSE(Parse("wait 25h\n").ok());
+  EXPECT_FALSE(Parse("wait 99999999999\n").ok());
+}
+
+TEST(Parser, PointsAreNamedOnceAndSharedWithIncludes) {
+  ParseResult result = Parse("include \"keys.inc\"\ntap q\ndrag q to 30 40 in 200ms steps 4\n",
+                             {{"dir/keys.inc", "# keys\npoint Q 49 364\n"}});
+  ASSERT_TRUE(result.ok()) << result.errors[0].ToString();
+  ASSERT_EQ(result.script.statements.size(), 2u);
+  const auto& tap = std::get<stmt::Pen>(result.script.statements[0].body);
+  EXPECT_EQ(tap.at.x, 49);
+  EXPECT_EQ(tap.at.y, 364);
+  const auto& drag = std::get<stmt::Pen>(result.script.statements[1].body);
+  EXPECT_EQ(drag.what, stmt::Pen::What::Drag);
+  EXPECT_EQ(drag.to.x, 30);
+  EXPECT_EQ(drag.ms, 200u);
+  EXPECT_EQ(drag.steps, 4);
+}
+
+TEST(Parser, IncludedFilesReportTheirOwnPlaces) {
+  ParseResult cycle = Parse("include \"a.inc\"\n", {{"dir/a.inc", "suspend\ninclude \"b.inc\"\n"},
+                                                    {"dir/b.inc", "include \"a.inc\"\n"}});
+  ASSERT_FALSE(cycle.ok());
+  EXPECT_EQ(cycle.errors[0].where.file, "dir/b.inc");
+  EXPECT_NE(cycle.errors[0].message.find("includes itself"), std::string::npos);
+
+  ParseResult bad = Parse("suspend\ninclude \"c.inc\"\n", {{"dir/c.inc", "resume\nfrob\n"}});
+  ASSERT_EQ(bad.errors.size(), 1u);
+  EXPECT_EQ(bad.errors[0].ToString(), "dir/c.inc:2:1: unknown statement 'frob'");
+  ASSERT_EQ(bad.script.statements.size(), 2u);
+  EXPECT_EQ(bad.script.statements[1].where.file, "dir/c.inc");
+
+  ParseResult late = Parse("suspend\ninclude \"d.inc\"\n", {{"dir/d.inc", "screen 640 480\n"}});
+  ASSERT_EQ(late.errors.size(), 1u);
+  EXPECT_EQ(late.errors[0].where.file, "dir/d.inc");
+}
+
+TEST(Parser, WindowsAndMessages) {
+  const auto& post = Only<stmt::Message>(Parse("post class \"Backeye\" WM_USER+8 1 -2\n"));
+  EXPECT_EQ(post.window.by, WindowRef::By::Class);
+  EXPECT_EQ(post.window.className, u"Backeye");
+  EXPECT_EQ(post.message.number, 0x408u);
+  EXPECT_EQ(post.wParam, 1u);
+  EXPECT_EQ(post.lParam, -2);
+
+  const auto& registered = Only<stmt::Message>(Parse("post broadcast registered \"MTK3351_AV-IN\" 1\n"));
+  EXPECT_TRUE(registered.broadcast);
+  EXPECT_EQ(registered.message.registered, u"MTK3351_AV-IN");
+
+  const auto& window = Only<stmt::ExpectWindow>(Parse("expect window \"SIP\" visible not-topmost rect 0 319 465 480\n"));
+  EXPECT_EQ(window.window.by, WindowRef::By::ClassOrTitle);
+  EXPECT_EQ(window.states, (std::vector<stmt::ExpectWindow::State>{stmt::ExpectWindow::State::Visible,
+                                                                   stmt::ExpectWindow::State::NotTopmost}));
+  ASSERT_TRUE(window.rect.has_value());
+  EXPECT_EQ(window.rect->top, 319);
+
+  const auto& request = Only<stmt::ExpectRecord>(Parse("expect request accepted CtrlCode=CAMERA_PIN_CONFIG Rotation=0x3\n"));
+  ASSERT_EQ(request.fields.size(), 3u);
+  EXPECT_EQ(request.fields[0].name, "Accepted");
+  EXPECT_EQ(request.fields[1].value, 0x20u);
+  EXPECT_EQ(request.fields[2].value, 3u);
+}
+
+TEST(Parser, FilesInEachEncoding) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"file \\a.txt = \"Мир\"\n", "\xD0\x9C\xD0\xB8\xD1\x80"},
+      {"file \\a.txt = utf8-bom \"A\"\n", "\xEF\xBB\xBF" "A"},
+      {"file \\a.txt = utf16le-bom \"A\\r\"\n", std::string("\xFF\xFE" "A\0\r\0", 6)},
+      {"file \\a.txt = utf16be \"A\"\n", std::string("\0A", 2)},
+      {"file \\a.txt = ansi \"\\xC0\\x00\"\n", std::string("\xC0\0", 2)},
+  };
+  for (const auto& [text, bytes] : cases) {
+    const auto& file = Only<stmt::File>(Parse(text));
+    EXPECT_EQ(file.unitPath, u"\\a.txt");
+    EXPECT_EQ(file.bytes, bytes) << text;
+  }
+  EXPECT_FALSE(Only<stmt::File>(Parse("file \\a.txt delete\n")).bytes.has_value());
+  EXPECT_EQ(Only<stmt::File>(Parse("file \\a.txt from \"b.bin\"\n", {{"dir/b.bin", std::string("\0\1", 2)}})).bytes,
+            std::string("\0\1", 2));
+  EXPECT_FALSE(Parse("file \\a.txt = \"\\uD800\"\n").ok());  // half a pair has no UTF-8
+}
+
+// The set-up's registry values become .reg text that the unit's own reader accepts as meant.
+TEST(RegText, LoadsAsTheValuesItWasMadeFrom) {
+  ParseResult result = Parse(
+      "registry HKLM\\AVIN \"AvinRote\" = dword:0000000A\n"
+      "registry HKCU\\OEM\\ShellEx \"Language\" = \"RUS\\\"SIAN\\\\.XML\"\n"
+      "registry HKLM\\OEM @ = hex:01,ff\n"
+      "registry HKLM\\AVIN \"AvinFlag\" = 7\n"
+      "registry HKLM\\AVIN \"AvinFlag\" delete\n");
+  ASSERT_TRUE(result.ok()) << result.errors[0].ToString();
+  std::string text, error;
+  for (const auto& statement : result.script.statements) {
+    const auto& registry = std::get<stmt::Registry>(statement.body);
+    ASSERT_TRUE(AppendRegText(text, registry.path, registry.value, &error)) << error;
+  }
+  unit::registry::Tree tree;
+  ASSERT_FALSE(unit::registry::LoadInto(tree, text, "set-up.reg")) << text;
+  std::string written;
+  ASSERT_FALSE(unit::registry::WriteImage(tree, written));
+  EXPECT_NE(written.find("\"AvinRote\"=dword:0000000a"), std::string::npos) << written;
+  EXPECT_NE(written.find("\"Language\"=\"RUS\\\"SIAN\\\\.XML\""), std::string::npos) << written;
+  EXPECT_NE(written.find("@=hex:01,ff"), std::string::npos) << written;
+  EXPECT_EQ(written.find("AvinFlag"), std::string::npos) << written;
+
+  RegistryValue broken;
+  broken.type = RegistryValue::Type::String;
+  broken.string = u"two\r\nlines";
+  EXPECT_FALSE(AppendRegText(text, RegistryPath{RegistryRoot::LocalMachine, u"A", u"v"}, broken, &error));
+  EXPECT_NE(error.find("line break"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace unitsim

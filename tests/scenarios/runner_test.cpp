@@ -1,0 +1,250 @@
+// The runner's rules, against a recording target: when the unit boots and from what, what a check
+// looks at, what a failed check reports, and what ends a script.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "parser.h"
+#include "runner.h"
+
+namespace unitsim {
+namespace {
+
+// A unit that logs what the script tells it to: each action may append lines, and every call is
+// recorded as a word.
+class FakeTarget final : public Target {
+ public:
+  std::vector<std::string> calls;
+  std::vector<unit::LogLine> log;
+  std::map<std::string, std::vector<std::u16string>> linesFor;  // action word: the lines it logs
+  std::vector<TracedRecord> device;
+  std::string failing;  // an action word that fails
+  uint64_t now = 0;
+
+  void Did(const std::string& what) {
+    calls.push_back(what);
+    for (const auto& text : linesFor[what]) log.push_back(unit::LogLine{now, 1, 1, u"Backeye.exe", text});
+  }
+  Status Result(const std::string& what) {
+    Did(what);
+    return what == failing ? "it broke" : "";
+  }
+
+  uint64_t Now() override { return now; }
+  Status RunUntilIdle(uint64_t) override {
+    calls.push_back("idle");
+    return {};
+  }
+  void RunFor(uint64_t ms) override {
+    calls.push_back("run " + std::to_string(ms));
+    now += ms;
+  }
+  const std::vector<unit::LogLine>& Log() override { return log; }
+  size_t WaitForLog(const std::u16string& text, uint64_t timeoutMs, size_t from) override {
+    calls.push_back("wait for log");
+    for (size_t i = from; i < log.size(); ++i)
+      if (log[i].text.find(text) != std::u16string::npos) return i;
+    now += timeoutMs;
+    return unit::DebugLog::npos;
+  }
+  Status Launch(const std::u16string& program, const std::u16string&) override {
+    return Result("launch " + std::string(program.begin(), program.end()));
+  }
+  Status Message(const stmt::Message& message) override { return Result("message " + std::to_string(message.message.number)); }
+  std::optional<WindowState> FindWindow(const WindowRef&) override { return std::nullopt; }
+  std::vector<ProcessState> Processes() override { return {}; }
+  std::optional<std::u16string> MessageBoxText() override { return std::nullopt; }
+  Status DismissMessageBox() override { return Result("dismiss"); }
+  Status Camera(stmt::Camera::What what) override { return Result("camera " + std::to_string(static_cast<int>(what))); }
+  Status Display(const stmt::Display&) override { return Result("display"); }
+  Status Power(stmt::Power::What what) override { return Result("power " + std::to_string(static_cast<int>(what))); }
+  std::string PinState() override { return "closed"; }
+  std::vector<TracedRecord> DeviceTrace() override { return device; }
+  std::vector<TracedRecord> AvInputTrace() override { return {}; }
+  Status Sip(stmt::Sip::What) override { return Result("sip"); }
+  std::optional<bool> PanelShown() override { return std::nullopt; }
+  Status Pen(stmt::Pen::What what, Point at) override {
+    return Result("pen " + std::to_string(static_cast<int>(what)) + " " + std::to_string(at.x) + "," + std::to_string(at.y));
+  }
+  Status WriteRegistry(const RegistryPath&, const std::optional<RegistryValue>&) override { return Result("registry"); }
+  std::optional<RegistryValue> ReadRegistry(const RegistryPath&) override { return std::nullopt; }
+  Status WriteFile(const std::u16string&, const std::optional<std::string>&) override { return Result("file"); }
+  unit::gdi::Surface Screen() override { return unit::gdi::Surface(8, 8); }
+};
+
+class RunnerTest : public testing::Test {
+ protected:
+  // Runs `text`; the fake is prepared by `prepare` when the unit boots.
+  const RunReport& Run(std::string_view text, RunOptions options = {}) {
+    ParseResult parsed = ParseScript(text, "t.scn");
+    EXPECT_TRUE(parsed.ok()) << (parsed.errors.empty() ? "" : parsed.errors[0].ToString());
+    script_ = std::move(parsed.script);
+    runner_ = std::make_unique<Runner>(
+        script_,
+        [this](const BootImage& image, std::string* error) -> std::unique_ptr<Target> {
+          image_ = image;
+          if (refuseBoot_) {
+            *error = "no image";
+            return nullptr;
+          }
+          auto target = std::make_unique<FakeTarget>(fake_);
+          target_ = target.get();
+          return target;
+        },
+        std::move(options));
+    return runner_->Run();
+  }
+  // The failed checks as "line: expected / found".
+  std::vector<std::string> Failures(const RunReport& report) {
+    std::vector<std::string> out;
+    for (const auto& failure : report.failures)
+      out.push_back(std::to_string(failure.where.line) + ": " + failure.expected + " / " + failure.found);
+    return out;
+  }
+
+  FakeTarget fake_;  // copied into the booted target
+  FakeTarget* target_ = nullptr;
+  BootImage image_;
+  bool refuseBoot_ = false;
+  Script script_;
+  std::unique_ptr<Runner> runner_;
+};
+
+TEST_F(RunnerTest, SetUpMakesTheImageAndTheFirstActionBoots) {
+  RunOptions options;
+  options.defaultImage = ".";
+  const RunReport& report = Run(
+      "screen 640 400\nboard no-mdk\nboard refuse-event CameraPlugIn\nregistry HKLM\\AVIN \"AvinRote\" = 2\n"
+      "file \\APP\\Options.txt = \"Language=4\"\nlaunch Backeye.exe\nregistry HKLM\\AVIN \"AvinRote\" = 3\n",
+      options);
+  EXPECT_TRUE(report.passed());
+  EXPECT_EQ(image_.width, 640);
+  EXPECT_FALSE(image_.multimediaDevice);
+  EXPECT_EQ(image_.refusedEvents.count(u"CameraPlugIn"), 1u);
+  EXPECT_NE(image_.registryText.find("[HKEY_LOCAL_MACHINE\\AVIN]\r\n\"AvinRote\"=dword:00000002"), std::string::npos);
+  ASSERT_EQ(image_.files.size(), 1u);
+  EXPECT_EQ(image_.files[0].second, "Language=4");
+  // After boot the same statement is a write by a program, and every action is followed by a run
+  // to idle.
+  EXPECT_EQ(target_->calls, (std::vector<std::string>{"launch Backeye.exe", "idle", "registry", "idle"}));
+}
+
+TEST_F(RunnerTest, ABootThatFailsEndsTheScriptAtItsFirstAction) {
+  refuseBoot_ = true;
+  const RunReport& report = Run("note \"x\"\n\ncamera plug-in\n");
+  ASSERT_TRUE(report.error.has_value());
+  EXPECT_EQ(report.error->where.line, 3);
+  EXPECT_EQ(report.error->message, "the unit did not boot: no image");
+}
+
+// A check sees the step: what the actions since the previous check logged. Log checks read it
+// forward, each from where the previous one found its line.
+TEST_F(RunnerTest, LogChecksReadTheStepForward) {
+  fake_.linesFor["camera 0"] = {u"A\r\n", u"B\r\n"};
+  fake_.linesFor["camera 1"] = {u"C\r\n"};
+  struct Case {
+    const char* checks;
+    std::vector<std::string> failures;
+  };
+  const Case cases[] = {
+      {"expect log \"A\"\nexpect log \"B\"\n", {}},
+      {"expect log in order \"A\" \"B\"\n", {}},
+      {"expect log \"B\"\nexpect log \"A\"\n",
+       {"4: a line holding \"A\" / it came earlier, before the line the previous check found: 0 ms Backeye.exe: \"A\\r\\n\""}},
+      {"expect log \"A\\r\\n\" whole\nexpect log \"A\" whole\n",
+       {"4: a line holding \"A\" / 1 line(s) in the step that began at 0 ms, after the ones earlier checks found:\n"
+        "0 ms Backeye.exe: \"B\\r\\n\""}},
+      {"expect no log \"C\"\nexpect log \"B\" count 1\nexpect log \"A\" from Notepad.exe\n",
+       {"5: a line holding \"A\" from Notepad.exe / 2 line(s) in the step that began at 0 ms:\n0 ms Backeye.exe: "
+        "\"A\\r\\n\"\n0 ms Backeye.exe: \"B\\r\\n\""}},
+      {"expect log \"A\" at 5 ms\n", {"3: \"A\" at 5 ms / 0 ms Backeye.exe: \"A\\r\\n\""}},
+  };
+  for (const Case& c : cases) {
+    const RunReport& report = Run(std::string("launch X.exe\ncamera plug-in\n") + c.checks);
+    EXPECT_EQ(Failures(report), c.failures) << c.checks;
+  }
+  // The next action begins a new step: lines of the earlier one are no longer seen, unless asked.
+  const RunReport& later = Run(
+      "camera plug-in\nexpect log \"A\"\ncamera plug-out\nexpect no log \"A\"\nexpect log \"C\"\n"
+      "expect log \"A\" since boot\nexpect log \"A\"\n");
+  EXPECT_EQ(Failures(later),
+            (std::vector<std::string>{"7: a line holding \"A\" / no lines were written after that in the step that began at 0 ms"}));
+}
+
+TEST_F(RunnerTest, AFailedCheckSaysWhereWhatAndWhenAndTheScriptGoesOn) {
+  fake_.linesFor["camera 0"] = {u"A\r\n"};
+  const RunReport& report = Run("camera plug-in\nwait 250\nexpect time = 100 ms\nsuspend\n");
+  ASSERT_EQ(report.failures.size(), 1u);
+  EXPECT_EQ(report.failures[0].ToString(),
+            "t.scn:3:1: check failed: expect time = 100 ms\n"
+            "  expected: unit time 100 ms\n"
+            "  found:    250 ms\n"
+            "  at unit time 250 ms\n");
+  EXPECT_EQ(target_->calls.back(), "idle");  // the suspend after it still ran
+  EXPECT_EQ(report.checks, 1u);
+  EXPECT_EQ(report.unitTime, 250u);
+}
+
+TEST_F(RunnerTest, AnActionThatCannotBeDoneEndsTheScript) {
+  fake_.failing = "dismiss";
+  const RunReport& report = Run("suspend\ndismiss message-box\nresume\n");
+  ASSERT_TRUE(report.error.has_value());
+  EXPECT_EQ(report.error->ToString(), "t.scn:2:1: it broke (at unit time 0 ms)");
+  EXPECT_EQ(target_->calls, (std::vector<std::string>{"power 0", "idle", "dismiss"}));
+}
+
+TEST_F(RunnerTest, AutoIdleDragsAndWaits) {
+  Run("auto-idle off\ntap 1 2\ndrag 0 0 to 40 20 in 100 ms steps 2\nwait 30\nauto-idle on\ndouble-tap 5 6\nidle\n");
+  EXPECT_EQ(target_->calls,
+            (std::vector<std::string>{"pen 0 1,2", "pen 2 0,0", "run 50", "pen 3 20,10", "run 50", "pen 3 40,20",
+                                      "pen 4 40,20", "run 30", "pen 1 5,6", "idle", "idle"}));
+}
+
+TEST_F(RunnerTest, DeviceRequestsAreFoundInOrderAndTypedFieldsAreNamed) {
+  fake_.device = {{10, {{"CtrlCode", 1}, {"Rotation", 0}}, "OPEN"}, {20, {{"CtrlCode", 0x20}, {"Rotation", 1}}, "CONFIG"}};
+  const RunReport& report = Run(
+      "suspend\nexpect request CtrlCode=0x20\nexpect request CtrlCode=1\nexpect request Rotaton=1\n"
+      "expect no request CtrlCode=2\n");
+  EXPECT_EQ(Failures(report),
+            (std::vector<std::string>{"3: a device request with CtrlCode=1 / none in the step that began at 0 ms after the "
+                                      "ones earlier checks found",
+                                      "4: a device request with Rotaton=1 / no record has a field named Rotaton\nnone in the "
+                                      "step that began at 0 ms after the ones earlier checks found"}));
+}
+
+TEST_F(RunnerTest, WaitForLogRunsTheUnitAndFailsAfterItsTime) {
+  fake_.linesFor["power 0"] = {u"[Backeye]Received suspend message\r\n"};
+  const RunReport& report = Run("auto-idle off\nsuspend\nwait for log \"suspend message\"\nwait for log \"never\" within 2 s\n");
+  EXPECT_EQ(Failures(report).size(), 1u);
+  EXPECT_EQ(report.failures[0].where.line, 4);
+  EXPECT_EQ(report.unitTime, 2000u);
+}
+
+TEST_F(RunnerTest, WindowStatementsNeedTheInteractiveWindow) {
+  const RunReport& report = Run("suspend\nclick 1 2\n");
+  ASSERT_TRUE(report.error.has_value());
+  EXPECT_EQ(report.error->where.line, 2);
+  EXPECT_NE(report.error->message.find("needs the window of unitsim interactive"), std::string::npos);
+  EXPECT_EQ(target_, nullptr);  // refused before anything ran
+}
+
+TEST_F(RunnerTest, MonkeyTapsAreTheSameForTheSameSeed) {
+  auto taps = [&](const char* script) {
+    Run(script);
+    std::vector<std::string> pens;
+    for (const auto& call : target_->calls)
+      if (call.starts_with("pen")) pens.push_back(call);
+    return pens;
+  };
+  const auto first = taps("seed 7\nmonkey 5 taps in 0 0 100 50 every 10 ms\n");
+  EXPECT_EQ(first.size(), 5u);
+  EXPECT_EQ(first, taps("seed 7\nmonkey 5 taps in 0 0 100 50 every 10 ms\n"));
+  EXPECT_NE(first, taps("seed 8\nmonkey 5 taps in 0 0 100 50 every 10 ms\n"));
+  for (const auto& tap : first) {
+    const int x = std::stoi(tap.substr(6)), y = std::stoi(tap.substr(tap.find(',') + 1));
+    EXPECT_TRUE(x >= 0 && x < 100 && y >= 0 && y < 50) << tap;
+  }
+}
+
+}  // namespace
+}  // namespace unitsim
