@@ -78,6 +78,8 @@ struct Context {
   const FileReader* reader = nullptr;
   std::map<std::string, Point> points;
   std::vector<std::string> includeStack;  // the files being read, outermost first
+  size_t bytesRead = 0;                    // of every file read so far, the script's own included
+  size_t includes = 0;
   ParseResult* result = nullptr;
 };
 
@@ -869,6 +871,10 @@ void LineParser::Include(std::vector<Statement>& out) {
   std::optional<std::string> text;
   if (context_.reader && *context_.reader) text = (*context_.reader)(path);
   if (!text) Fail(token, "cannot read " + path);
+  // Files that include each other many times over would grow without end; no script needs more.
+  context_.bytesRead += text->size();
+  if (++context_.includes > kMaxIncludes || context_.bytesRead > kMaxScriptBytes)
+    Fail(token, "the script includes more than " + std::to_string(kMaxIncludes) + " files or 4 MB");
   ParseInto(*text, path, context_, out);
 }
 
@@ -878,6 +884,7 @@ void AddError(Context& context, ScriptError error) {
 }
 
 void ParseInto(std::string_view source, const std::string& file, Context& context, std::vector<Statement>& out) {
+  if (context.includeStack.empty()) context.bytesRead = source.size();
   context.includeStack.push_back(file);
   LexResult lexed = Lex(source, file);
   for (const LexedLine& line : lexed.lines) {

@@ -27,6 +27,9 @@ struct ParseResult {
 
 // At most this many errors are reported for one script; the rest are summed up in the last one.
 inline constexpr size_t kMaxErrors = 30;
+// What a script with everything it includes may come to.
+inline constexpr size_t kMaxScriptBytes = 4u << 20;
+inline constexpr size_t kMaxIncludes = 256;
 
 ParseResult ParseScript(std::string_view source, const std::string& file, const FileReader& reader = {});
 

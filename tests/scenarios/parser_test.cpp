@@ -180,6 +180,15 @@ TEST(Parser, IncludedFilesReportTheirOwnPlaces) {
   ASSERT_EQ(bad.script.statements.size(), 2u);
   EXPECT_EQ(bad.script.statements[1].where.file, "dir/c.inc");
 
+  // Files that include each other over and over stop at a limit instead of growing without end.
+  std::string bomb;
+  for (int i = 0; i < 8; ++i) bomb += "include \"b" + std::to_string(i) + ".inc\"\n";
+  std::map<std::string, std::string> files;
+  for (int i = 0; i < 8; ++i) files["dir/b" + std::to_string(i) + ".inc"] = bomb;
+  ParseResult exploded = Parse(bomb, files);
+  ASSERT_FALSE(exploded.ok());
+  EXPECT_NE(exploded.errors[0].message.find("includes more than"), std::string::npos) << exploded.errors[0].ToString();
+
   ParseResult late = Parse("suspend\ninclude \"d.inc\"\n", {{"dir/d.inc", "screen 640 480\n"}});
   ASSERT_EQ(late.errors.size(), 1u);
   EXPECT_EQ(late.errors[0].where.file, "dir/d.inc");
