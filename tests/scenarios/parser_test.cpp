@@ -2,6 +2,7 @@
 // error, since a tester reads those instead of the C++.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "lexer.h"
@@ -186,8 +187,9 @@ TEST(Parser, IncludedFilesReportTheirOwnPlaces) {
   std::map<std::string, std::string> files;
   for (int i = 0; i < 8; ++i) files["dir/b" + std::to_string(i) + ".inc"] = bomb;
   ParseResult exploded = Parse(bomb, files);
-  ASSERT_FALSE(exploded.ok());
-  EXPECT_NE(exploded.errors[0].message.find("includes more than"), std::string::npos) << exploded.errors[0].ToString();
+  EXPECT_TRUE(std::any_of(exploded.errors.begin(), exploded.errors.end(), [](const ScriptError& error) {
+    return error.message.find("includes more than 256 files") != std::string::npos;
+  }));
 
   ParseResult late = Parse("suspend\ninclude \"d.inc\"\n", {{"dir/d.inc", "screen 640 480\n"}});
   ASSERT_EQ(late.errors.size(), 1u);
