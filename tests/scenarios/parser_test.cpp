@@ -182,10 +182,17 @@ TEST(Parser, IncludedFilesReportTheirOwnPlaces) {
   EXPECT_EQ(bad.script.statements[1].where.file, "dir/c.inc");
 
   // Files that include each other over and over stop at a limit instead of growing without end.
-  std::string bomb;
-  for (int i = 0; i < 8; ++i) bomb += "include \"b" + std::to_string(i) + ".inc\"\n";
+  // (Each level includes the next eight times: 8 + 64 + 512 files.)
   std::map<std::string, std::string> files;
-  for (int i = 0; i < 8; ++i) files["dir/b" + std::to_string(i) + ".inc"] = bomb;
+  auto level = [](int n) {
+    std::string text;
+    for (int i = 0; i < 8; ++i) text += "include \"l" + std::to_string(n) + ".inc\"\n";
+    return text;
+  };
+  const std::string bomb = level(1);
+  files["dir/l1.inc"] = level(2);
+  files["dir/l2.inc"] = level(3);
+  files["dir/l3.inc"] = "suspend\n";
   ParseResult exploded = Parse(bomb, files);
   EXPECT_TRUE(std::any_of(exploded.errors.begin(), exploded.errors.end(), [](const ScriptError& error) {
     return error.message.find("includes more than 256 files") != std::string::npos;
