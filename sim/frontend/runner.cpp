@@ -586,14 +586,14 @@ void Runner::CheckRecord(const Statement& statement, const stmt::ExpectRecord& e
   auto describe = [&](size_t from) {
     if (from >= trace.size()) return std::string("none in ") + StepDescription() + (from > stepFrom ? " after the ones earlier checks found" : "");
     std::string out;
-    for (size_t i = from; i < trace.size(); ++i) out += (out.empty() ? "" : "\n") + Ms(trace[i].time) + " " + trace[i].description;
+    for (size_t i = from; i < trace.size(); ++i) out += (out.empty() ? "" : "\n") + trace[i].description;
     return out;
   };
   if (expect.negate) {
     for (size_t i = stepFrom; i < trace.size(); ++i)
       if (RecordMatches(trace[i], expect.fields))
         return Failed(statement, "no " + what.substr(what.find(' ') + 1) + " with " + FieldsText(expect.fields),
-                      Ms(trace[i].time) + " " + trace[i].description);
+                      trace[i].description);
     return;
   }
   for (size_t i = cursor; i < trace.size(); ++i) {

@@ -44,7 +44,7 @@ using Fields = std::vector<std::pair<std::string, uint32_t>>;
 struct TracedRecord {
   uint64_t time = 0;
   Fields fields;
-  std::string description;  // one line, for reports
+  std::string description;  // one line with its time, for reports
 };
 
 struct WindowState {

@@ -183,7 +183,8 @@ class UnitTarget final : public Target {
       record.fields = {{"Reserved", call.reserved}, {"Code", call.code}, {"Param", call.param},
                        {"Flags", call.flags}, {"Process", call.processId}};
       char text[96];
-      std::snprintf(text, sizeof text, "AvInputNotify(%u, 0x%X, %u, %u)", call.reserved, call.code, call.param, call.flags);
+      std::snprintf(text, sizeof text, "%llu ms AvInputNotify(%u, 0x%X, %u, %u)", static_cast<unsigned long long>(call.time),
+                    call.reserved, call.code, call.param, call.flags);
       record.description = text;
       out.push_back(std::move(record));
     }
