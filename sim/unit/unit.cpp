@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <fstream>
 
+#include "devices/mdk/mdk_driver.h"
+#include "files/device.h"
 #include "files/storage.h"
 #include "gdi/screen.h"
 #include "kernel/text.h"
 #include "loader/loader.h"
+#include "power/power_manager.h"
 #include "registry/registry.h"
-#include "programs/sip/protocol.h"
 
 namespace sim {
 namespace {
@@ -39,11 +41,13 @@ Unit::Unit(UnitOptions options) {
   boot.clock = options.clock;
   kernel_ = std::make_unique<unit::Kernel>(boot);
   host_ = std::make_unique<unit::Attachment>(*kernel_, u"host");
+  unit::Kernel& kernel = *kernel_;
 
+  kernel.Get<unit::gdi::Screen>().Configure(options.screenWidth, options.screenHeight);
   std::filesystem::path image = options.image.empty() ? DefaultImage() : options.image;
-  kernel_->Get<unit::Loader>().AddModuleDirectory(UNIT_MODULE_DIR);
+  kernel.Get<unit::Loader>().AddModuleDirectory(UNIT_MODULE_DIR);
 
-  auto& registry = unit::Registry::Of(*kernel_);
+  auto& registry = unit::Registry::Of(kernel);
   if (auto error = registry.Load(image / "registry.reg"))
     std::fprintf(stderr, "unit image: %s\n", error->ToString().c_str());
   if (!options.registry.empty()) AddRegistry(options.registry);
@@ -54,9 +58,18 @@ Unit::Unit(UnitOptions options) {
     std::filesystem::copy(image / "storage", storage_, std::filesystem::copy_options::recursive, ec);
   if (ec) std::fprintf(stderr, "unit image: storage not copied: %s\n", ec.message().c_str());
   for (const auto& [path, bytes] : options.files) WriteFile(path, bytes);
-  if (!kernel_->Get<unit::Storage>().SetRoot(storage_))
+  if (!kernel.Get<unit::Storage>().SetRoot(storage_))
     std::fprintf(stderr, "unit image: no storage at %s\n", storage_.string().c_str());
 
+  // The board's drivers are there before any program starts, as they are loaded at boot.
+  if (options.multimediaDevice) {
+    mdk_ = std::make_unique<mdk::Device>(kernel);
+    kernel.Get<unit::Devices>().Register(u"MDK1:", mdk::MakeDriver(*mdk_));
+  }
+  camera_ = std::make_unique<CameraDriver>(kernel, mdk_.get(), options.refusedEvents);
+  display_ = std::make_unique<DisplayDriver>(kernel, options.refusedEvents);
+
+  if (options.taskbar) Start(u"taskbar.exe");
   if (options.inputPanel) Start(u"SipManager.exe");
 }
 
@@ -93,6 +106,16 @@ void Unit::RemoveFile(std::u16string_view unitPath) {
   std::filesystem::remove(HostPath(unitPath), ec);
 }
 
+std::optional<DWORD> Unit::RegistryDword(HKEY root, const WCHAR* key, const WCHAR* value) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(root, key, 0, 0, &opened) != ERROR_SUCCESS) return std::nullopt;
+  DWORD data = 0, size = sizeof data, type = 0;
+  const LONG status = RegQueryValueExW(opened, value, nullptr, &type, reinterpret_cast<BYTE*>(&data), &size);
+  RegCloseKey(opened);
+  if (status != ERROR_SUCCESS || type != REG_DWORD) return std::nullopt;
+  return data;
+}
+
 bool Unit::Start(std::u16string_view program, std::u16string commandLine) {
   std::u16string name(program);
   PROCESS_INFORMATION info{};
@@ -103,63 +126,28 @@ bool Unit::Start(std::u16string_view program, std::u16string commandLine) {
   return RunUntilIdle();
 }
 
-HWND Unit::PanelWindow() const { return FindWindowW(sip::kPanelClass, nullptr); }
-
-LRESULT Unit::SendToPanel(UINT message) {
-  HWND panel = PanelWindow();
-  if (!panel) return 0;
-  LRESULT result = SendMessageW(panel, message, 0, 0);
-  RunUntilIdle();
-  return result;
+std::shared_ptr<unit::Process> Unit::Launch(std::u16string_view program, std::u16string commandLine) {
+  uint32_t error = 0;
+  auto process = kernel_->Get<unit::Loader>().Launch(program, std::move(commandLine), &error);
+  if (!process) std::fprintf(stderr, "unit: cannot start %s (error %u)\n", unit::ToUtf8(program).c_str(), error);
+  return process;
 }
 
-bool Unit::ShowPanel() { return SendToPanel(sip::kShow) != 0; }
-bool Unit::HidePanel() { return SendToPanel(sip::kHide) != 0; }
-bool Unit::SwitchPanelOff() { return SendToPanel(sip::kOff) != 0; }
-bool Unit::SwitchPanelOn() { return SendToPanel(sip::kOn) != 0; }
-bool Unit::PanelOn() { return (SendToPanel(sip::kQuery) & sip::kStateOn) != 0; }
-bool Unit::PanelShown() { return (SendToPanel(sip::kQuery) & sip::kStateShown) != 0; }
+void Unit::Suspend() { kernel_->Get<PowerManager>().Suspend(); }
+void Unit::PowerOff() { kernel_->Get<PowerManager>().PowerOff(); }
 
-namespace {
-
-LPARAM ClientPoint(HWND window, int x, int y) {
-  POINT point{x, y};
-  ScreenToClient(window, &point);
-  return static_cast<LPARAM>((static_cast<uint32_t>(static_cast<uint16_t>(point.y)) << 16) |
-                             static_cast<uint16_t>(point.x));
+void Unit::Resume() {
+  // The panel powers up with the unit and takes a while to be ready.
+  display_->OnResume();
+  kernel_->Get<PowerManager>().Resume();
 }
 
-}  // namespace
-
-// The pen goes to the window under it; the window that took the pen-down gets its pen-up
-// wherever the pen is lifted, as a window that captured the pen does.
-void Unit::PenDown(int x, int y) {
-  penWindow_ = WindowFromPoint(POINT{x, y});
-  if (penWindow_) PostMessageW(penWindow_, WM_LBUTTONDOWN, MK_LBUTTON, ClientPoint(penWindow_, x, y));
-  RunUntilIdle();
+void Unit::SendPowerRecord(DWORD message, DWORD flags, std::u16string_view stateName) {
+  kernel_->Get<PowerManager>().Send(message, flags, stateName);
 }
 
-void Unit::PenUp(int x, int y) {
-  HWND window = penWindow_ ? penWindow_ : WindowFromPoint(POINT{x, y});
-  penWindow_ = nullptr;
-  if (window) PostMessageW(window, WM_LBUTTONUP, 0, ClientPoint(window, x, y));
-  RunUntilIdle();
-}
-
-void Unit::Tap(int x, int y) {
-  PenDown(x, y);
-  PenUp(x, y);
-}
-
-HWND Unit::FindTopWindow(const WCHAR* windowClass) { return FindWindowW(windowClass, nullptr); }
-
-std::u16string Unit::WindowText(HWND window) {
-  int length = GetWindowTextLengthW(window);
-  if (length <= 0) return {};
-  std::u16string text(static_cast<size_t>(length) + 1, u'\0');
-  int copied = GetWindowTextW(window, text.data(), length + 1);
-  text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
-  return text;
+void Unit::SendPowerBytes(DWORD message, std::span<const uint8_t> record) {
+  kernel_->Get<PowerManager>().SendRecord(message, record);
 }
 
 bool Unit::SaveScreenshot(const std::filesystem::path& png) {

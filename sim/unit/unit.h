@@ -1,16 +1,24 @@
-// A simulated unit booted from an image: the kernel on virtual time, the registry from the
-// image's registry.reg (and whatever a test adds on top), the storage from a private copy of the
-// image's storage/ folder, the unit's modules, and the input-panel manager. The host thread that
-// creates it is attached to the unit, so tests and the front end act on it with platform calls
-// and the helpers below.
+// A simulated unit booted from an image: the kernel on virtual (or real) time, the registry from
+// the image's registry.reg (and whatever a test adds on top), the storage from a private copy of
+// the image's storage/ folder, the unit's modules, the board's drivers (the multimedia device
+// "MDK1:", the camera, the display, the power manager), the taskbar and the input-panel manager.
+// The host thread that creates it is attached to the unit as its shell, so tests and the front end
+// act on it with platform calls and the helpers below.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "devices/camera/camera_driver.h"
+#include "devices/display/display_driver.h"
+#include "devices/mdk/mdk_device.h"
 #include "kernel/kernel.h"
 #include "wince.h"
 
@@ -19,12 +27,21 @@ namespace sim {
 struct UnitOptions {
   // A folder with registry.reg and storage/; the default unit image when empty.
   std::filesystem::path image;
-  // .reg text added on top of the image's registry before anything starts.
+  // .reg text added on top of the image's registry before anything starts ("[-HKEY_...]" takes a
+  // key of the image away).
   std::string registry;
   // Files written into the unit's storage before anything starts: unit path and bytes.
   std::vector<std::pair<std::u16string, std::string>> files;
-  bool inputPanel = true;  // start SipManager.exe
   unit::ClockMode clock = unit::ClockMode::Virtual;
+  int screenWidth = 800;
+  int screenHeight = 480;
+  bool taskbar = true;     // start taskbar.exe
+  bool inputPanel = true;  // start SipManager.exe
+  // The board without its multimedia device "MDK1:".
+  bool multimediaDevice = true;
+  // Named driver events that the drivers failed to set up: their names are held by objects of
+  // another type, so a program cannot create them either.
+  std::set<std::u16string> refusedEvents;
 };
 
 // The default unit image of the source tree.
@@ -39,6 +56,7 @@ class Unit {
 
   unit::Kernel& kernel() { return *kernel_; }
   const unit::DebugLog& log() const { return kernel_->log(); }
+  uint64_t Now() const { return kernel_->Now(); }
 
   // Lets the unit run until no thread can; false when it does not settle.
   bool RunUntilIdle();
@@ -51,10 +69,29 @@ class Unit {
   std::filesystem::path HostPath(std::u16string_view unitPath) const;
   void WriteFile(std::u16string_view unitPath, std::string_view bytes);
   void RemoveFile(std::u16string_view unitPath);
+  // A REG_DWORD value as a program reads it; empty when the key or value is missing.
+  std::optional<DWORD> RegistryDword(HKEY root, const WCHAR* key, const WCHAR* value);
 
   // -- Programs
   // Starts a program ("Notepad.exe") and runs the unit until it is idle; false when it can't start.
   bool Start(std::u16string_view program, std::u16string commandLine = {});
+  // Starts a program without running the unit; its process, or null when it cannot be loaded.
+  std::shared_ptr<unit::Process> Launch(std::u16string_view program, std::u16string commandLine = {});
+
+  // -- The board
+  CameraDriver& camera() { return *camera_; }
+  DisplayDriver& display() { return *display_; }
+  // Null on a unit booted without the device.
+  mdk::Device* multimedia() { return mdk_.get(); }
+
+  // -- Power, through the power manager. A resume also powers the display up.
+  void Suspend();
+  void PowerOff();
+  void Resume();
+  // A notification record of the caller's choosing (Message, Flags, Length, the state's name), and
+  // raw record bytes, for the programs registered for `message`.
+  void SendPowerRecord(DWORD message, DWORD flags, std::u16string_view stateName);
+  void SendPowerBytes(DWORD message, std::span<const uint8_t> record);
 
   // -- The input panel
   bool ShowPanel();
@@ -64,6 +101,12 @@ class Unit {
   bool PanelOn();
   bool PanelShown();
   HWND PanelWindow() const;
+
+  // -- Other programs' requests: posts `message` to the top-level window of that class and title
+  // (either may be null) as a program would, and runs the unit until it is idle; false when there
+  // is no such window. Close asks the window to close, as the shell's task manager does.
+  bool Post(const WCHAR* windowClass, const WCHAR* title, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+  bool Close(const WCHAR* windowClass, const WCHAR* title);
 
   // -- Pen input, in screen coordinates; each runs the unit until it is idle.
   void PenDown(int x, int y);
@@ -81,7 +124,10 @@ class Unit {
   std::unique_ptr<unit::Kernel> kernel_;
   std::unique_ptr<unit::Attachment> host_;
   std::filesystem::path storage_;  // a private copy, removed with the unit
-  HWND penWindow_ = nullptr;       // the window that took the last pen-down
+  std::unique_ptr<mdk::Device> mdk_;
+  std::unique_ptr<CameraDriver> camera_;
+  std::unique_ptr<DisplayDriver> display_;
+  HWND penWindow_ = nullptr;  // the window that took the last pen-down
 };
 
 }  // namespace sim

@@ -1,0 +1,103 @@
+// The board's multimedia device "MDK1:". It takes one request record per DeviceIoControl call
+// (IOCTL_MSDK_REQUEST with a 1024-byte record and no output buffer), checks it, keeps the camera
+// pin's state and, while the pin runs, draws the camera picture on the screen's video plane in the
+// size, turn and mirror that the last configuration asked for.
+//
+// The record: u32 Channel, u32 CtrlCode, u16 PayloadLength, 2 zero bytes, u32 PayloadPointer, then
+// the payload. Channel 0 carries the 56-byte pin block with the pin codes (1 open, 0x20 configure,
+// 2 run, 4 stop); channel 1 carries the 52-byte show-time block with code 4. The device is handed
+// the payload's address in a 32-bit word; on a host whose addresses are wider that word holds the
+// low 32 bits of the address of byte 16 of the record the device was handed, and the device checks
+// exactly that.
+//
+// Every request, accepted or refused, goes into the device's trace, decoded field by field.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "kernel/kernel.h"
+
+namespace sim::mdk {
+
+inline constexpr uint32_t kIoctlRequest = 0x88000408;
+inline constexpr uint32_t kRecordSize = 1024;
+inline constexpr uint32_t kPayloadOffset = 16;
+inline constexpr uint32_t kPinPayloadLength = 56;
+inline constexpr uint32_t kDisplayPayloadLength = 52;
+
+enum PinCode : uint32_t { kOpen = 1, kRun = 2, kStop = 4, kConfig = 0x20 };
+inline constexpr uint32_t kDisplayShow = 4;
+
+// One request as the device decoded it.
+struct Request {
+  uint64_t time = 0;
+  bool accepted = false;  // the record passed the checks
+  bool succeeded = false; // the device call returned TRUE
+  uint32_t error = 0;     // the error of a failed call
+  std::string refusal;    // why the record was refused, empty when accepted
+  // Record and payload fields by name: Channel, CtrlCode, PayloadLength, PayloadPointerOk, and for
+  // a pin block Configured, PictureLevel0..3, ConfigByte, PictureWidth, PictureHeight, ConfigMode,
+  // Rotation, Flip, KeepAlive, ReopenFlag, StopReason; for a show-time block ShowWord. Reserved
+  // counts the non-zero bytes where the layout has none (record bytes 10 and 11 included).
+  std::vector<std::pair<std::string, uint32_t>> fields;
+
+  std::optional<uint32_t> Find(std::string_view name) const;
+  // The field's value; a field the request does not have reads as 0xFFFFFFFF.
+  uint32_t operator[](std::string_view name) const;
+  std::string Describe() const;
+};
+
+enum class PinState { Closed, Opened, Configured, Running };
+
+class Device {
+ public:
+  explicit Device(unit::Kernel& kernel) : kernel_(kernel) {}
+
+  // The DeviceIoControl of an open handle. Sets `error` and returns FALSE on refusal or failure.
+  bool IoControl(uint32_t code, const void* in, uint32_t inSize, void* out, uint32_t outSize,
+                 uint32_t* returned, uint32_t* error);
+
+  // The camera driver tells the device whether the decoder has a picture.
+  void SetPicturePresent(bool present);
+  bool picturePresent() const { return picture_; }
+
+  // Makes the device take `ms` of unit time over each accepted request with this pin code, as the
+  // hardware takes a while to reconfigure; the calling thread waits inside its DeviceIoControl.
+  void SetLatency(uint32_t pinCode, uint32_t ms) { latency_[pinCode] = ms; }
+
+  PinState pin() const { return pin_; }
+  const std::vector<Request>& trace() const { return trace_; }
+  // The accepted requests of channel 0 and 1 from index `from` of the trace on.
+  std::vector<Request> Accepted(size_t from = 0) const;
+  void ClearTrace() { trace_.clear(); }
+
+  // What the pin was last configured with.
+  int pictureWidth() const { return width_; }
+  int pictureHeight() const { return height_; }
+  uint32_t rotation() const { return rotation_; }
+  bool flip() const { return flip_; }
+
+ private:
+  bool Refuse(Request& request, std::string why, uint32_t* error);
+  bool Fail(Request& request, uint32_t code, uint32_t* error);
+  void Pin(Request& request, uint32_t* error);
+  void Redraw();
+
+  unit::Kernel& kernel_;
+  std::vector<Request> trace_;
+  PinState pin_ = PinState::Closed;
+  bool picture_ = false;
+  int width_ = 0;
+  int height_ = 0;
+  uint32_t rotation_ = 0;
+  bool flip_ = false;
+  std::map<uint32_t, uint32_t> latency_;
+};
+
+}  // namespace sim::mdk

@@ -1,0 +1,88 @@
+// The unit's taskbar: a bar along the bottom edge of the screen with a start button and a clock.
+// Programs find it by its class "HHTaskBar" to hide it while they own the whole screen and to show
+// it again afterwards. It draws on demand only and keeps no timer, so a unit left alone goes idle.
+#include "wince.h"
+
+namespace {
+
+const WCHAR kClassName[] = TEXT("HHTaskBar");
+constexpr int kBarHeight = 26;
+
+void PaintBar(HWND hWnd, HDC hdc) {
+  RECT client;
+  GetClientRect(hWnd, &client);
+
+  HBRUSH face = CreateSolidBrush(RGB(192, 192, 192));
+  HBRUSH light = CreateSolidBrush(RGB(255, 255, 255));
+  HBRUSH shadow = CreateSolidBrush(RGB(96, 96, 96));
+  FillRect(hdc, &client, face);
+  RECT edge = {client.left, client.top, client.right, client.top + 1};
+  FillRect(hdc, &edge, light);
+
+  // The start button: a raised box at the left end.
+  RECT button = {2, 3, 64, client.bottom - 2};
+  RECT top = {button.left, button.top, button.right, button.top + 1};
+  RECT left = {button.left, button.top, button.left + 1, button.bottom};
+  RECT bottom = {button.left, button.bottom - 1, button.right, button.bottom};
+  RECT right = {button.right - 1, button.top, button.right, button.bottom};
+  FillRect(hdc, &top, light);
+  FillRect(hdc, &left, light);
+  FillRect(hdc, &bottom, shadow);
+  FillRect(hdc, &right, shadow);
+  SetBkMode(hdc, TRANSPARENT);
+  SetTextColor(hdc, RGB(0, 0, 0));
+  DrawTextW(hdc, TEXT("Start"), -1, &button, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+
+  // The clock shows the time since the unit started: the unit keeps no calendar.
+  DWORD minutes = GetTickCount() / 60000;
+  WCHAR clock[16];
+  wsprintfW(clock, TEXT("%u:%02u"), (unsigned)((minutes / 60) % 24), (unsigned)(minutes % 60));
+  RECT clockRect = {client.right - 70, client.top + 2, client.right - 4, client.bottom - 2};
+  DrawTextW(hdc, clock, -1, &clockRect, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+
+  DeleteObject(face);
+  DeleteObject(light);
+  DeleteObject(shadow);
+}
+
+LRESULT CALLBACK TaskbarWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC hdc = BeginPaint(hWnd, &ps);
+      PaintBar(hWnd, hdc);
+      EndPaint(hWnd, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT covers every pixel
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcW(hWnd, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int) {
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = TaskbarWndProc;
+  wc.hInstance = hInstance;
+  wc.lpszClassName = kClassName;
+  if (!RegisterClassW(&wc)) return 1;
+
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  HWND hWnd = CreateWindowExW(WS_EX_TOPMOST, kClassName, TEXT(""), WS_POPUP | WS_VISIBLE, 0,
+                              height - kBarHeight, width, kBarHeight, NULL, NULL, hInstance, NULL);
+  if (hWnd == NULL) return 1;
+
+  MSG msg;
+  while (GetMessageW(&msg, NULL, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return (int)msg.wParam;
+}
