@@ -23,6 +23,9 @@ class Typing : public ::testing::Test {
     ASSERT_NE(notepad_, nullptr);
     ASSERT_TRUE(unit_.ShowPanel());
   }
+  // Closing the panel releases the input method; a unit ended with it still selected leaves its
+  // object behind in the host's memory, as a process ended from outside does.
+  void TearDown() override { unit_.SwitchPanelOff(); }
   void Tap(Point key) { unit_.Tap(key.x, kPanelTop + key.y); }
 
   sim::Unit unit_;

@@ -1,18 +1,18 @@
 // SipManager.exe: the unit's input-panel manager. It owns the panel window at the bottom of the
 // screen, loads the registered input method into it at start and answers the messages of
 // protocol.h that show, hide and switch the panel. The panel starts hidden.
+#include <memory>
+
 #include "panel.h"
 #include "protocol.h"
 
 namespace {
 
-// Not a static object: a process that is ended from outside runs no cleanup of ours, and the
-// panel's must not run while its module is unloaded.
-sip::Panel* g_panel = nullptr;
+std::unique_ptr<sip::Panel> g_panel;
 
 void ClosePanel() {
-  delete g_panel;
-  g_panel = nullptr;
+  if (g_panel) g_panel->Close();
+  g_panel.reset();
 }
 
 LRESULT State() {
@@ -71,7 +71,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int) {
                                 screenHeight, 0, 0, nullptr, nullptr, hInstance, nullptr);
   if (!window) return 1;
 
-  g_panel = new sip::Panel(window);
+  g_panel = std::make_unique<sip::Panel>(window);
   g_panel->SwitchOn();
 
   MSG msg;
