@@ -111,6 +111,12 @@ TEST_F(ViewerTest, AnEveningWithTheCamera) {
   PostMessageW(Window(), kExit, 0, 0);
   unit().RunFor(100);
   EXPECT_EQ(Codes(device), "STOP");
+  // The power key had taken the picture down already; the notice is drawn all the same.
+  const unit::gdi::Surface shot = unit::windows::Screenshot();
+  int inked = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 300; x < 500; ++x) inked += shot.At(x, y) == 0xFFFF;
+  EXPECT_GT(inked, 500);
   EXPECT_TRUE(unit::windows::SaveScreenshot(testing::TempDir() + "backeye-exit.png"));
   Settle();
   EXPECT_EQ(Window(), nullptr);

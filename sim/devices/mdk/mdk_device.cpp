@@ -171,6 +171,12 @@ void Device::Pin(Request& request, uint32_t* error) {
       break;
     case kStop:
       pin_ = PinState::Closed;
+      // The stop switches the overlay off, and the display then refreshes what lies under it: the
+      // windows there repaint, also when the overlay was off already.
+      {
+        auto& video = kernel_.Get<unit::gdi::Screen>().video();
+        if (!video.shown()) video.Show(video.picture().bounds());
+      }
       break;
     default:
       break;
