@@ -1,0 +1,108 @@
+// The foreground window, the focus of each thread and the pen capture.
+//
+// One top-level window of the unit is the foreground window; it is its thread's active window,
+// and key input goes to that thread's focus window. When activation moves, the old window gets
+// WM_ACTIVATE(WA_INACTIVE) and its thread's focus WM_KILLFOCUS, then the new one
+// WM_ACTIVATE(WA_ACTIVE) and, unless the focus is already inside it, WM_SETFOCUS. A window of
+// another thread is told without waiting for it: the messages reach it, in that order, as
+// sent messages that its thread handles when it next looks at its queue, so that no thread is
+// held up by one that does not look.
+#include "windows/core.h"
+#include "wince/errors.h"
+
+namespace unit::windows {
+namespace {
+
+HWND HandleOf(const Window* window) { return window ? window->hwnd : nullptr; }
+
+}  // namespace
+
+void Activate(Window* window, bool toTop) {
+  WindowManager& wm = Manager();
+  if (window && (window->destroying || !window->thread)) return;
+  if (window && toTop) wm.BringToTop(*window);
+  Window* old = wm.foreground;
+  if (old == window) return;
+  wm.foreground = window;
+  if (old) {
+    auto keep = old->shared_from_this();
+    ThreadState& state = wm.StateOf(*old->thread);
+    if (state.active == old) state.active = nullptr;
+    Notify(*old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(HandleOf(window)));
+    // Within one thread the focus moves below, in one step from the old window to the new.
+    if (state.focus && !(window && window->thread == old->thread)) {
+      Window* focus = state.focus;
+      state.focus = nullptr;
+      Notify(*focus, WM_KILLFOCUS, reinterpret_cast<WPARAM>(HandleOf(window)), 0);
+    }
+  }
+  if (window && wm.foreground == window && !window->destroying) {
+    auto keep = window->shared_from_this();
+    ThreadState& state = wm.StateOf(*window->thread);
+    state.active = window;
+    Notify(*window, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(HandleOf(old)));
+    if (wm.foreground == window && !window->destroying && !(state.focus && state.focus->IsDescendantOf(*window)))
+      SetFocusCore(state, window);
+  }
+}
+
+Window* NextToActivate(const Window* leaving) {
+  for (Window* top : Manager().topLevels()) {
+    if (top == leaving || top->destroying || !top->thread) continue;
+    if (!top->visible() || !top->enabled() || (top->exStyle & WS_EX_NOACTIVATE)) continue;
+    return top;
+  }
+  return nullptr;
+}
+
+void SetFocusCore(ThreadState& state, Window* window) {
+  Window* old = state.focus;
+  if (old == window) return;
+  state.focus = window;
+  if (old && !old->destroyed) Notify(*old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(HandleOf(window)), 0);
+  if (window && state.focus == window && !window->destroyed)
+    Notify(*window, WM_SETFOCUS, reinterpret_cast<WPARAM>(HandleOf(old)), 0);
+}
+
+void SetCaptureCore(Window* window) {
+  WindowManager& wm = Manager();
+  Window* old = wm.capture;
+  if (old == window) return;
+  wm.capture = window;
+  if (old && !old->destroyed) Notify(*old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(HandleOf(window)));
+}
+
+void LeaveWindow(Window& window, bool silently) {
+  WindowManager& wm = Manager();
+  if (wm.capture && wm.capture->IsDescendantOf(window)) {
+    if (silently)
+      wm.capture = nullptr;
+    else
+      SetCaptureCore(nullptr);
+  }
+  // Deactivation first, then the focus of any thread that lies in the window (a child may belong
+  // to another thread).
+  if (wm.foreground && wm.foreground->IsDescendantOf(window)) {
+    if (silently) {
+      ThreadState& state = wm.StateOf(*wm.foreground->thread);
+      if (state.active == wm.foreground) state.active = nullptr;
+      wm.foreground = nullptr;
+    }
+    Activate(NextToActivate(&window));
+  }
+  std::vector<Window*> stack{&window};
+  while (!stack.empty()) {
+    Window* w = stack.back();
+    stack.pop_back();
+    for (Window* child : w->children) stack.push_back(child);
+    if (!w->thread) continue;
+    ThreadState& state = wm.StateOf(*w->thread);
+    if (state.focus != w) continue;
+    if (silently)
+      state.focus = nullptr;
+    else
+      SetFocusCore(state, nullptr);
+  }
+}
+
+}  // namespace unit::windows

@@ -1,0 +1,87 @@
+// The window manager's operations, shared by the exported calls. All of them run on a unit thread
+// inside a platform call; those that take a Window act on a live window and run on its owner's
+// thread unless they say otherwise.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "windows/manager.h"
+
+namespace unit::windows {
+
+// --- Delivery (deliver.cpp) ---
+// Calls the window procedure on the calling thread (which must be the owner).
+LRESULT CallProc(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
+// SendMessageW: a direct call on the owner's thread; from another thread the handler runs on the
+// owner's thread while the caller waits, serving what is sent to it meanwhile. 0 when the owner
+// ends first.
+LRESULT Send(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
+// Runs `work` on the window's owner thread: at once when that is the calling thread, otherwise
+// as a sent message that the caller waits for (0 when the owner ends first).
+LRESULT CarryOut(Window& window, std::function<LRESULT()> work);
+// Tells a window of a message without waiting for it: a direct call on the owner's thread,
+// otherwise a sent message that the owner handles when it next looks at its queue.
+void Notify(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
+// Queues a posted message for the thread of `window` (or the calling thread's own queue when
+// `window` is null). False when the queue is full.
+bool Post(MessageQueue& queue, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Queues an input message (pen or key) for the window's thread.
+void PostInput(Window& window, UINT message, WPARAM wParam, LPARAM lParam, bool translated = false);
+// Handles every sent message waiting in the calling thread's queue.
+void ServeSent(ThreadState& state);
+// GetMessageW (wait) and PeekMessageW (no wait): the next message for `filter`, or false.
+bool Retrieve(MSG* msg, const MessageFilter& filter, bool remove, bool wait);
+// The thread that `hwnd`'s queue belongs to, for a window or a thread message.
+MessageQueue* QueueOf(Window& window);
+
+// --- Life of a window (lifecycle.cpp) ---
+HWND CreateWindowCore(DWORD exStyle, const std::shared_ptr<WindowClass>& cls, LPCWSTR title, DWORD style, int x,
+                      int y, int width, int height, Window* parent, HMENU menu, HINSTANCE instance, LPVOID param);
+BOOL DestroyWindowCore(Window& window);
+// Destroys a window and its children without a message (their thread or process ended).
+void DestroySilently(Window& window);
+BOOL ShowWindowCore(Window& window, int command);
+BOOL SetWindowPosCore(Window& window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+
+// --- Activation, focus, capture (activation.cpp) ---
+// Makes `window` (a top-level window, or null) the foreground window: it goes to the top of its
+// band (unless `toTop` is false), the old foreground window is deactivated and loses the focus, the new one is activated
+// and takes it.
+void Activate(Window* window, bool toTop = true);
+// The window that becomes active when `leaving` no longer can be: the uppermost visible, enabled
+// top-level window that takes activation.
+Window* NextToActivate(const Window* leaving);
+// Moves the focus of the window's thread (null: no focus).
+void SetFocusCore(ThreadState& state, Window* window);
+// Called while a window is hidden, disabled or destroyed: the foreground, focus and capture leave
+// it and its children.
+void LeaveWindow(Window& window, bool silently);
+void SetCaptureCore(Window* window);
+
+// --- Painting (paint.cpp) ---
+// Adds `area` (client coordinates; null for the whole client area) to what the window must
+// repaint, and to its visible children's unless it clips them.
+void Invalidate(Window& window, const RECT* area, bool erase);
+void Validate(Window& window, const RECT* area);
+// Forgets what a window and its children had to repaint (they were hidden or destroyed).
+void ForgetUpdate(Window& window);
+// The window of the queue to paint next: a parent before its children.
+Window* NextToPaint(MessageQueue& queue, const MessageFilter& filter);
+// A device context on the window's client area, clipped to `area` (client coordinates; null for
+// all of it) and to its ancestors.
+HDC MakeWindowDc(Window& window, const RECT* area);
+// The parts of the screen that the video plane uncovered: the windows there repaint.
+void InvalidateScreenArea(const RECT& area);
+
+// --- Keys (keys.cpp) ---
+// The window that key input goes to: the focus of the foreground window's thread.
+Window* KeyTarget();
+using KeyState = std::array<uint8_t, 256>;
+// Records a key going down or up in a key state (the unit's, or a thread's as far as it has taken
+// its key messages).
+void SetKeyDown(KeyState& keys, BYTE vk, bool down);
+// The character that TranslateMessage makes of a key-down with the given key state, or 0.
+WCHAR CharacterOf(const KeyState& keys, BYTE vk);
+
+}  // namespace unit::windows

@@ -1,0 +1,237 @@
+// Delivering messages: window procedure calls, messages sent across threads, posted and input
+// messages, and the retrieval that GetMessageW and PeekMessageW share.
+#include <algorithm>
+
+#include "windows/core.h"
+#include "wince/errors.h"
+#include "wince/kernel.h"
+
+namespace unit::windows {
+namespace {
+
+// Desktop Windows refuses to post past 10000 messages in one queue; so do we, rather than let a
+// runaway poster fill the host's memory.
+constexpr size_t kMaxPosted = 10000;
+constexpr uint32_t kErrorNotEnoughQuota = 1816;
+
+uint32_t InputBits(UINT message) {
+  if (message >= WM_KEYFIRST && message <= WM_KEYLAST) return QS_KEY;
+  if (message == WM_MOUSEMOVE) return QS_MOUSEMOVE;
+  return QS_MOUSEBUTTON;
+}
+
+// Hands `record` to the owner of `window` and waits for it, serving whatever is sent to this
+// thread meanwhile, so that an owner that sends back to us does not deadlock.
+LRESULT Await(Window& window, const std::shared_ptr<SentMessage>& record) {
+  MessageQueue& target = *window.queue;
+  if (!target.owner) return 0;
+  ThreadState& self = Manager().Current();
+  MessageQueue& mine = *self.queue;
+  record->replyTo = self.queue;
+  target.sent.push_back(record);
+  target.Arrive(QS_SENDMESSAGE);
+
+  self.awaiting.push_back(record);
+  struct Unwind {
+    ThreadState& state;
+    SentMessage& record;
+    ~Unwind() {
+      // Ended while waiting (the thread is being terminated): the receiver must not come to it.
+      if (!record.done) record.cancelled = true;
+      state.awaiting.pop_back();
+    }
+  } unwind{self, *record};
+
+  while (!record->done) {
+    mine.waiting = MessageQueue::WaitSpec{QS_SENDMESSAGE, false, {}, record.get()};
+    WaitFor(mine, INFINITE);
+    mine.waiting.reply = nullptr;
+    if (!record->done) ServeSent(self);
+  }
+  return record->result;
+}
+
+bool Take(std::deque<QueuedMessage>& queue, const MessageFilter& filter, bool remove, MSG* out, bool* translated) {
+  for (auto it = queue.begin(); it != queue.end(); ++it) {
+    if (!filter.Accepts(it->msg)) continue;
+    *out = it->msg;
+    *translated = it->translated;
+    if (remove) queue.erase(it);
+    return true;
+  }
+  return false;
+}
+
+// The thread's own key state follows the key messages it takes, so that GetKeyState and
+// TranslateMessage see the keys as they were when the message was made.
+void TakeInputState(ThreadState& state, const MSG& msg) {
+  switch (msg.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: SetKeyDown(state.keys, static_cast<BYTE>(msg.wParam), true); break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP: SetKeyDown(state.keys, static_cast<BYTE>(msg.wParam), false); break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: SetKeyDown(state.keys, VK_LBUTTON, true); break;
+    case WM_LBUTTONUP: SetKeyDown(state.keys, VK_LBUTTON, false); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+LRESULT CallProc(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (window.destroyed || !window.proc) return 0;
+  auto keep = window.shared_from_this();
+  return window.proc(window.hwnd, message, wParam, lParam);
+}
+
+LRESULT Send(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!window.thread || window.destroyed) return 0;
+  if (window.thread == CurrentThread()) return CallProc(window, message, wParam, lParam);
+  auto record = std::make_shared<SentMessage>();
+  record->window = std::static_pointer_cast<Window>(window.shared_from_this());
+  record->message = message;
+  record->wParam = wParam;
+  record->lParam = lParam;
+  return Await(window, record);
+}
+
+LRESULT CarryOut(Window& window, std::function<LRESULT()> work) {
+  if (!window.thread || window.destroyed) return 0;
+  if (window.thread == CurrentThread()) return work();
+  auto record = std::make_shared<SentMessage>();
+  record->window = std::static_pointer_cast<Window>(window.shared_from_this());
+  record->work = std::move(work);
+  return Await(window, record);
+}
+
+void Notify(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!window.thread || window.destroyed) return;
+  if (window.thread == CurrentThread()) {
+    CallProc(window, message, wParam, lParam);
+    return;
+  }
+  MessageQueue& target = *window.queue;
+  if (!target.owner) return;
+  auto record = std::make_shared<SentMessage>();
+  record->window = std::static_pointer_cast<Window>(window.shared_from_this());
+  record->message = message;
+  record->wParam = wParam;
+  record->lParam = lParam;
+  target.sent.push_back(std::move(record));
+  target.Arrive(QS_SENDMESSAGE);
+}
+
+bool Post(MessageQueue& queue, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!queue.owner) {
+    SetError(ERROR_INVALID_THREAD_ID);
+    return false;
+  }
+  if (queue.posted.size() >= kMaxPosted) {
+    SetError(kErrorNotEnoughQuota);
+    return false;
+  }
+  WindowManager& wm = Manager();
+  queue.posted.push_back(
+      QueuedMessage{MSG{hwnd, message, wParam, lParam, static_cast<DWORD>(TheKernel().Now()), wm.penPos}, false});
+  queue.Arrive(QS_POSTMESSAGE);
+  return true;
+}
+
+void PostInput(Window& window, UINT message, WPARAM wParam, LPARAM lParam, bool translated) {
+  if (!window.queue || !window.queue->owner) return;
+  MessageQueue& queue = *window.queue;
+  const MSG msg{window.hwnd, message, wParam, lParam, static_cast<DWORD>(TheKernel().Now()), Manager().penPos};
+  // Pen moves that the window has not looked at yet are merged: only where the pen is now counts.
+  if (message == WM_MOUSEMOVE && !queue.input.empty() && queue.input.back().msg.message == WM_MOUSEMOVE &&
+      queue.input.back().msg.hwnd == window.hwnd) {
+    queue.input.back().msg = msg;
+  } else {
+    queue.input.push_back(QueuedMessage{msg, translated});
+  }
+  queue.Arrive(InputBits(message));
+}
+
+void ServeSent(ThreadState& state) {
+  MessageQueue& queue = *state.queue;
+  while (!queue.sent.empty()) {
+    std::shared_ptr<SentMessage> record = std::move(queue.sent.front());
+    queue.sent.pop_front();
+    if (record->cancelled || record->done) continue;
+    state.receiving.push_back(record);
+    struct Unwind {
+      ThreadState& state;
+      SentMessage& record;
+      // On the way out of a handler that never returned (its thread is ending) the sender gets 0.
+      ~Unwind() {
+        record.Complete(0);
+        state.receiving.pop_back();
+      }
+    } unwind{state, *record};
+    LRESULT result = 0;
+    if (record->work)
+      result = record->work();
+    else if (record->window)
+      result = CallProc(*record->window, record->message, record->wParam, record->lParam);
+    record->Complete(result);
+  }
+}
+
+MessageQueue* QueueOf(Window& window) { return window.queue.get(); }
+
+bool Retrieve(MSG* msg, const MessageFilter& filter, bool remove, bool wait) {
+  WindowManager& wm = Manager();
+  ThreadState& state = wm.Current();
+  MessageQueue& queue = *state.queue;
+  for (;;) {
+    queue.arrived = 0;
+    ServeSent(state);
+    const uint64_t now = TheKernel().Now();
+    bool translated = false;
+    bool found = Take(queue.posted, filter, remove, msg, &translated);
+    if (!found && Take(queue.input, filter, remove, msg, &translated) ) {
+      found = true;
+      if (remove) TakeInputState(state, *msg);
+    }
+    if (!found && queue.quit && queue.posted.empty()) {
+      // WM_QUIT comes whatever the filter says.
+      *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, static_cast<DWORD>(now), wm.penPos};
+      if (remove) queue.quit = false;
+      found = true;
+    }
+    if (!found && filter.AcceptsNumber(WM_PAINT)) {
+      if (Window* window = NextToPaint(queue, filter)) {
+        *msg = MSG{window->hwnd, WM_PAINT, 0, 0, static_cast<DWORD>(now), wm.penPos};
+        found = true;
+      }
+    }
+    uint64_t nextTimer = UINT64_MAX;
+    if (!found) {
+      Timer* due = nullptr;
+      for (auto& timer : queue.timers) {
+        if (!filter.Accepts(MSG{timer.hwnd, WM_TIMER, timer.id, 0, 0, {}})) continue;
+        if (timer.due <= now && (!due || timer.due < due->due)) due = &timer;
+        nextTimer = std::min(nextTimer, timer.due);
+      }
+      if (due) {
+        *msg = MSG{due->hwnd, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->proc), static_cast<DWORD>(now),
+                   wm.penPos};
+        // One WM_TIMER however late the thread is; the next is a full period from now.
+        if (remove) due->due = now + due->elapse;
+        found = true;
+      }
+    }
+    if (found) {
+      state.last = *msg;
+      state.lastTranslated = translated;
+      return true;
+    }
+    if (!wait) return false;
+    const uint32_t timeout =
+        nextTimer == UINT64_MAX ? INFINITE : static_cast<uint32_t>(std::min<uint64_t>(nextTimer - now, 0xFFFFFFFE));
+    queue.waiting = MessageQueue::WaitSpec{QS_ALLINPUT, false, filter, nullptr};
+    WaitFor(queue, timeout);
+  }
+}
+
+}  // namespace unit::windows

@@ -1,0 +1,84 @@
+// Pen input: from a point on the screen to the input messages of a window.
+#include "windows/input.h"
+
+#include <cstdlib>
+
+#include "windows/core.h"
+
+namespace unit::windows {
+namespace {
+
+// The window that pen input at `screen` goes to: the capture window wherever the pen is,
+// otherwise the window under it, unless that one (or its top-level window) is disabled.
+Window* PenTarget(POINT screen) {
+  WindowManager& wm = Manager();
+  if (wm.capture && !wm.capture->destroying) return wm.capture;
+  Window* window = wm.WindowAt(screen);
+  if (!window || !window->enabled() || !window->top().enabled()) return nullptr;
+  return window;
+}
+
+LPARAM ClientPoint(const Window& window, POINT screen) {
+  const POINT origin = window.ScreenOrigin();
+  // Signed 16-bit coordinates: a captured pen beyond the window's left or top edge is negative.
+  return MAKELPARAM(static_cast<WORD>(static_cast<int16_t>(screen.x - origin.x)),
+                    static_cast<WORD>(static_cast<int16_t>(screen.y - origin.y)));
+}
+
+bool IsDoubleClick(const WindowManager::Click& last, const Window& window, POINT pt, uint64_t now) {
+  if (!(window.cls->style & CS_DBLCLKS) || last.hwnd != window.hwnd) return false;
+  if (now - last.time >= kDoubleClickTimeMs) return false;
+  return std::abs(pt.x - last.pt.x) <= kDoubleClickWidth / 2 && std::abs(pt.y - last.pt.y) <= kDoubleClickHeight / 2;
+}
+
+}  // namespace
+
+void PenDown(int x, int y) {
+  UNIT_CALL("PenDown");
+  WindowManager& wm = Manager();
+  const POINT pt{x, y};
+  wm.penPos = pt;
+  wm.penDown = true;
+  SetKeyDown(wm.keys, VK_LBUTTON, true);
+  Window* target = PenTarget(pt);
+  if (!target) return;
+  const uint64_t now = TheKernel().Now();
+  UINT message = WM_LBUTTONDOWN;
+  if (IsDoubleClick(wm.lastClick, *target, pt, now)) {
+    message = WM_LBUTTONDBLCLK;
+    wm.lastClick = WindowManager::Click{};
+  } else {
+    wm.lastClick = WindowManager::Click{target->hwnd, now, pt};
+  }
+  PostInput(*target, message, MK_LBUTTON, ClientPoint(*target, pt));
+}
+
+void PenMove(int x, int y) {
+  UNIT_CALL("PenMove");
+  WindowManager& wm = Manager();
+  const POINT pt{x, y};
+  wm.penPos = pt;
+  if (Window* target = PenTarget(pt)) PostInput(*target, WM_MOUSEMOVE, wm.penDown ? MK_LBUTTON : 0, ClientPoint(*target, pt));
+}
+
+void PenUp(int x, int y) {
+  UNIT_CALL("PenUp");
+  WindowManager& wm = Manager();
+  const POINT pt{x, y};
+  wm.penPos = pt;
+  wm.penDown = false;
+  SetKeyDown(wm.keys, VK_LBUTTON, false);
+  if (Window* target = PenTarget(pt)) PostInput(*target, WM_LBUTTONUP, 0, ClientPoint(*target, pt));
+}
+
+void Tap(int x, int y) {
+  PenDown(x, y);
+  PenUp(x, y);
+}
+
+void DoubleTap(int x, int y) {
+  Tap(x, y);
+  Tap(x, y);
+}
+
+}  // namespace unit::windows

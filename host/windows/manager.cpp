@@ -1,0 +1,231 @@
+// The window manager's unit-wide state: the list of windows, the z-order and the ends of threads
+// and processes.
+#include "windows/manager.h"
+
+#include <algorithm>
+
+#include "gdi/rects.h"
+#include "windows/core.h"
+#include "wince/errors.h"
+
+namespace unit::windows {
+
+WindowManager& Manager() { return TheKernel().Get<WindowManager>(); }
+
+WindowManager::WindowManager(Kernel& kernel) : kernel_(kernel), screen_(kernel.Get<gdi::Screen>()) {
+  screen_.SetWindowSource([this] { return ScreenWindows(); });
+  screen_.OnVideoPlaneCleared([](RECT area) { InvalidateScreenArea(area); });
+
+  // The desktop window stands for the screen behind every top-level window. It has no thread, so
+  // nothing is ever delivered to it.
+  auto cls = std::make_shared<WindowClass>();
+  cls->name = u"DesktopExplorerWindow";
+  desktopWindow_ = std::make_shared<Window>();
+  desktopWindow_->cls = cls;
+  desktopWindow_->style = WS_VISIBLE;
+  desktopWindow_->rect = RECT{0, 0, screen_.width(), screen_.height()};
+  const HandleValue value = kernel.handles().Insert(desktopWindow_, nullptr);
+  desktop_ = desktopWindow_->hwnd = ToHandle<HWND>(value);
+}
+
+WindowManager::~WindowManager() {
+  screen_.SetWindowSource(nullptr);
+  screen_.OnVideoPlaneCleared(nullptr);
+}
+
+std::shared_ptr<Window> WindowManager::Lookup(HWND hwnd) const {
+  if (!hwnd) return nullptr;
+  auto object = kernel_.handles().Lookup(ToValue(hwnd));
+  if (!object || object->type() != ObjectType::Window) return nullptr;
+  auto window = std::static_pointer_cast<Window>(object);
+  if (window->destroyed) return nullptr;
+  if (window == desktopWindow_) window->rect = RECT{0, 0, screen_.width(), screen_.height()};
+  return window;
+}
+
+std::shared_ptr<Window> WindowManager::Resolve(HWND hwnd) const {
+  auto window = Lookup(hwnd);
+  if (!window) SetError(ERROR_INVALID_WINDOW_HANDLE);
+  return window;
+}
+
+namespace {
+
+// Where a window enters the list: the top of the topmost band, or the top of the ordinary band
+// just below the topmost windows.
+size_t TopOfBand(const std::vector<Window*>& list, bool topmost) {
+  if (topmost) return 0;
+  size_t i = 0;
+  while (i < list.size() && list[i]->topmost()) ++i;
+  return i;
+}
+
+void Erase(std::vector<Window*>& list, Window* window) { std::erase(list, window); }
+
+}  // namespace
+
+bool WindowManager::Add(const std::shared_ptr<Window>& window) {
+  const HandleValue value = kernel_.handles().Insert(window, nullptr);
+  if (value == 0) {
+    SetError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
+  window->hwnd = ToHandle<HWND>(value);
+  windows_.push_back(window);
+  if (window->parent)
+    window->parent->children.insert(window->parent->children.begin(), window.get());
+  else
+    topLevels_.insert(topLevels_.begin() + TopOfBand(topLevels_, window->topmost()), window.get());
+  return true;
+}
+
+void WindowManager::Remove(Window& window) {
+  if (window.destroyed) return;
+  window.destroyed = true;
+  if (window.parent)
+    Erase(window.parent->children, &window);
+  else
+    Erase(topLevels_, &window);
+  for (Window* child : window.children) child->parent = nullptr;  // already removed themselves
+  window.children.clear();
+  if (foreground == &window) foreground = nullptr;
+  if (capture == &window) capture = nullptr;
+  if (lastClick.hwnd == window.hwnd) lastClick = Click{};
+  auto keep = window.shared_from_this();
+  kernel_.handles().Remove(ToValue(window.hwnd));
+  std::erase_if(windows_, [&](const std::shared_ptr<Window>& w) { return w.get() == &window; });
+}
+
+void WindowManager::BringToTop(Window& window) {
+  auto& list = window.parent ? window.parent->children : topLevels_;
+  Erase(list, &window);
+  list.insert(list.begin() + (window.parent ? 0 : TopOfBand(list, window.topmost())), &window);
+}
+
+void WindowManager::PlaceAfter(Window& window, HWND insertAfter) {
+  auto& list = window.parent ? window.parent->children : topLevels_;
+  if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
+    if (window.parent) return;  // children have no bands
+    if (insertAfter == HWND_TOPMOST)
+      window.exStyle |= WS_EX_TOPMOST;
+    else
+      window.exStyle &= ~WS_EX_TOPMOST;
+    BringToTop(window);
+    return;
+  }
+  if (insertAfter == HWND_TOP) {
+    BringToTop(window);
+    return;
+  }
+  Erase(list, &window);
+  if (insertAfter == HWND_BOTTOM) {
+    // The bottom of everything: a topmost window that goes there leaves its band.
+    window.exStyle &= ~WS_EX_TOPMOST;
+    list.push_back(&window);
+    return;
+  }
+  auto after = Lookup(insertAfter);
+  auto it = after ? std::find(list.begin(), list.end(), after.get()) : list.end();
+  if (it == list.end()) {
+    list.insert(list.begin() + (window.parent ? 0 : TopOfBand(list, window.topmost())), &window);
+    return;
+  }
+  // Just below `after`, in its band.
+  if (!window.parent) window.exStyle = (window.exStyle & ~WS_EX_TOPMOST) | (after->exStyle & WS_EX_TOPMOST);
+  list.insert(it + 1, &window);
+}
+
+namespace {
+
+Window* ChildAt(Window& parent, POINT client) {
+  for (Window* child : parent.children) {
+    if (!child->visible()) continue;
+    const RECT& r = child->rect;
+    if (client.x >= r.left && client.x < r.right && client.y >= r.top && client.y < r.bottom) {
+      Window* deeper = ChildAt(*child, POINT{client.x - r.left, client.y - r.top});
+      return deeper ? deeper : child;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Window* WindowManager::WindowAt(POINT screen) const {
+  for (Window* top : topLevels_) {
+    if (!top->visible()) continue;
+    const RECT& r = top->rect;
+    if (screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom) {
+      Window* child = ChildAt(*top, POINT{screen.x - r.left, screen.y - r.top});
+      return child ? child : top;
+    }
+  }
+  return nullptr;
+}
+
+std::vector<gdi::ScreenWindow> WindowManager::ScreenWindows() const {
+  std::vector<gdi::ScreenWindow> list;
+  list.reserve(topLevels_.size());
+  for (const Window* top : topLevels_) {
+    gdi::ScreenWindow entry;
+    entry.surface = top->surface;
+    entry.rect = top->rect;
+    entry.visible = top->visible();
+    entry.topmost = top->topmost();
+    list.push_back(std::move(entry));
+  }
+  return list;
+}
+
+LONG WindowManager::ProcToken(WNDPROC proc) {
+  if (!proc) return 0;
+  auto it = std::find(procTokens_.begin(), procTokens_.end(), proc);
+  size_t index = static_cast<size_t>(it - procTokens_.begin());
+  if (it == procTokens_.end()) procTokens_.push_back(proc);
+  return static_cast<LONG>(0xFFFF0000u | static_cast<uint32_t>(index));
+}
+
+WNDPROC WindowManager::ProcFromToken(LONG token) const {
+  const uint32_t value = static_cast<uint32_t>(token);
+  if ((value & 0xFFFF0000u) != 0xFFFF0000u) return nullptr;
+  const size_t index = value & 0xFFFFu;
+  return index < procTokens_.size() ? procTokens_[index] : nullptr;
+}
+
+void WindowManager::OnThreadExit(Thread& thread) {
+  // The thread's windows go without a message: nothing of the thread can run any more.
+  std::vector<std::shared_ptr<Window>> owned;
+  for (const auto& window : windows_)
+    if (window->thread == &thread) owned.push_back(window);
+  // All of them are going: none may be activated on the way.
+  for (const auto& window : owned) window->destroying = true;
+  for (const auto& window : owned)
+    if (!window->destroyed) DestroySilently(*window);
+
+  ThreadState* state = thread.extensions().Find<ThreadState>();
+  if (!state) return;
+  MessageQueue& queue = *state->queue;
+  // Whoever waits for this thread gets 0; what the thread itself waits for is no longer wanted.
+  for (const auto& record : state->awaiting) record->cancelled = true;
+  for (const auto& record : state->receiving) record->Complete(0);
+  auto pending = std::move(queue.sent);
+  queue.sent.clear();
+  for (const auto& record : pending) record->Complete(0);
+  queue.posted.clear();
+  queue.input.clear();
+  queue.timers.clear();
+  queue.dirty.clear();
+  queue.owner = nullptr;
+  state->active = state->focus = nullptr;
+}
+
+void WindowManager::OnProcessExit(Process& process) {
+  std::vector<std::shared_ptr<Window>> owned;
+  for (const auto& window : windows_)
+    if (window->process == &process) owned.push_back(window);
+  for (const auto& window : owned) window->destroying = true;
+  for (const auto& window : owned)
+    if (!window->destroyed) DestroySilently(*window);
+}
+
+}  // namespace unit::windows

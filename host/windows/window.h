@@ -1,0 +1,110 @@
+// Windows and window classes as the window manager keeps them.
+//
+// A window is a kernel object with a unit-wide handle (any process may use it), owned by the
+// thread that created it. Top-level windows have a backing surface of their own; a child draws
+// into its top-level window's surface at its offset, so that the compositor only stacks
+// top-level surfaces.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gdi/surface.h"
+#include "kernel/kernel.h"
+#include "wince/user.h"
+
+namespace unit::windows {
+
+class MessageQueue;
+
+struct WindowClass {
+  ATOM atom = 0;
+  std::u16string name;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  HINSTANCE instance = nullptr;
+  HBRUSH background = nullptr;
+  int classExtra = 0;
+  int windowExtra = 0;
+  std::vector<uint8_t> extra;  // the class's extra bytes
+  int windows = 0;             // windows of the class that exist
+};
+
+class Window final : public Object {
+ public:
+  Window() : Object(ObjectType::Window) {}
+
+  HWND hwnd = nullptr;
+  std::shared_ptr<WindowClass> cls;
+  Thread* thread = nullptr;  // the owner; every message of the window is handled there
+  Process* process = nullptr;
+  std::shared_ptr<MessageQueue> queue;  // the owner's queue
+  Window* parent = nullptr;             // null for a top-level window
+  std::vector<Window*> children;        // z-order, the uppermost first
+
+  RECT rect{};  // in the parent's client coordinates (the screen's for a top-level window)
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  LONG userData = 0;
+  LONG id = 0;  // a child's identifier (the hMenu argument of CreateWindowExW)
+  WNDPROC proc = nullptr;
+  std::u16string text;
+  std::vector<uint8_t> extra;  // the class's window extra bytes
+
+  // What must be repainted, in client coordinates (the bounding box of every invalidation since the
+  // last paint), and whether it must be erased first.
+  RECT update{};
+  bool erase = false;
+
+  std::shared_ptr<gdi::Surface> surface;  // top-level windows only
+
+  bool destroying = false;  // DestroyWindow has begun: no second destruction, no new children
+  bool destroyed = false;   // gone: the handle is free and no message reaches it any more
+
+  bool visible() const { return (style & WS_VISIBLE) != 0; }
+  bool enabled() const { return (style & WS_DISABLED) == 0; }
+  bool topmost() const { return (exStyle & WS_EX_TOPMOST) != 0; }
+  bool child() const { return parent != nullptr; }
+  int width() const { return rect.right - rect.left; }
+  int height() const { return rect.bottom - rect.top; }
+  RECT client() const { return RECT{0, 0, width(), height()}; }
+
+  // The top-level window this one belongs to (itself for a top-level window).
+  Window& top() {
+    Window* w = this;
+    while (w->parent) w = w->parent;
+    return *w;
+  }
+  // Visible together with all its ancestors: only then is it on the screen.
+  bool shown() const {
+    for (const Window* w = this; w; w = w->parent)
+      if (!w->visible()) return false;
+    return true;
+  }
+  bool IsDescendantOf(const Window& ancestor) const {
+    for (const Window* w = this; w; w = w->parent)
+      if (w == &ancestor) return true;
+    return false;
+  }
+  // The client area's top-left corner on the screen, and within the top-level surface.
+  POINT ScreenOrigin() const {
+    POINT p{0, 0};
+    for (const Window* w = this; w; w = w->parent) {
+      p.x += w->rect.left;
+      p.y += w->rect.top;
+    }
+    return p;
+  }
+  POINT SurfaceOrigin() const {
+    POINT p{0, 0};
+    for (const Window* w = this; w->parent; w = w->parent) {
+      p.x += w->rect.left;
+      p.y += w->rect.top;
+    }
+    return p;
+  }
+};
+
+}  // namespace unit::windows
