@@ -66,6 +66,15 @@ int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBu
   return n;
 }
 
+HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName) {
+  UNIT_CALL("LoadBitmapW");
+  std::shared_ptr<Module> module;
+  const unit_resource* entry = FindIn(hInstance, RT_BITMAP, lpBitmapName, module);
+  if (!entry) return nullptr;
+  auto bytes = ResourceBytes(*entry);
+  return gdi::CreateBitmapFromDib(bytes.data(), bytes.size());
+}
+
 HICON WINAPI LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName) {
   UNIT_CALL("LoadIconW");
   std::shared_ptr<Module> module;
@@ -87,15 +96,6 @@ HICON WINAPI LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName) {
   icon->height = best->height;
   icon->image = ResourceBytes(*image);
   return static_cast<HICON>(MakeHandle(icon));
-}
-
-HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName) {
-  UNIT_CALL("LoadBitmapW");
-  std::shared_ptr<Module> module;
-  const unit_resource* entry = FindIn(hInstance, RT_BITMAP, lpBitmapName, module);
-  if (!entry) return nullptr;
-  auto bytes = ResourceBytes(*entry);
-  return gdi::CreateBitmapFromDib(bytes.data(), bytes.size());
 }
 
 BOOL WINAPI DestroyIcon(HICON hIcon) {

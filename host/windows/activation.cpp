@@ -80,7 +80,16 @@ void LeaveWindow(Window& window, bool silently) {
     else
       SetCaptureCore(nullptr);
   }
-  // The focus of any thread that lies in the window goes (a child may belong to another thread).
+  // Deactivation first, then the focus of any thread that lies in the window (a child may belong
+  // to another thread).
+  if (wm.foreground && wm.foreground->IsDescendantOf(window)) {
+    if (silently) {
+      ThreadState& state = wm.StateOf(*wm.foreground->thread);
+      if (state.active == wm.foreground) state.active = nullptr;
+      wm.foreground = nullptr;
+    }
+    Activate(NextToActivate(&window));
+  }
   std::vector<Window*> stack{&window};
   while (!stack.empty()) {
     Window* w = stack.back();
@@ -93,14 +102,6 @@ void LeaveWindow(Window& window, bool silently) {
       state.focus = nullptr;
     else
       SetFocusCore(state, nullptr);
-  }
-  if (wm.foreground && wm.foreground->IsDescendantOf(window)) {
-    if (silently) {
-      ThreadState& state = wm.StateOf(*wm.foreground->thread);
-      if (state.active == wm.foreground) state.active = nullptr;
-      wm.foreground = nullptr;
-    }
-    Activate(NextToActivate(&window));
   }
 }
 
