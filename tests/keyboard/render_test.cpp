@@ -2,6 +2,7 @@
 // of the moment, with every key that is down inverted over its cell but for the left column and
 // the top row.
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -160,6 +161,34 @@ TEST_F(Rendering, TapOutsideTheKeysDrawsNothing) {
   const Picture before = Screen();
   Tap(463, 100);
   EXPECT_TRUE(Shows(before));
+}
+
+}  // namespace
+}  // namespace digipad_test
+
+namespace digipad_test {
+namespace {
+
+// Pictures of the docked keyboard in both layers and both cases, for the documentation: written
+// to $DIGIPAD_SCREENSHOT_DIR when it is set (docs/images holds the committed ones), else to the
+// test's temporary folder.
+TEST_F(Rendering, ScreenshotsOfBothLayersInBothCases) {
+  const char* wanted = std::getenv("DIGIPAD_SCREENSHOT_DIR");
+  const std::filesystem::path folder = wanted ? wanted : ::testing::TempDir();
+  SelectAndShow();
+  auto& screen = unit_.kernel().Get<unit::gdi::Screen>();
+  const RECT keyboard = {kDock.left, kDock.top, kDock.left + kImageWidth, kDock.bottom};
+  const struct {
+    const char* file;
+    Point tap;
+  } shots[] = {{"digipad-latin-lower.png", {-1, -1}},
+               {"digipad-latin-upper.png", kKeyCapsLock},
+               {"digipad-cyrillic-upper.png", kKeyLanguage},
+               {"digipad-cyrillic-lower.png", kKeyCapsLock}};
+  for (const auto& shot : shots) {
+    if (shot.tap.x >= 0) Tap(shot.tap.x, shot.tap.y);
+    EXPECT_TRUE(screen.SavePng((folder / shot.file).string(), keyboard)) << shot.file;
+  }
 }
 
 }  // namespace
