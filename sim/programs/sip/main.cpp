@@ -1,14 +1,19 @@
 // SipManager.exe: the unit's input-panel manager. It owns the panel window at the bottom of the
 // screen, loads the registered input method into it at start and answers the messages of
 // protocol.h that show, hide and switch the panel. The panel starts hidden.
-#include <memory>
-
 #include "panel.h"
 #include "protocol.h"
 
 namespace {
 
-std::unique_ptr<sip::Panel> g_panel;
+// Not a static object: a process that is ended from outside runs no cleanup of ours, and the
+// panel's must not run while its module is unloaded.
+sip::Panel* g_panel = nullptr;
+
+void ClosePanel() {
+  delete g_panel;
+  g_panel = nullptr;
+}
 
 LRESULT State() {
   if (!g_panel) return 0;
@@ -38,7 +43,7 @@ LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CLOSE:
       // The input method's window is a child of the panel: deselect it before the panel goes.
-      g_panel.reset();
+      ClosePanel();
       DestroyWindow(hwnd);
       return 0;
     case WM_DESTROY:
@@ -66,7 +71,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int) {
                                 screenHeight, 0, 0, nullptr, nullptr, hInstance, nullptr);
   if (!window) return 1;
 
-  g_panel = std::make_unique<sip::Panel>(window);
+  g_panel = new sip::Panel(window);
   g_panel->SwitchOn();
 
   MSG msg;
@@ -74,6 +79,6 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
-  g_panel.reset();
+  ClosePanel();
   return static_cast<int>(msg.wParam);
 }
