@@ -7,6 +7,7 @@
 #include "harness.h"
 #include "kernel/kernel.h"
 #include "msgseq.h"
+#include "windows/accelerators.h"
 #include "windows/input.h"
 #include "windows/windows.h"
 
@@ -275,4 +276,35 @@ TEST_F(HostTest, AMessageBoxIsDrawnAndAnsweredByATapOrFromOutside) {
   EXPECT_TRUE(uw::DismissMessageBox(nullptr, IDNO));
   EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
   EXPECT_EQ(g_result, IDNO);
+}
+
+TEST_F(HostTest, AcceleratorsTurnTheirKeysIntoCommands) {
+  ASSERT_NE(Register(TEXT("Plain"), 0), 0);
+  HWND window = Make(TEXT("Plain"), 1, RECT{0, 0, 10, 10});
+  const ACCEL entries[] = {{FVIRTKEY | FCONTROL, 'S', 40}, {0, 'q', 41}};
+  HACCEL table = uw::CreateAcceleratorTable(entries);
+  ASSERT_NE(table, nullptr);
+  msgseq::g_log.clear();
+  struct Case {
+    UINT message;
+    WPARAM key;
+    bool control;
+    int translated;
+  };
+  const Case cases[] = {
+      {WM_KEYDOWN, 'S', true, 1}, {WM_KEYDOWN, 'S', false, 0}, {WM_KEYUP, 'S', true, 0},
+      {WM_CHAR, 'q', false, 1},   {WM_CHAR, 'Q', false, 0},
+  };
+  for (const Case& c : cases) {
+    // The modifiers count as the thread has taken them from its queue.
+    keybd_event(VK_CONTROL, 0, c.control ? 0 : KEYEVENTF_KEYUP, 0);
+    Pump();
+    msgseq::g_log.clear();
+    MSG msg = {window, c.message, c.key, 0, 0, {}};
+    EXPECT_EQ(TranslateAcceleratorW(window, table, &msg), c.translated) << c.message << " " << c.key;
+    if (c.translated)
+      EXPECT_TRUE(Matches({{1, WM_COMMAND, sent | wparam, MAKEWPARAM(c.key == 'S' ? 40 : 41, 1)}}));
+  }
+  MSG msg = {window, WM_KEYDOWN, 'S', 0, 0, {}};
+  EXPECT_EQ(TranslateAcceleratorW(window, NULL, &msg), 0) << "no table: no accelerator";
 }
