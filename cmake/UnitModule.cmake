@@ -9,6 +9,15 @@
 # loader reads (the module's name, exports by ordinal, resources).
 include_guard(GLOBAL)
 
+# Inside this repository the stand-in is the target `unithost`; an outside project gets the
+# exported targets from the UnitSDK package, whose config sets these first.
+if(NOT DEFINED UNIT_HOST_TARGET)
+  set(UNIT_HOST_TARGET unithost)
+endif()
+if(NOT DEFINED UNIT_MODULE_DIR)
+  set(UNIT_MODULE_DIR ${CMAKE_BINARY_DIR}/modules)
+endif()
+
 function(_unit_module name kind)
   cmake_parse_arguments(MOD "" "RC;DEF" "SOURCES;RC_INCLUDE_DIRS;DEPENDS" ${ARGN})
   if(kind STREQUAL "program")
@@ -46,8 +55,12 @@ extern \"C\" __attribute__((visibility(\"default\"))) const unit_module_info __u
     LIBRARY_OUTPUT_DIRECTORY ${UNIT_MODULE_DIR})
   # The export map alone decides what the module exports (its entry points, its export list and
   # the loader's tables); -Bsymbolic keeps the module's own references inside its own copy.
-  target_link_libraries(${name} PRIVATE unithost)
-  target_link_options(${name} PRIVATE -Wl,--version-script=${gen}/exports.map -Wl,-Bsymbolic -Wl,--no-undefined)
+  target_link_libraries(${name} PRIVATE ${UNIT_HOST_TARGET})
+  target_link_options(${name} PRIVATE -Wl,--version-script=${gen}/exports.map -Wl,-Bsymbolic)
+  # Every platform call a module makes must exist; sanitizer runtimes are resolved at load time.
+  if(NOT UNIT_SANITIZE)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${gen}/exports.map)
   if(MOD_DEPENDS)
     add_dependencies(${name} ${MOD_DEPENDS})

@@ -8,6 +8,13 @@
 # property lists the depfiles.
 include_guard(GLOBAL)
 
+if(NOT DEFINED UNIT_RC_COMMAND)
+  set(UNIT_RC_COMMAND unitrc)
+endif()
+if(NOT DEFINED UNIT_HOST_INCLUDE_DIR)
+  set(UNIT_HOST_INCLUDE_DIR ${PROJECT_SOURCE_DIR}/host)
+endif()
+
 function(unit_target_resources target script)
   cmake_parse_arguments(RES "" "" "INCLUDE_DIRS;DEPENDS" ${ARGN})
   get_filename_component(script "${script}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
@@ -21,15 +28,15 @@ function(unit_target_resources target script)
     list(APPEND includes -I ${dir})
   endforeach()
   add_custom_command(OUTPUT ${out}
-    COMMAND unitrc ${includes} -o ${out} --depfile ${out}.d ${script}
-    DEPENDS unitrc ${script} ${RES_DEPENDS}
+    COMMAND ${UNIT_RC_COMMAND} ${includes} -o ${out} --depfile ${out}.d ${script}
+    DEPENDS ${UNIT_RC_COMMAND} ${script} ${RES_DEPENDS}
     DEPFILE ${out}.d
     COMMENT "Compiling resources ${name}.rc"
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
   # The generated source needs the format header; the target's own sources need not see host/.
   set_source_files_properties(${out} TARGET_DIRECTORY ${target} PROPERTIES
-    INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/host)
+    INCLUDE_DIRECTORIES ${UNIT_HOST_INCLUDE_DIR})
   set_property(TARGET ${target} APPEND PROPERTY UNIT_RESOURCE_DEPFILES ${out}.d)
   if(RES_DEPENDS)
     add_dependencies(${target} ${RES_DEPENDS})

@@ -24,10 +24,35 @@ std::optional<DibLayout> Fail(DibError* error, DibError why) {
   return std::nullopt;
 }
 
+// The old 12-byte header (BITMAPCOREHEADER) with its table of 3-byte entries.
+std::optional<DibLayout> ReadCoreLayout(std::span<const uint8_t> info, DibError* error) {
+  if (info.size() < 12) return Fail(error, DibError::Truncated);
+  const int width = ReadAt<uint16_t>(info, 4), height = ReadAt<uint16_t>(info, 6);
+  const int planes = ReadAt<uint16_t>(info, 8), bpp = ReadAt<uint16_t>(info, 10);
+  if (width == 0 || height == 0 || planes != 1) return Fail(error, DibError::BadHeader);
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24) return Fail(error, DibError::Unsupported);
+  DibLayout layout;
+  layout.width = width;
+  layout.height = height;
+  layout.bpp = bpp;
+  layout.stride = ((static_cast<size_t>(width) * bpp + 31) / 32) * 4;
+  if (layout.ImageBytes() > kMaxBitmapBytes) return Fail(error, DibError::TooLarge);
+  const size_t colors = bpp <= 8 ? size_t{1} << bpp : 0;
+  if (12 + colors * 3 > info.size()) return Fail(error, DibError::Truncated);
+  for (size_t i = 0; i < colors; ++i) {
+    const uint8_t* t = info.data() + 12 + 3 * i;
+    layout.palette.push_back(RGBQUAD{t[0], t[1], t[2], 0});
+  }
+  if (bpp == 24) layout.redMask = 0xFF0000, layout.greenMask = 0x00FF00, layout.blueMask = 0x0000FF;
+  layout.headerBytes = 12 + colors * 3;
+  return layout;
+}
+
 }  // namespace
 
 std::optional<DibLayout> ReadDibLayout(std::span<const uint8_t> info, DibError* error) {
   if (error) *error = DibError::None;
+  if (info.size() >= 4 && ReadAt<uint32_t>(info, 0) == 12) return ReadCoreLayout(info, error);
   if (info.size() < sizeof(BITMAPINFOHEADER)) return Fail(error, DibError::Truncated);
   BITMAPINFOHEADER h;
   std::memcpy(&h, info.data(), sizeof h);

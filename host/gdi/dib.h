@@ -34,8 +34,9 @@ inline constexpr uint32_t kLargestInfoHeader = 124;
 enum class DibError { None, BadHeader, Unsupported, TooLarge, Truncated };
 
 // Reads a BITMAPINFO from `info` (which must hold the header and its table). Uncompressed 1, 4
-// and 8 bits with a colour table and 16, 24 and 32 bits (BI_RGB or BI_BITFIELDS) are accepted;
-// run-length compressed bitmaps are refused.
+// and 8 bits with a colour table and 16, 24 and 32 bits (BI_RGB or BI_BITFIELDS) are accepted,
+// with the version 1, 4 and 5 headers and the old 12-byte core header; run-length compressed
+// bitmaps are refused.
 std::optional<DibLayout> ReadDibLayout(std::span<const uint8_t> info, DibError* error = nullptr);
 
 // How many bytes of BITMAPINFO belong to a header (the header, masks and colour table), for

@@ -1,4 +1,5 @@
 // Exported calls: resources of a module (strings, bitmaps, icons, accelerator tables).
+#include "gdi/gdi.h"
 #include "kernel/kernel.h"
 #include "kernel/text.h"
 #include "loader/loader.h"
@@ -63,6 +64,15 @@ int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBu
   int n = LoadStringInto(*table, uID, lpBuffer, cchBufferMax);
   if (n == 0 && !FindString(*table, uID)) SetError(ERROR_RESOURCE_NAME_NOT_FOUND);
   return n;
+}
+
+HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName) {
+  UNIT_CALL("LoadBitmapW");
+  std::shared_ptr<Module> module;
+  const unit_resource* entry = FindIn(hInstance, RT_BITMAP, lpBitmapName, module);
+  if (!entry) return nullptr;
+  auto bytes = ResourceBytes(*entry);
+  return gdi::CreateBitmapFromDib(bytes.data(), bytes.size());
 }
 
 HICON WINAPI LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName) {

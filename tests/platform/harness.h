@@ -26,3 +26,34 @@ void RunFor(DWORD ms);
 std::vector<std::u16string> DebugLines();
 // Registry text (".reg" format) added to the unit's registry.
 void LoadRegistryText(const char* utf8RegText);
+// Serves the unit's storage from a host folder (the unit image): "\APP\x.txt" is
+// <hostFolder>/APP/x.txt, matched without regard to case.
+void UseStorage(const char* hostFolder);
+// The unit's power manager: each action delivers its POWER_BROADCAST record to the queues that
+// asked for it (suspend: PBT_TRANSITION with POWER_STATE_SUSPEND, "suspend"; power off:
+// PBT_TRANSITION with POWER_STATE_OFF, "off"; resume: PBT_RESUME with flags 0, "on") and gives
+// the number of queues that received it.
+size_t SuspendUnit();
+size_t PowerOffUnit();
+size_t ResumeUnit();
+// A record of the test's choosing, with the platform's layout.
+size_t SendPowerNotification(DWORD message, DWORD flags, const WCHAR* stateName);
+// Raw bytes to the queues registered for `message`: records too short to be one, for instance.
+size_t SendPowerRecord(DWORD message, const void* record, DWORD size);
+// A device of the tests' own under a device name such as "TST1:". It records every
+// DeviceIoControl request exactly as it arrives, copies the input into the output (as much as
+// fits, the count into *returned when that is given) and fails requests with code 0 with
+// ERROR_INVALID_PARAMETER. With `openError` non-zero it refuses to open with that error.
+struct DeviceRequest {
+  DWORD code;
+  const void* in;
+  DWORD inSize;
+  const void* out;
+  DWORD outSize;
+  const DWORD* returned;
+};
+void AddTestDevice(const WCHAR* name, DWORD openError = 0);
+void RemoveTestDevice(const WCHAR* name);
+std::vector<DeviceRequest> TestDeviceRequests(const WCHAR* name);
+// How many instances of the device are open now.
+int TestDeviceOpenCount(const WCHAR* name);

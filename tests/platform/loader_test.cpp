@@ -99,4 +99,16 @@ TEST_F(PlatformTest, ResourcesOfAModule) {
   HRSRC found = FindResourceW(probe, MAKEINTRESOURCEW(107), RT_GROUP_ICON);
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(SizeofResource(probe, found), 6u + 2 * 14u) << "a group of two images";
+
+  // A bitmap resource keeps its 8 bits per pixel.
+  HBITMAP bitmap = LoadBitmapW((HINSTANCE)probe, MAKEINTRESOURCEW(300));
+  ASSERT_NE(bitmap, nullptr);
+  BITMAP info = {};
+  ASSERT_EQ(GetObjectW(bitmap, sizeof info, &info), (int)sizeof info);
+  EXPECT_EQ(info.bmWidth, 6);
+  EXPECT_EQ(info.bmHeight, 3);
+  EXPECT_EQ(info.bmBitsPixel, 8);
+  EXPECT_TRUE(DeleteObject(bitmap));
+  EXPECT_EQ(LoadBitmapW((HINSTANCE)probe, MAKEINTRESOURCEW(301)), nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_RESOURCE_NAME_NOT_FOUND);
 }

@@ -182,9 +182,20 @@ TEST_F(PlatformTest, BitmapFromAPackedDibKeepsItsPalette) {
   BitBlt(window, 0, 0, 2, 1, memory, 0, 0, SRCCOPY);
   EXPECT_EQ(surface->At(0, 0), 0x0000);
   EXPECT_EQ(surface->At(1, 0), 0x1234) << "outside the new clip";
-  unit::gdi::DeleteSurfaceDc(window);
   SelectObject(memory, old);
   DeleteObject(bitmap);
+  unit::gdi::UpdateSurfaceDc(window, POINT{0, 1}, RECT{0, 0, 4, 2});
+
+  // The old 12-byte header with its 3-byte palette entries.
+  const uint8_t core[] = {12, 0, 0, 0, 2, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0x56, 0x34, 0x12, 0x40, 0, 0, 0};
+  HBITMAP coreBitmap = unit::gdi::CreateBitmapFromDib(core, sizeof core);
+  ASSERT_NE(coreBitmap, nullptr);
+  old = SelectObject(memory, coreBitmap);
+  BitBlt(window, 0, 0, 2, 1, memory, 0, 0, SRCCOPY);
+  EXPECT_EQ(surface->At(1, 1), 0x11AA);
+  SelectObject(memory, old);
+  DeleteObject(coreBitmap);
+  unit::gdi::DeleteSurfaceDc(window);
   DeleteDC(memory);
 
   // A resource cut short, or no resource at all.
