@@ -1,7 +1,9 @@
 // The foreground window, the focus of each thread and the pen capture.
 //
 // One top-level window of the unit is the foreground window; it is its thread's active window,
-// and key input goes to that thread's focus window. When activation moves, the old window gets
+// and key input goes to that thread's focus window. Showing a window activates it only while its
+// thread holds the foreground (or nobody does); SetForegroundWindow moves the foreground from one
+// program to another. When activation moves, the old window gets
 // WM_ACTIVATE(WA_INACTIVE) and its thread's focus WM_KILLFOCUS, then the new one
 // WM_ACTIVATE(WA_ACTIVE) and, unless the focus is already inside it, WM_SETFOCUS. A window of
 // another thread is told without waiting for it: the messages reach it, in that order, as
@@ -44,6 +46,11 @@ void Activate(Window* window, bool toTop) {
     if (wm.foreground == window && !window->destroying && !(state.focus && state.focus->IsDescendantOf(*window)))
       SetFocusCore(state, window);
   }
+}
+
+bool MayTakeForeground(const Window& window) {
+  const Window* foreground = Manager().foreground;
+  return !foreground || foreground->destroying || foreground->thread == window.thread;
 }
 
 Window* NextToActivate(const Window* leaving) {

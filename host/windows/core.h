@@ -49,6 +49,10 @@ BOOL SetWindowPosCore(Window& window, HWND insertAfter, int x, int y, int cx, in
 // band (unless `toTop` is false), the old foreground window is deactivated and loses the focus, the new one is activated
 // and takes it.
 void Activate(Window* window, bool toTop = true);
+// Whether showing, placing or focusing `window` may also make it the foreground window: only while
+// its thread holds the foreground, or nobody does. A program takes the foreground from another with
+// SetForegroundWindow.
+bool MayTakeForeground(const Window& window);
 // The window that becomes active when `leaving` no longer can be: the uppermost visible, enabled
 // top-level window that takes activation.
 Window* NextToActivate(const Window* leaving);

@@ -1,7 +1,8 @@
 // Creating, showing, placing and destroying windows, with the messages of each as Windows CE
 // sends them (there are no non-client messages):
 //   creation      WM_CREATE, WM_SIZE, WM_MOVE; with WS_VISIBLE then as for a show
-//   show          WM_SHOWWINDOW(TRUE); a top-level window that is activated then gets
+//   show          WM_SHOWWINDOW(TRUE); a top-level window that is activated (SW_SHOW and
+//                 SW_SHOWNORMAL, while its thread holds the foreground or nobody does) then gets
 //                 WM_ACTIVATE(WA_ACTIVE) and WM_SETFOCUS; the window repaints later (WM_PAINT,
 //                 with WM_ERASEBKGND from BeginPaint)
 //   hide          WM_SHOWWINDOW(FALSE); the active window then gets WM_ACTIVATE(WA_INACTIVE) and
@@ -64,7 +65,7 @@ BOOL Show(Window& window, bool toTop, bool activate, bool showMessage) {
     if (toTop) Manager().BringToTop(window);
     InvalidateAll(window);
   }
-  if (activate && TakesActivation(window)) Activate(&window);
+  if (activate && TakesActivation(window) && MayTakeForeground(window)) Activate(&window);
   return was ? TRUE : FALSE;
 }
 
@@ -246,7 +247,8 @@ BOOL SetWindowPosCore(Window& window, HWND insertAfter, int x, int y, int cx, in
   } else if (flags & SWP_SHOWWINDOW) {
     Show(window, false, false, false);
   }
-  if (!(flags & SWP_NOACTIVATE) && window.visible() && TakesActivation(window) && wm.foreground != &window) {
+  if (!(flags & SWP_NOACTIVATE) && window.visible() && TakesActivation(window) && wm.foreground != &window &&
+      MayTakeForeground(window)) {
     // Activation without a move in the z-order: the placement asked for above stands.
     Activate(&window, false);
   }

@@ -268,6 +268,8 @@ extern "C" int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, 
   bool quit = false;
   int quitCode = 0;
   if (hwnd) {
+    // A box waits for an answer: it takes the foreground whoever held it.
+    if (auto window = wm.Lookup(hwnd)) Activate(window.get());
     MSG msg;
     while (!box.done && IsWindow(hwnd)) {
       const BOOL got = GetMessageW(&msg, nullptr, 0, 0);

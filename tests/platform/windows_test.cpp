@@ -501,6 +501,16 @@ TEST_F(SendTest, ActivationMovingToAnotherThreadReachesItWithoutWaiting) {
                        {2, WM_KILLFOCUS, sent | wparam, W(peer.window)}}));
   ASSERT_TRUE(RunUntilIdle());
   EXPECT_TRUE(Matches({{9, WM_ACTIVATE, sent | wparam | lparam, WA_ACTIVE, L(mine)}, {9, WM_SETFOCUS, sent}}));
+
+  // While another thread holds the foreground, showing a window does not take it: the program asks
+  // with SetForegroundWindow.
+  HWND other = Make(3, 0);
+  EXPECT_FALSE(ShowWindow(other, SW_SHOWNORMAL));
+  EXPECT_TRUE(IsWindowVisible(other));
+  EXPECT_EQ(GetForegroundWindow(), peer.window);
+  EXPECT_TRUE(SetForegroundWindow(other));
+  EXPECT_EQ(GetForegroundWindow(), other);
+  EXPECT_EQ(GetFocus(), other);
   PostMessageW(peer.window, WM_CLOSE, 0, 0);
   WaitForSingleObject(peer.thread, INFINITE);
 }
