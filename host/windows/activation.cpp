@@ -97,18 +97,21 @@ void LeaveWindow(Window& window, bool silently) {
     }
     Activate(NextToActivate(&window));
   }
+  // Found first, told after: a WM_KILLFOCUS handler may change the windows.
+  std::vector<ThreadState*> losing;
   std::vector<Window*> stack{&window};
   while (!stack.empty()) {
     Window* w = stack.back();
     stack.pop_back();
     for (Window* child : w->children) stack.push_back(child);
-    if (!w->thread) continue;
-    ThreadState& state = wm.StateOf(*w->thread);
-    if (state.focus != w) continue;
+    if (w->thread && wm.StateOf(*w->thread).focus == w) losing.push_back(&wm.StateOf(*w->thread));
+  }
+  for (ThreadState* state : losing) {
+    if (!state->focus || !state->focus->IsDescendantOf(window)) continue;
     if (silently)
-      state.focus = nullptr;
+      state->focus = nullptr;
     else
-      SetFocusCore(state, nullptr);
+      SetFocusCore(*state, nullptr);
   }
 }
 

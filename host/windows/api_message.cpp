@@ -44,14 +44,6 @@ bool MakeFilter(HWND hWnd, UINT min, UINT max, MessageFilter* filter) {
   return true;
 }
 
-int CopyText(std::u16string_view text, LPWSTR buffer, WPARAM size) {
-  if (!buffer || size == 0) return 0;
-  const size_t n = std::min<size_t>(text.size(), size - 1);
-  std::copy_n(text.data(), n, buffer);
-  buffer[n] = 0;
-  return static_cast<int>(n);
-}
-
 std::vector<std::shared_ptr<Window>> BroadcastTargets() {
   // Every top-level window of every process, hidden ones included, child windows not.
   std::vector<std::shared_ptr<Window>> targets;

@@ -25,14 +25,6 @@ std::shared_ptr<Window> Changeable(HWND hWnd) {
 
 bool SameProcess(const Window& window) { return window.process == CurrentProcess(); }
 
-int CopyText(std::u16string_view text, LPWSTR buffer, int size) {
-  if (!buffer || size <= 0) return 0;
-  const size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-  std::copy_n(text.data(), n, buffer);
-  buffer[n] = 0;
-  return static_cast<int>(n);
-}
-
 LONG* ExtraLong(std::vector<uint8_t>& extra, int index) {
   if (index < 0 || static_cast<size_t>(index) + sizeof(LONG) > extra.size()) return nullptr;
   return reinterpret_cast<LONG*>(extra.data() + index);
@@ -336,7 +328,7 @@ int WINAPI GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {
   // never waits for a stranger.
   if (window->thread && SameProcess(*window))
     return static_cast<int>(Send(*window, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
-  return CopyText(window->text, lpString, nMaxCount);
+  return CopyText(window->text, lpString, static_cast<size_t>(nMaxCount));
 }
 
 int WINAPI GetWindowTextLengthW(HWND hWnd) {
@@ -355,7 +347,7 @@ int WINAPI GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount) {
     SetError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  return CopyText(window->cls->name, lpClassName, nMaxCount);
+  return CopyText(window->cls->name, lpClassName, static_cast<size_t>(nMaxCount));
 }
 
 int WINAPI GetSystemMetrics(int nIndex) {

@@ -3,8 +3,10 @@
 // thread unless they say otherwise.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "windows/manager.h"
 
@@ -77,6 +79,16 @@ Window* NextToPaint(MessageQueue& queue, const MessageFilter& filter);
 HDC MakeWindowDc(Window& window, const RECT* area);
 // The parts of the screen that the video plane uncovered: the windows there repaint.
 void InvalidateScreenArea(const RECT& area);
+
+// Copies text into a caller's buffer of `size` characters, cut to fit and terminated; the number
+// of characters copied.
+inline int CopyText(std::u16string_view text, LPWSTR buffer, size_t size) {
+  if (!buffer || size == 0) return 0;
+  const size_t n = std::min(text.size(), size - 1);
+  std::copy_n(text.data(), n, buffer);
+  buffer[n] = 0;
+  return static_cast<int>(n);
+}
 
 // --- Keys (keys.cpp) ---
 // The window that key input goes to: the focus of the foreground window's thread.
