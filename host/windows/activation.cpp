@@ -9,8 +9,8 @@
 // another thread is told without waiting for it: the messages reach it, in that order, as
 // sent messages that its thread handles when it next looks at its queue, so that no thread is
 // held up by one that does not look.
-#include "windows/core.h"
 #include "wince/errors.h"
+#include "windows/core.h"
 
 namespace unit::windows {
 namespace {

@@ -1,6 +1,6 @@
 // Exported calls: the foreground window, focus and capture, and key input.
-#include "windows/core.h"
 #include "wince.h"
+#include "windows/core.h"
 
 using namespace unit;
 using namespace unit::windows;

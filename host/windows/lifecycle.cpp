@@ -15,8 +15,8 @@
 
 #include "gdi/rects.h"
 #include "kernel/text.h"
-#include "windows/core.h"
 #include "wince/errors.h"
+#include "windows/core.h"
 
 namespace unit::windows {
 namespace {
@@ -101,8 +101,8 @@ void Finalize(Window& window) {
 
 }  // namespace
 
-HWND CreateWindowCore(DWORD exStyle, const std::shared_ptr<WindowClass>& cls, LPCWSTR title, DWORD style, int x,
-                      int y, int width, int height, Window* parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+HWND CreateWindowCore(DWORD exStyle, const std::shared_ptr<WindowClass>& cls, LPCWSTR title, DWORD style, int x, int y,
+                      int width, int height, Window* parent, HMENU menu, HINSTANCE instance, LPVOID param) {
   WindowManager& wm = Manager();
   Thread& thread = *CurrentThread();
   ThreadState& state = wm.StateOf(thread);
@@ -223,15 +223,19 @@ BOOL SetWindowPosCore(Window& window, HWND insertAfter, int x, int y, int cx, in
 
   const RECT old = window.rect;
   RECT next = old;
-  if (!(flags & SWP_NOMOVE)) next = gdi::ClampedRect(x, y, int64_t{x} + (old.right - old.left), int64_t{y} + (old.bottom - old.top));
+  if (!(flags & SWP_NOMOVE))
+    next = gdi::ClampedRect(x, y, int64_t{x} + (old.right - old.left), int64_t{y} + (old.bottom - old.top));
   if (!(flags & SWP_NOSIZE))
-    next = gdi::ClampedRect(next.left, next.top, int64_t{next.left} + std::max(cx, 0), int64_t{next.top} + std::max(cy, 0));
+    next = gdi::ClampedRect(next.left, next.top, int64_t{next.left} + std::max(cx, 0),
+                            int64_t{next.top} + std::max(cy, 0));
   const bool moved = next.left != old.left || next.top != old.top;
-  const bool sized = (next.right - next.left) != (old.right - old.left) || (next.bottom - next.top) != (old.bottom - old.top);
+  const bool sized =
+      (next.right - next.left) != (old.right - old.left) || (next.bottom - next.top) != (old.bottom - old.top);
   if (moved || sized) {
     const bool wasShown = window.shown();
     window.rect = next;
-    if (sized && window.surface) window.surface->Resize(std::min(window.width(), kMaxSurfaceSide), std::min(window.height(), kMaxSurfaceSide));
+    if (sized && window.surface)
+      window.surface->Resize(std::min(window.width(), kMaxSurfaceSide), std::min(window.height(), kMaxSurfaceSide));
     if (!(flags & SWP_NOREDRAW) && wasShown) {
       // A child is drawn into its parent's surface: where it was must be repainted by the
       // parent, where it is now by itself. A top-level window carries its surface along.
