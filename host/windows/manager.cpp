@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "gdi/rects.h"
-#include "windows/core.h"
 #include "wince/errors.h"
+#include "windows/core.h"
 
 namespace unit::windows {
 
@@ -197,6 +197,8 @@ void WindowManager::OnThreadExit(Thread& thread) {
   std::vector<std::shared_ptr<Window>> owned;
   for (const auto& window : windows_)
     if (window->thread == &thread) owned.push_back(window);
+  // All of them are going: none may be activated on the way.
+  for (const auto& window : owned) window->destroying = true;
   for (const auto& window : owned)
     if (!window->destroyed) DestroySilently(*window);
 
@@ -221,6 +223,7 @@ void WindowManager::OnProcessExit(Process& process) {
   std::vector<std::shared_ptr<Window>> owned;
   for (const auto& window : windows_)
     if (window->process == &process) owned.push_back(window);
+  for (const auto& window : owned) window->destroying = true;
   for (const auto& window : owned)
     if (!window->destroyed) DestroySilently(*window);
 }

@@ -1,6 +1,7 @@
 // The keyboard's layer images as the build generates them: bitmap resources 500 (Latin) and 501
 // (Cyrillic), 462 x 330 at 8 bits per pixel, the lower-case keyboard at y 0, the upper case at y 166.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -308,7 +309,8 @@ TEST_F(LayerImages, LegendsOfARowShareABaseline) {
 
 // Same key table and fonts, same bytes: the build's images and two fresh runs agree.
 TEST(LayerGenerator, GivesTheSameBytesEveryRun) {
-  const fs::path base = fs::path(::testing::TempDir()) / "layergen_runs";
+  // Unique per run, so that builds testing side by side do not share it.
+  const fs::path base = fs::path(::testing::TempDir()) / ("layergen_runs_" + std::to_string(::getpid()));
   fs::remove_all(base);
   std::vector<std::vector<uint8_t>> runs[2];
   for (int run = 0; run < 2; ++run) {

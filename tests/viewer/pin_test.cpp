@@ -161,6 +161,7 @@ TEST_F(ViewerTest, ATapRestartsThePinInTheNewOrientationAndStoresIt) {
                         {0, 2, 0, 800},   {399, 3, 0, 480}, {399, 0, 0, 800}, {400, 0, 1, 800}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.x);
+    unit().RunFor(600);  // apart enough not to make a double-click
     const size_t device = DeviceMark();
     Tap(s.x, 240);
     ASSERT_EQ(Codes(device), "STOP OPEN CONFIG RUN");

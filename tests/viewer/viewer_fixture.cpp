@@ -3,6 +3,7 @@
 
 #include "kernel/text.h"
 #include "loader/board.h"
+#include "windows/input.h"
 
 void ViewerTest::TearDown() { unit_.reset(); }
 
@@ -43,7 +44,7 @@ std::vector<std::u16string> ViewerTest::PeerLines(size_t from) const {
   for (size_t i = from; i < lines.size(); ++i)
     for (const char16_t* tag : {u"[VIDEO_QUINTAR] ", u"[MERIDOX] ", u"[TOLVANE] "})
       if (lines[i].text.starts_with(tag) && lines[i].text.find(u" started at ") == std::u16string::npos)
-        out.push_back(lines[i].text);
+        out.push_back(lines[i].text.substr(0, lines[i].text.rfind(u" at ")));
   return out;
 }
 
@@ -103,7 +104,17 @@ std::optional<DWORD> ViewerTest::Stored(const WCHAR* value) {
   return unit_->RegistryDword(HKEY_LOCAL_MACHINE, TEXT("AVIN"), value);
 }
 
-void ViewerTest::Tap(int x, int y) { unit_->Tap(x, y); }
+// The pen goes through the window manager's input path, so that a quick second tap becomes a
+// double-click for a window that asks for them.
+void ViewerTest::Tap(int x, int y) {
+  unit::windows::Tap(x, y);
+  Settle();
+}
+
+void ViewerTest::DoubleTap(int x, int y) {
+  unit::windows::DoubleTap(x, y);
+  Settle();
+}
 
 void ViewerTest::Send(UINT message) {
   PostMessageW(Window(), message, 0, 0);

@@ -35,6 +35,7 @@ class ViewerTest : public ::testing::Test {
   // -- What the viewer wrote, and what the peers recorded ("[MERIDOX] ..." lines).
   size_t LogMark() const { return unit_->log().Size(); }
   std::vector<std::u16string> ViewerLines(size_t from = 0) const;
+  // The peers' records without their times: "[MERIDOX] MTK3351_AV-IN 0".
   std::vector<std::u16string> PeerLines(size_t from = 0) const;
   bool Logged(std::u16string_view text, size_t from = 0) const;
   size_t Count(std::u16string_view text, size_t from = 0) const;
@@ -63,7 +64,12 @@ class ViewerTest : public ::testing::Test {
 
   // -- Actions of a user and of other programs.
   void Tap(int x, int y);
+  void DoubleTap(int x, int y);
   void Send(UINT message);  // posted to the viewer's window, as another program does
+  void Picture() {  // the camera finds a picture and the unit settles
+    unit_->camera().PictureFound();
+    Settle();
+  }
 
  private:
   std::unique_ptr<sim::Unit> unit_;

@@ -9,7 +9,8 @@
 // The mobile-TV player draws through DirectDraw: the display driver signals its start and stop
 // events around that use. It holds the screen from its start; told by "MTK3351_AV-IN" with wParam
 // 0 to let go, it takes PEER_RELEASE_MS to tear its surfaces down before DirectDraw use stops, and
-// takes the screen again on wParam 1.
+// takes the screen again on wParam 1. Started with the command line "hold" it never lets go, as a
+// player stuck in its playback would.
 #include "wince.h"
 
 #ifndef PEER_DIRECTDRAW
@@ -27,9 +28,10 @@ UINT g_avInMessage;
 HANDLE g_ddrawStart;
 HANDLE g_ddrawStop;
 BOOL g_holdsScreen;
+BOOL g_neverLetsGo;
 
 void UseDirectDraw(BOOL start) {
-  if (g_holdsScreen == start) return;
+  if (g_holdsScreen == start || (!start && g_neverLetsGo)) return;
   if (!start) Sleep(PEER_RELEASE_MS);
   g_holdsScreen = start;
   SetEvent(start ? g_ddrawStart : g_ddrawStop);
@@ -60,6 +62,7 @@ LRESULT CALLBACK PeerWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPar
   }
   if (message == WM_DESTROY) {
 #if PEER_DIRECTDRAW
+    g_neverLetsGo = FALSE;
     UseDirectDraw(FALSE);
 #endif
     PostQuitMessage(0);
@@ -70,7 +73,12 @@ LRESULT CALLBACK PeerWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPar
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int) {
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR lpCmdLine, int) {
+#if PEER_DIRECTDRAW
+  g_neverLetsGo = lpCmdLine != NULL && wcscmp(lpCmdLine, TEXT("hold")) == 0;
+#else
+  (void)lpCmdLine;
+#endif
   g_avInMessage = RegisterWindowMessageW(TEXT("MTK3351_AV-IN"));
 
   WNDCLASSW wc = {};

@@ -1,0 +1,831 @@
+// Conformance of the window manager: classes, windows and their messages, z-order, sending across
+// threads, broadcasts, painting, timers, waits, key input and message boxes.
+//
+// Where Windows CE and desktop Windows differ, the tests follow Windows CE and say so.
+#include <vector>
+
+#include "harness.h"
+#include "msgseq.h"
+
+using msgseq::dispatched;
+using msgseq::Entry;
+using msgseq::lparam;
+using msgseq::Matches;
+using msgseq::posted;
+using msgseq::Pump;
+using msgseq::sent;
+using msgseq::wparam;
+
+namespace {
+
+const WCHAR kClass[] = TEXT("TestWindow");
+
+ATOM RegisterTestClass(LPCWSTR name = kClass, WNDPROC proc = msgseq::RecordingProc, UINT style = 0,
+                       HBRUSH background = NULL) {
+  WNDCLASSW wc = {};
+  wc.style = style;
+  wc.lpfnWndProc = proc;
+  wc.hbrBackground = background;
+  wc.lpszClassName = name;
+  return RegisterClassW(&wc);
+}
+
+// A window of the test class whose number (for the message tables) is `number`.
+HWND Make(int number, DWORD style, int x = 0, int y = 0, int width = 100, int height = 50, HWND parent = NULL,
+          DWORD exStyle = 0, LPCWSTR title = TEXT(""), LPCWSTR cls = kClass) {
+  return CreateWindowExW(exStyle, cls, title, style, x, y, width, height, parent, NULL, NULL,
+                         reinterpret_cast<LPVOID>(static_cast<intptr_t>(number)));
+}
+
+LPARAM L(HWND hwnd) { return reinterpret_cast<LPARAM>(hwnd); }
+WPARAM W(HWND hwnd) { return reinterpret_cast<WPARAM>(hwnd); }
+
+class WindowTest : public PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    msgseq::g_log.clear();
+    msgseq::g_ignored.clear();
+    ASSERT_NE(RegisterTestClass(), 0);
+  }
+};
+
+}  // namespace
+
+TEST_F(WindowTest, ClassesAreUniqueWithinAProcessAndHeldByTheirWindows) {
+  EXPECT_EQ(RegisterTestClass(TEXT("TESTWINDOW")), 0) << "class names ignore case";
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_CLASS_ALREADY_EXISTS);
+  WNDCLASSW noProc = {};
+  noProc.lpszClassName = TEXT("NoProc");
+  EXPECT_EQ(RegisterClassW(&noProc), 0);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(RegisterClassW(NULL), 0);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+
+  EXPECT_EQ(Make(1, 0, 0, 0, 10, 10, NULL, 0, TEXT(""), TEXT("NoSuchClass")), nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_CANNOT_FIND_WND_CLASS);
+  EXPECT_EQ(Make(1, WS_CHILD), nullptr) << "a child needs a parent";
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_TLW_WITH_WSCHILD);
+
+  HWND window = Make(1, 0);
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(UnregisterClassW(kClass, NULL));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_CLASS_HAS_WINDOWS);
+  EXPECT_TRUE(DestroyWindow(window));
+  EXPECT_TRUE(UnregisterClassW(TEXT("testwindow"), NULL));
+  EXPECT_FALSE(UnregisterClassW(kClass, NULL));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_CLASS_DOES_NOT_EXIST);
+  EXPECT_NE(RegisterTestClass(), 0) << "registered again after it went";
+}
+
+TEST_F(WindowTest, RegisteredMessagesAreSharedAndIgnoreCase) {
+  UINT first = RegisterWindowMessageW(TEXT("MTK3351_AV-IN"));
+  EXPECT_GE(first, 0xC000u);
+  EXPECT_LE(first, 0xFFFFu);
+  EXPECT_EQ(RegisterWindowMessageW(TEXT("mtk3351_av-in")), first);
+  EXPECT_NE(RegisterWindowMessageW(TEXT("Another")), first);
+  EXPECT_EQ(RegisterWindowMessageW(TEXT("")), 0u);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(RegisterWindowMessageW(NULL), 0u);
+}
+
+// The sequences of creation, show, hide and destroy. There are no non-client messages: on Windows
+// CE, WM_CREATE is the first message a window gets.
+TEST_F(WindowTest, CreateShowHideAndDestroySendTheirMessagesInOrder) {
+  HWND one = Make(1, 0, 10, 20, 100, 50);
+  ASSERT_NE(one, nullptr);
+  EXPECT_TRUE(Matches({{1, WM_CREATE, sent},
+                       {1, WM_SIZE, sent | wparam | lparam, 0, MAKELPARAM(100, 50)},
+                       {1, WM_MOVE, sent | lparam, 0, MAKELPARAM(10, 20)}}));
+  EXPECT_FALSE(IsWindowVisible(one));
+
+  EXPECT_FALSE(ShowWindow(one, SW_SHOW)) << "it was hidden";
+  EXPECT_TRUE(Matches({{1, WM_SHOWWINDOW, sent | wparam | lparam, TRUE, 0},
+                       {1, WM_ACTIVATE, sent | wparam | lparam, WA_ACTIVE, 0},
+                       {1, WM_SETFOCUS, sent | wparam, 0}}));
+  EXPECT_EQ(GetForegroundWindow(), one);
+  EXPECT_EQ(GetActiveWindow(), one);
+  EXPECT_EQ(GetFocus(), one);
+  Pump();
+  EXPECT_TRUE(Matches({{1, WM_PAINT, dispatched}, {1, WM_ERASEBKGND, sent}}));
+  EXPECT_TRUE(ShowWindow(one, SW_SHOW));
+  EXPECT_TRUE(Matches({})) << "showing a visible window does nothing";
+
+  HWND two = Make(2, WS_VISIBLE, 0, 0, 30, 30);
+  EXPECT_TRUE(Matches({{2, WM_CREATE, sent},
+                       {2, WM_SIZE, sent},
+                       {2, WM_MOVE, sent},
+                       {2, WM_SHOWWINDOW, sent | wparam, TRUE},
+                       {1, WM_ACTIVATE, sent | wparam | lparam, WA_INACTIVE, L(two)},
+                       {2, WM_ACTIVATE, sent | wparam | lparam, WA_ACTIVE, L(one)},
+                       {1, WM_KILLFOCUS, sent | wparam, W(two)},
+                       {2, WM_SETFOCUS, sent | wparam, W(one)}}));
+  HWND child = Make(3, WS_CHILD | WS_VISIBLE, 5, 5, 10, 10, one);
+  EXPECT_TRUE(Matches({{3, WM_CREATE, sent}, {3, WM_SIZE, sent}, {3, WM_MOVE, sent}, {3, WM_SHOWWINDOW, sent}}))
+      << "a child is shown without activation";
+  EXPECT_EQ(GetParent(child), one);
+
+  EXPECT_TRUE(ShowWindow(two, SW_HIDE));
+  EXPECT_TRUE(Matches({{2, WM_SHOWWINDOW, sent | wparam, FALSE},
+                       {2, WM_ACTIVATE, sent | wparam | lparam, WA_INACTIVE, L(one)},
+                       {1, WM_ACTIVATE, sent | wparam | lparam, WA_ACTIVE, L(two)},
+                       {2, WM_KILLFOCUS, sent | wparam, W(one)},
+                       {1, WM_SETFOCUS, sent | wparam, W(two)}}))
+      << "hiding the active window activates the next one";
+  EXPECT_EQ(GetForegroundWindow(), one);
+  EXPECT_FALSE(ShowWindow(two, SW_HIDE));
+  Pump();
+  msgseq::g_log.clear();
+
+  // Children first; the active window is deactivated before anything is destroyed.
+  EXPECT_TRUE(DestroyWindow(one));
+  EXPECT_TRUE(Matches({{1, WM_ACTIVATE, sent | wparam | lparam, WA_INACTIVE, 0},
+                       {1, WM_KILLFOCUS, sent | wparam, 0},
+                       {3, WM_DESTROY, sent},
+                       {1, WM_DESTROY, sent}}));
+  EXPECT_FALSE(IsWindow(one));
+  EXPECT_FALSE(IsWindow(child));
+  EXPECT_EQ(GetForegroundWindow(), nullptr) << "the other window is hidden";
+  EXPECT_EQ(GetFocus(), nullptr);
+
+  // A destroyed window's handle is refused everywhere.
+  EXPECT_EQ(SendMessageW(one, WM_USER, 0, 0), 0);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
+  EXPECT_FALSE(PostMessageW(one, WM_USER, 0, 0));
+  EXPECT_FALSE(ShowWindow(one, SW_SHOW));
+  EXPECT_FALSE(DestroyWindow(one));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
+  EXPECT_FALSE(DestroyWindow(NULL));
+}
+
+namespace {
+
+LRESULT CALLBACK RefusingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CREATE) {
+    msgseq::RecordingProc(hwnd, message, wParam, lParam);
+    return -1;
+  }
+  return msgseq::RecordingProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+TEST_F(WindowTest, AWindowThatRefusesCreationIsDestroyedAndNotReturned) {
+  ASSERT_NE(RegisterTestClass(TEXT("Refusing"), RefusingProc), 0);
+  EXPECT_EQ(Make(4, WS_VISIBLE, 0, 0, 10, 10, NULL, 0, TEXT(""), TEXT("Refusing")), nullptr);
+  EXPECT_TRUE(Matches({{4, WM_CREATE, sent}, {4, WM_DESTROY, sent}}));
+  EXPECT_EQ(GetForegroundWindow(), nullptr);
+}
+
+TEST_F(WindowTest, DefaultProcessingClosesAndKeepsTheText) {
+  HWND window = Make(1, 0, 0, 0, 10, 10, NULL, 0, TEXT("Backeye"));
+  WCHAR text[16];
+  EXPECT_EQ(GetWindowTextW(window, text, 16), 7);
+  EXPECT_EQ(std::u16string(text), u"Backeye");
+  EXPECT_EQ(GetWindowTextW(window, text, 4), 3) << "cut to the buffer, terminated";
+  EXPECT_EQ(std::u16string(text), u"Bac");
+  EXPECT_TRUE(SetWindowTextW(window, TEXT("Other")));
+  EXPECT_EQ(GetWindowTextLengthW(window), 5);
+  EXPECT_EQ(GetClassNameW(window, text, 16), 10);
+  EXPECT_EQ(std::u16string(text), u"TestWindow");
+  msgseq::g_log.clear();
+
+  EXPECT_EQ(SendMessageW(window, WM_CLOSE, 0, 0), 0);
+  EXPECT_TRUE(Matches({{1, WM_CLOSE, sent}, {1, WM_DESTROY, sent}}));
+  EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(WindowTest, WindowLongsKeepTheirValuesAndRefuseUnknownIndexes) {
+  HWND window = Make(1, WS_BORDER);
+  EXPECT_EQ(GetWindowLongW(window, GWL_STYLE), (LONG)WS_BORDER);
+  ShowWindow(window, SW_SHOWNOACTIVATE);
+  EXPECT_EQ(GetWindowLongW(window, GWL_STYLE), (LONG)(WS_BORDER | WS_VISIBLE));
+  EXPECT_EQ(SetWindowLongW(window, GWL_USERDATA, 1234), 1);  // the number Make gave it
+  EXPECT_EQ(GetWindowLongW(window, GWL_USERDATA), 1234);
+  EXPECT_EQ(GetWindowLongW(window, 77), 0);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_INDEX);
+  EXPECT_EQ(GetWindowLongW(NULL, GWL_STYLE), 0);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
+
+  // GWL_WNDPROC gives a value that CallWindowProcW and SetWindowLongW take back.
+  LONG proc = GetWindowLongW(window, GWL_WNDPROC);
+  ASSERT_NE(proc, 0);
+  msgseq::g_log.clear();
+  EXPECT_EQ(CallWindowProcW(reinterpret_cast<WNDPROC>(static_cast<intptr_t>(proc)), window, WM_USER, 1, 2), 0);
+  EXPECT_TRUE(Matches({{1234, WM_USER, sent | wparam | lparam, 1, 2}}));
+  EXPECT_EQ(SetWindowLongW(window, GWL_WNDPROC, proc), proc);
+
+  DWORD process = 0;
+  EXPECT_EQ(GetWindowThreadProcessId(window, &process), GetCurrentThreadId());
+  EXPECT_EQ(process, GetCurrentProcessId());
+}
+
+TEST_F(WindowTest, ZOrderPutsTheTopmostBandAboveTheOthers) {
+  HWND normal = Make(1, WS_VISIBLE, 0, 0, 100, 100, NULL, 0, TEXT("Normal"));
+  HWND topmost = Make(2, WS_VISIBLE, 50, 0, 100, 100, NULL, WS_EX_TOPMOST, TEXT("Topmost"));
+  HWND later = Make(3, WS_VISIBLE, 0, 0, 100, 100, NULL, 0, TEXT("Later"));
+  HWND child = Make(4, WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, normal);
+
+  struct Probe {
+    POINT pt;
+    HWND expected;
+  };
+  auto check = [](std::initializer_list<Probe> probes, const char* when) {
+    for (const Probe& p : probes)
+      EXPECT_EQ(WindowFromPoint(p.pt), p.expected) << when << " at " << p.pt.x << "," << p.pt.y;
+  };
+  check({{{60, 10}, topmost}, {{20, 20}, later}, {{200, 200}, nullptr}}, "created");
+  // A new foreground window comes to the top of its band, not above the topmost band.
+  EXPECT_TRUE(SetForegroundWindow(normal));
+  EXPECT_EQ(GetForegroundWindow(), normal);
+  check({{{60, 10}, topmost}, {{20, 20}, child}, {{5, 5}, normal}}, "foreground");
+  EXPECT_TRUE(SetWindowPos(later, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+  EXPECT_TRUE(GetWindowLongW(later, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  check({{{60, 10}, later}, {{120, 10}, topmost}}, "made topmost");
+  EXPECT_TRUE(SetWindowPos(later, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
+  check({{{60, 10}, topmost}, {{20, 20}, later}}, "no longer topmost");
+  ShowWindow(child, SW_HIDE);
+  ShowWindow(later, SW_HIDE);
+  check({{{20, 20}, normal}}, "hidden windows take no point");
+
+  // FindWindowW looks at top-level windows, by class, title or both, ignoring case.
+  EXPECT_EQ(FindWindowW(NULL, TEXT("topmost")), topmost);
+  EXPECT_EQ(FindWindowW(kClass, TEXT("Normal")), normal);
+  EXPECT_EQ(FindWindowW(TEXT("NoSuchClass"), NULL), nullptr);
+  EXPECT_NE(FindWindowW(kClass, NULL), nullptr);
+  EXPECT_EQ(FindWindowW(NULL, TEXT("Later")), later) << "hidden windows are found";
+
+  RECT rect;
+  POINT pt = {1, 2};
+  EXPECT_TRUE(GetClientRect(child, &rect));
+  EXPECT_EQ(rect.right, 20);
+  EXPECT_EQ(rect.bottom, 20);
+  EXPECT_TRUE(ClientToScreen(child, &pt));
+  EXPECT_EQ(pt.x, 11);
+  EXPECT_EQ(pt.y, 12);
+  EXPECT_TRUE(ScreenToClient(topmost, &pt));
+  EXPECT_EQ(pt.x, -39);
+  EXPECT_TRUE(GetWindowRect(child, &rect));
+  EXPECT_EQ(rect.left, 10);
+  EXPECT_EQ(rect.bottom, 30);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 480);
+}
+
+TEST_F(WindowTest, MoveAndSizeTellTheWindowWhatChanged) {
+  HWND window = Make(1, 0, 0, 0, 100, 50);
+  msgseq::g_log.clear();
+  EXPECT_TRUE(MoveWindow(window, 5, 6, 100, 50, TRUE));
+  EXPECT_TRUE(Matches({{1, WM_MOVE, sent | lparam, 0, MAKELPARAM(5, 6)}}));
+  EXPECT_TRUE(SetWindowPos(window, NULL, 9, 9, 70, 80, SWP_NOZORDER | SWP_NOMOVE));
+  EXPECT_TRUE(Matches({{1, WM_SIZE, sent | lparam, 0, MAKELPARAM(70, 80)}}));
+  RECT rect;
+  GetWindowRect(window, &rect);
+  EXPECT_EQ(rect.left, 5) << "SWP_NOMOVE";
+  EXPECT_EQ(rect.right, 75);
+  EXPECT_TRUE(MoveWindow(window, 5, 6, -10, 20, FALSE));
+  GetClientRect(window, &rect);
+  EXPECT_EQ(rect.right, 0) << "a negative width is none";
+}
+
+// GetMessageW serves posted messages, then input, then WM_QUIT, then WM_PAINT, then WM_TIMER.
+TEST_F(WindowTest, GetMessageServesEachKindInItsTurn) {
+  HWND window = Make(1, WS_VISIBLE);
+  Pump();
+  SetTimer(window, 7, 10, NULL);
+  InvalidateRect(window, NULL, FALSE);
+  PostQuitMessage(3);
+  PostMessageW(window, WM_USER, 1, 0);
+  PostMessageW(NULL, WM_USER + 1, 2, 0);  // a message for the thread itself
+  Sleep(20);
+  struct Expected {
+    BOOL result;
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+  };
+  const Expected order[] = {
+      {TRUE, window, WM_USER, 1},  {TRUE, NULL, WM_USER + 1, 2}, {FALSE, NULL, WM_QUIT, 3},
+      {TRUE, window, WM_PAINT, 0}, {TRUE, window, WM_TIMER, 7},
+  };
+  MSG msg;
+  for (const Expected& e : order) {
+    if (e.message == WM_TIMER) ValidateRect(window, NULL);  // WM_PAINT stays until validated
+    EXPECT_EQ(GetMessageW(&msg, NULL, 0, 0), e.result);
+    EXPECT_EQ(msg.message, e.message);
+    EXPECT_EQ(msg.hwnd, e.hwnd);
+    EXPECT_EQ(msg.wParam, e.wParam);
+  }
+  EXPECT_FALSE(PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) << "the quit was taken, the timer is not due";
+  EXPECT_EQ(GetMessageW(NULL, NULL, 0, 0), -1);
+}
+
+TEST_F(WindowTest, PeekMessageFiltersAndLeavesWhatItDoesNotRemove) {
+  HWND one = Make(1, 0);
+  HWND two = Make(2, 0);
+  HWND child = Make(3, WS_CHILD, 0, 0, 10, 10, one);
+  PostMessageW(two, WM_USER + 5, 0, 0);
+  PostMessageW(child, WM_USER + 2, 0, 0);
+  PostMessageW(one, WM_USER + 1, 0, 0);
+  MSG msg;
+  EXPECT_TRUE(PeekMessageW(&msg, one, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(msg.hwnd, child) << "a window's filter takes its children's messages too";
+  EXPECT_TRUE(PeekMessageW(&msg, NULL, WM_USER + 1, WM_USER + 1, PM_REMOVE));
+  EXPECT_EQ(msg.hwnd, one);
+  EXPECT_FALSE(PeekMessageW(&msg, NULL, WM_USER + 1, WM_USER + 1, PM_REMOVE));
+  EXPECT_TRUE(PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, (UINT)WM_USER + 5u) << "the first message still there";
+  EXPECT_TRUE(PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, (UINT)WM_USER + 2u);
+  EXPECT_FALSE(PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE));
+  DestroyWindow(two);
+  EXPECT_FALSE(PeekMessageW(&msg, two, 0, 0, PM_REMOVE));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
+}
+
+// --- Sending across threads -------------------------------------------------------------------------
+
+namespace {
+
+struct Peer {
+  HANDLE thread = NULL;
+  DWORD threadId = 0;
+  HWND window = NULL;
+};
+
+HWND g_testWindow;
+DWORD g_handlerThread;
+BOOL g_handlerInSend;
+HANDLE g_release;
+
+LRESULT CALLBACK PeerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_USER:  // answers, noting where it ran
+      g_handlerThread = GetCurrentThreadId();
+      g_handlerInSend = InSendMessage();
+      return 42;
+    case WM_USER + 1:  // sends back to the test's window while the test waits for it
+      return SendMessageW(g_testWindow, WM_USER + 2, 0, 0) + 1;
+    case WM_USER + 3:  // replies early, then goes on
+      ReplyMessage(5);
+      return 6;
+    case WM_USER + 4:  // ends its thread from inside the handler
+      ExitThread(9);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return msgseq::RecordingProc(hwnd, message, wParam, lParam);
+  }
+}
+
+// A thread with a window and a message loop; with `release` set, it waits on that event instead
+// of serving messages, and then ends.
+DWORD WINAPI PeerThread(LPVOID param) {
+  Peer* peer = static_cast<Peer*>(param);
+  peer->window = Make(9, 0, 0, 0, 10, 10, NULL, 0, TEXT(""), TEXT("Peer"));
+  if (g_release) {
+    WaitForSingleObject(g_release, INFINITE);
+    return 0;
+  }
+  MSG msg;
+  while (GetMessageW(&msg, NULL, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    msgseq::g_dispatching = &msg;
+    DispatchMessageW(&msg);
+    msgseq::g_dispatching = NULL;
+  }
+  return 0;
+}
+
+Peer StartPeer() {
+  Peer peer;
+  peer.thread = CreateThread(NULL, 0, PeerThread, &peer, 0, &peer.threadId);
+  EXPECT_TRUE(RunUntilIdle());
+  return peer;
+}
+
+LRESULT CALLBACK TestProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER + 2) {
+    g_handlerThread = GetCurrentThreadId();
+    return 7;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+class SendTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    g_release = NULL;
+    ASSERT_NE(RegisterTestClass(TEXT("Peer"), PeerProc), 0);
+    ASSERT_NE(RegisterTestClass(TEXT("Test"), TestProc), 0);
+    g_testWindow = Make(1, 0, 0, 0, 10, 10, NULL, 0, TEXT(""), TEXT("Test"));
+  }
+};
+
+}  // namespace
+
+TEST_F(SendTest, TheHandlerRunsOnTheOwnerThreadWhileTheSenderWaits) {
+  Peer peer = StartPeer();
+  ASSERT_NE(peer.window, nullptr);
+  EXPECT_EQ(SendMessageW(peer.window, WM_USER, 0, 0), 42);
+  EXPECT_EQ(g_handlerThread, peer.threadId);
+  EXPECT_TRUE(g_handlerInSend) << "sent from another thread";
+  EXPECT_FALSE(InSendMessage());
+
+  // The peer's handler sends back to the test's window: the test, waiting, handles it.
+  EXPECT_EQ(SendMessageW(peer.window, WM_USER + 1, 0, 0), 8);
+  EXPECT_EQ(g_handlerThread, GetCurrentThreadId());
+
+  EXPECT_EQ(SendMessageW(peer.window, WM_USER + 3, 0, 0), 5) << "ReplyMessage's result";
+
+  // Calls on another thread's window are carried out on that thread.
+  msgseq::g_log.clear();
+  msgseq::g_ignored = {WM_PAINT, WM_ERASEBKGND};
+  ShowWindow(peer.window, SW_SHOWNA);
+  EXPECT_TRUE(Matches({{9, WM_SHOWWINDOW, sent | wparam, TRUE}}));
+  EXPECT_TRUE(IsWindowVisible(peer.window));
+  SetWindowTextW(peer.window, TEXT("Renamed"));
+  WCHAR text[16] = {};
+  EXPECT_EQ(GetWindowTextW(peer.window, text, 16), 7);
+  EXPECT_TRUE(DestroyWindow(peer.window));
+  EXPECT_FALSE(IsWindow(peer.window));
+  EXPECT_EQ(WaitForSingleObject(peer.thread, INFINITE), WAIT_OBJECT_0) << "its WM_DESTROY ended the loop";
+}
+
+TEST_F(SendTest, ASenderWhoseReceiverEndsGetsZero) {
+  // The receiver ends while the sender waits, without having looked at its queue.
+  g_release = CreateEventW(NULL, FALSE, FALSE, NULL);
+  Peer idle = StartPeer();
+  struct Send {
+    HWND window;
+    LRESULT result = -1;
+  } send{idle.window};
+  HANDLE sender = CreateThread(
+      NULL, 0,
+      [](LPVOID p) -> DWORD {
+        auto* s = static_cast<Send*>(p);
+        s->result = SendMessageW(s->window, WM_USER, 0, 0);
+        return 0;
+      },
+      &send, 0, NULL);
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(send.result, -1) << "still waiting";
+  SetEvent(g_release);
+  EXPECT_EQ(WaitForSingleObject(sender, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(send.result, 0);
+  EXPECT_FALSE(IsWindow(idle.window)) << "the windows of an ended thread are gone";
+
+  // The receiver ends inside the handler.
+  g_release = NULL;
+  Peer busy = StartPeer();
+  EXPECT_EQ(SendMessageW(busy.window, WM_USER + 4, 0, 0), 0);
+  DWORD code = 0;
+  WaitForSingleObject(busy.thread, INFINITE);
+  GetExitCodeThread(busy.thread, &code);
+  EXPECT_EQ(code, 9u);
+}
+
+TEST_F(SendTest, ActivationMovingToAnotherThreadReachesItWithoutWaiting) {
+  Peer peer = StartPeer();
+  HWND mine = Make(2, WS_VISIBLE);
+  ASSERT_EQ(GetForegroundWindow(), mine);
+  msgseq::g_log.clear();
+  EXPECT_TRUE(SetForegroundWindow(peer.window));
+  EXPECT_EQ(GetForegroundWindow(), peer.window);
+  EXPECT_EQ(GetActiveWindow(), nullptr) << "this thread has lost the foreground";
+  EXPECT_EQ(GetFocus(), nullptr);
+  EXPECT_TRUE(Matches({{2, WM_ACTIVATE, sent | wparam | lparam, WA_INACTIVE, L(peer.window)},
+                       {2, WM_KILLFOCUS, sent | wparam, W(peer.window)}}));
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_TRUE(Matches({{9, WM_ACTIVATE, sent | wparam | lparam, WA_ACTIVE, L(mine)}, {9, WM_SETFOCUS, sent}}));
+
+  // While another thread holds the foreground, showing a window does not take it: the program asks
+  // with SetForegroundWindow.
+  HWND other = Make(3, 0);
+  EXPECT_FALSE(ShowWindow(other, SW_SHOWNORMAL));
+  EXPECT_TRUE(IsWindowVisible(other));
+  EXPECT_EQ(GetForegroundWindow(), peer.window);
+  EXPECT_TRUE(SetForegroundWindow(other));
+  EXPECT_EQ(GetForegroundWindow(), other);
+  EXPECT_EQ(GetFocus(), other);
+  PostMessageW(peer.window, WM_CLOSE, 0, 0);
+  WaitForSingleObject(peer.thread, INFINITE);
+}
+
+TEST_F(SendTest, KeysFollowTheForegroundToAnotherThread) {
+  Peer peer = StartPeer();
+  Make(2, WS_VISIBLE);
+  EXPECT_TRUE(SetForegroundWindow(peer.window));
+  ASSERT_TRUE(RunUntilIdle());
+  Pump();
+  msgseq::g_log.clear();
+  keybd_event('B', 0, 0, 0);
+  keybd_event('B', 0, KEYEVENTF_KEYUP, 0);
+  ASSERT_TRUE(RunUntilIdle());
+  Pump();
+  EXPECT_TRUE(Matches({{9, WM_KEYDOWN, dispatched | wparam, 'B'},
+                       {9, WM_CHAR, dispatched | wparam, 'b'},
+                       {9, WM_KEYUP, dispatched | wparam, 'B'}}));
+  PostMessageW(peer.window, WM_CLOSE, 0, 0);
+  WaitForSingleObject(peer.thread, INFINITE);
+}
+
+// --- Broadcasts -------------------------------------------------------------------------------------
+
+// PostMessageW(HWND_BROADCAST) reaches every top-level window of every process, hidden ones too, and
+// no child window. Windows CE broadcasts messages of the WM_USER and WM_APP ranges as well; desktop
+// Windows drops those, so this test fails there by design.
+TEST_F(WindowTest, BroadcastsReachEveryTopLevelWindowOfEveryProcess) {
+  HWND hidden = Make(1, 0);
+  HWND shown = Make(2, WS_VISIBLE);
+  Make(3, WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, shown);
+  (void)hidden;
+  PROCESS_INFORMATION peer = {};
+  WCHAR args[] = TEXT("Listener");
+  ASSERT_TRUE(CreateProcessW(TEXT("winpeer.exe"), args, NULL, NULL, FALSE, 0, NULL, NULL, NULL, &peer));
+  ASSERT_TRUE(RunUntilIdle());
+  HWND listener = FindWindowW(TEXT("WinPeer"), TEXT("Listener"));
+  ASSERT_NE(listener, nullptr);
+  EXPECT_FALSE(IsWindowVisible(listener));
+  Pump();
+  msgseq::g_log.clear();
+
+  const UINT registered = RegisterWindowMessageW(TEXT("MTK3351_AV-IN"));
+  const UINT messages[] = {0x9201, WM_USER + 7, registered};
+  for (UINT message : messages) EXPECT_TRUE(PostMessageW(HWND_BROADCAST, message, 1, 0));
+  Pump();
+  EXPECT_TRUE(Matches({{2, 0x9201, posted},
+                       {1, 0x9201, posted},
+                       {2, WM_USER + 7, posted},
+                       {1, WM_USER + 7, posted},
+                       {2, registered, posted},
+                       {1, registered, posted}}))
+      << "in z-order, the child left out";
+  ASSERT_TRUE(RunUntilIdle());
+  auto lines = DebugLines();
+  std::vector<std::u16string> heard;
+  for (const auto& line : lines)
+    if (line.rfind(u"winpeer Listener: got", 0) == 0) heard.push_back(line);
+  ASSERT_EQ(heard.size(), 3u);
+  EXPECT_EQ(heard[0], u"winpeer Listener: got 0x9201 1\r\n");
+  EXPECT_EQ(heard[1], u"winpeer Listener: got 0x0407 1\r\n");
+
+  PostMessageW(listener, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForSingleObject(peer.hProcess, INFINITE), WAIT_OBJECT_0);
+  EXPECT_FALSE(IsWindow(listener));
+}
+
+// --- Painting ---------------------------------------------------------------------------------------
+
+namespace {
+
+PAINTSTRUCT g_paint;
+HBRUSH g_blue;
+
+LRESULT CALLBACK PaintingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    msgseq::Record(hwnd, message, wParam, lParam);
+    BeginPaint(hwnd, &g_paint);
+    EndPaint(hwnd, &g_paint);
+    return 0;
+  }
+  return msgseq::RecordingProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+TEST_F(WindowTest, PaintingCoversWhatWasInvalidatedAndErasesWithTheClassBrush) {
+  g_blue = CreateSolidBrush(RGB(0, 0, 248));
+  ASSERT_NE(RegisterTestClass(TEXT("Blue"), PaintingProc, 0, g_blue), 0);
+  ASSERT_NE(RegisterTestClass(TEXT("Bare"), PaintingProc), 0);
+  HWND blue = Make(1, WS_VISIBLE, 0, 0, 100, 100, NULL, 0, TEXT(""), TEXT("Blue"));
+  HWND bare = Make(2, WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, blue, 0, TEXT(""), TEXT("Bare"));
+  msgseq::g_log.clear();
+  Pump();
+  EXPECT_TRUE(Matches(
+      {{1, WM_PAINT, dispatched}, {1, WM_ERASEBKGND, sent}, {2, WM_PAINT, dispatched}, {2, WM_ERASEBKGND, sent}}))
+      << "a parent paints before its children";
+  EXPECT_TRUE(g_paint.fErase) << "no class brush: the window must erase for itself";
+  HDC dc = GetDC(blue);
+  EXPECT_EQ(GetPixel(dc, 50, 50), RGB(0, 0, 248));
+  EXPECT_EQ(GetPixel(dc, 15, 15), RGB(0, 0, 248)) << "a parent that does not clip its children paints under them";
+  ReleaseDC(blue, dc);
+
+  // The update area is the bounding box of the invalidations; without erase, no WM_ERASEBKGND.
+  RECT a = {5, 5, 10, 10}, b = {20, 15, 25, 40};
+  InvalidateRect(blue, &a, FALSE);
+  InvalidateRect(blue, &b, FALSE);
+  RECT update;
+  EXPECT_TRUE(GetUpdateRect(blue, &update, FALSE));
+  EXPECT_EQ(update.left, 5);
+  EXPECT_EQ(update.bottom, 40);
+  Pump();
+  EXPECT_TRUE(Matches({{1, WM_PAINT, dispatched}, {2, WM_PAINT, dispatched}}))
+      << "the child lies under one of the areas and its parent does not clip it";
+  EXPECT_EQ(g_paint.rcPaint.left, 10) << "the child's part of it, in its own coordinates";
+  EXPECT_EQ(g_paint.rcPaint.top, 5);
+  EXPECT_EQ(g_paint.rcPaint.bottom, 20);
+  EXPECT_FALSE(g_paint.fErase);
+
+  // What is validated is not painted; UpdateWindow paints at once; a hidden window never.
+  InvalidateRect(blue, NULL, TRUE);
+  ValidateRect(blue, NULL);
+  ValidateRect(bare, NULL);
+  Pump();
+  EXPECT_TRUE(Matches({}));
+  InvalidateRect(bare, NULL, FALSE);
+  EXPECT_TRUE(UpdateWindow(blue));
+  EXPECT_TRUE(Matches({{2, WM_PAINT, sent}}));
+  ShowWindow(blue, SW_HIDE);
+  InvalidateRect(blue, NULL, TRUE);
+  msgseq::g_log.clear();
+  Pump();
+  EXPECT_TRUE(Matches({}));
+  EXPECT_FALSE(GetUpdateRect(blue, &update, FALSE));
+
+  // A BeginPaint with nothing to repaint draws nothing.
+  ShowWindow(blue, SW_SHOWNA);
+  ValidateRect(blue, NULL);
+  PAINTSTRUCT ps;
+  HDC paint = BeginPaint(blue, &ps);
+  RECT all = {0, 0, 100, 100};
+  HBRUSH white = (HBRUSH)GetStockObject(WHITE_BRUSH);
+  FillRect(paint, &all, white);
+  EndPaint(blue, &ps);
+  EXPECT_TRUE(IsRectEmpty(&ps.rcPaint));
+  dc = GetDC(blue);
+  EXPECT_EQ(GetPixel(dc, 50, 50), RGB(0, 0, 248));
+  ReleaseDC(blue, dc);
+  DeleteObject(g_blue);
+}
+
+// --- Timers and waits -------------------------------------------------------------------------------
+
+namespace {
+
+int g_timerCalls;
+DWORD g_timerTime;
+
+VOID CALLBACK CountTimer(HWND, UINT message, UINT_PTR, DWORD time) {
+  if (message == WM_TIMER) ++g_timerCalls;
+  g_timerTime = time;
+}
+
+}  // namespace
+
+TEST_F(WindowTest, TimersComeOnTheUnitClockOnceHoweverLate) {
+  HWND window = Make(1, 0);
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(SetTimer(window, 5, 100, NULL), 5u);
+  MSG msg;
+  ASSERT_TRUE(GetMessageW(&msg, NULL, 0, 0));
+  EXPECT_EQ(msg.message, (UINT)WM_TIMER);
+  EXPECT_EQ(msg.wParam, 5u);
+  EXPECT_EQ(GetTickCount() - start, 100u);
+  Sleep(350);
+  EXPECT_TRUE(PeekMessageW(&msg, NULL, WM_TIMER, WM_TIMER, PM_REMOVE));
+  EXPECT_FALSE(PeekMessageW(&msg, NULL, WM_TIMER, WM_TIMER, PM_REMOVE)) << "one WM_TIMER for the late thread";
+  ASSERT_TRUE(GetMessageW(&msg, NULL, 0, 0));
+  EXPECT_EQ(GetTickCount() - start, 550u) << "a full period after the last";
+  EXPECT_TRUE(KillTimer(window, 5));
+  EXPECT_FALSE(KillTimer(window, 5));
+
+  // A thread timer with a procedure, called by DispatchMessageW.
+  g_timerCalls = 0;
+  UINT_PTR id = SetTimer(NULL, 0, 20, CountTimer);
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(GetMessageW(&msg, NULL, 0, 0));
+  EXPECT_EQ(msg.hwnd, nullptr);
+  DispatchMessageW(&msg);
+  EXPECT_EQ(g_timerCalls, 1);
+  EXPECT_EQ(g_timerTime, GetTickCount());
+  MSG forged = msg;
+  forged.lParam = reinterpret_cast<LPARAM>(&g_timerCalls);
+  DispatchMessageW(&forged);
+  EXPECT_EQ(g_timerCalls, 1) << "only a procedure the thread set is called";
+  KillTimer(NULL, id);
+}
+
+TEST_F(WindowTest, MsgWaitWakesForObjectsForNewMessagesAndForTimers) {
+  HWND window = Make(1, 0);
+  HANDLE event = CreateEventW(NULL, FALSE, TRUE, NULL);
+  EXPECT_EQ(MsgWaitForMultipleObjectsEx(1, &event, 0, QS_ALLINPUT, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(MsgWaitForMultipleObjectsEx(1, &event, 50, QS_ALLINPUT, 0), (DWORD)WAIT_TIMEOUT);
+  PostMessageW(window, WM_USER, 0, 0);
+  EXPECT_EQ(MsgWaitForMultipleObjectsEx(1, &event, 50, QS_ALLINPUT, 0), WAIT_OBJECT_0 + 1);
+  EXPECT_EQ(MsgWaitForMultipleObjectsEx(1, &event, 50, QS_KEY, 0), (DWORD)WAIT_TIMEOUT) << "not a kind it waits for";
+  // Once the thread has looked at its queue, only what arrives later wakes it, unless it asks
+  // for whatever is there.
+  MSG msg;
+  EXPECT_TRUE(PeekMessageW(&msg, NULL, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(MsgWaitForMultipleObjectsEx(0, NULL, 50, QS_ALLINPUT, 0), (DWORD)WAIT_TIMEOUT);
+  EXPECT_EQ(MsgWaitForMultipleObjectsEx(0, NULL, 50, QS_ALLINPUT, MWMO_INPUTAVAILABLE), WAIT_OBJECT_0);
+  const DWORD start = GetTickCount();
+  SetTimer(window, 1, 30, NULL);
+  EXPECT_EQ(MsgWaitForMultipleObjectsEx(0, NULL, INFINITE, QS_TIMER, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(GetTickCount() - start, 30u);
+  EXPECT_EQ(MsgWaitForMultipleObjectsEx(1, NULL, 0, QS_ALLINPUT, 0), WAIT_FAILED);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+}
+
+// --- Keys -------------------------------------------------------------------------------------------
+
+TEST_F(WindowTest, KeysGoToTheFocusOfTheForegroundThread) {
+  HWND top = Make(1, WS_VISIBLE);
+  HWND edit = Make(2, WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top);
+  Pump();
+  EXPECT_EQ(SetFocus(edit), top);
+  msgseq::g_ignored = {WM_PAINT, WM_ERASEBKGND};
+  msgseq::g_log.clear();
+
+  // keybd_event: TranslateMessage makes the character, with the shift state of the moment the
+  // key went down, however late the thread takes it.
+  keybd_event(VK_SHIFT, 0, 0, 0);
+  keybd_event('A', 0, 0, 0);
+  keybd_event('A', 0, KEYEVENTF_KEYUP, 0);
+  keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
+  keybd_event('1', 0, 0, 0);
+  Pump();
+  EXPECT_TRUE(Matches({{2, WM_KEYDOWN, dispatched | wparam, VK_SHIFT},
+                       {2, WM_KEYDOWN, dispatched | wparam, 'A'},
+                       {2, WM_CHAR, dispatched | wparam, 'A'},
+                       {2, WM_KEYUP, dispatched | wparam, 'A'},
+                       {2, WM_KEYUP, dispatched | wparam, VK_SHIFT},
+                       {2, WM_KEYDOWN, dispatched | wparam, '1'},
+                       {2, WM_CHAR, dispatched | wparam, '1'}}));
+  EXPECT_TRUE(GetKeyState('1') < 0) << "down";
+  keybd_event('1', 0, KEYEVENTF_KEYUP, 0);
+
+  // PostKeybdMessage: the characters come with the key, and only those without
+  // KeyShiftNoCharacterFlag.
+  struct Case {
+    UINT vk;
+    UINT flags;
+    UINT ch;
+    std::vector<Entry> expected;
+  };
+  const Case cases[] = {
+      {'A', KeyStateDownFlag, 'a', {{2, WM_KEYDOWN, dispatched | wparam, 'A'}, {2, WM_CHAR, dispatched | wparam, 'a'}}},
+      {'A', KeyShiftNoCharacterFlag, 'a', {{2, WM_KEYUP, dispatched | wparam, 'A'}}},
+      {'1',
+       KeyStateDownFlag | KeyShiftNoCharacterFlag | KeyShiftAnyCtrlFlag,
+       0xFFFFFFFF,
+       {{2, WM_KEYDOWN, dispatched | wparam, '1'}}},
+      {0, KeyStateDownFlag, 0x0439, {{2, WM_CHAR, dispatched | wparam, 0x0439}}},
+  };
+  Pump();
+  msgseq::g_log.clear();
+  for (const Case& c : cases) {
+    UINT shift = c.flags, ch = c.ch;
+    EXPECT_TRUE(PostKeybdMessage((HWND)-1, c.vk, c.flags, 1, &shift, &ch));
+    Pump();
+    EXPECT_TRUE(Matches(c.expected)) << "key " << c.vk << " flags 0x" << std::hex << c.flags;
+  }
+}
+
+// --- Message boxes ----------------------------------------------------------------------------------
+
+namespace {
+
+int g_boxResult;
+HWND g_boxOwner;
+
+DWORD WINAPI BoxThread(LPVOID caption) {
+  g_boxOwner = Make(5, 0, 0, 0, 10, 10, NULL, 0, TEXT(""), TEXT("Peer"));
+  g_boxResult = MessageBoxW(NULL, TEXT("Backeye.exe is already running!"), static_cast<LPCWSTR>(caption), MB_OK);
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(SendTest, AMessageBoxWaitsForItsAnswerAndKeepsServingItsThread) {
+  g_boxResult = -1;
+  HANDLE thread = CreateThread(NULL, 0, BoxThread, (LPVOID)TEXT("Notice"), 0, NULL);
+  ASSERT_TRUE(RunUntilIdle());
+  HWND box = FindWindowW(NULL, TEXT("Notice"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(IsWindowVisible(box));
+  EXPECT_TRUE(GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_EQ(GetForegroundWindow(), box);
+  EXPECT_EQ(g_boxResult, -1);
+  // The thread inside MessageBoxW still handles what is sent to its other windows.
+  EXPECT_EQ(SendMessageW(g_boxOwner, WM_USER, 0, 0), 42);
+  // Enter answers the box with its button.
+  keybd_event(VK_RETURN, 0, 0, 0);
+  keybd_event(VK_RETURN, 0, KEYEVENTF_KEYUP, 0);
+  EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(g_boxResult, IDOK);
+  EXPECT_FALSE(IsWindow(box));
+
+  // Without a caption the box is titled "Error".
+  thread = CreateThread(NULL, 0, BoxThread, NULL, 0, NULL);
+  ASSERT_TRUE(RunUntilIdle());
+  box = FindWindowW(NULL, TEXT("Error"));
+  ASSERT_NE(box, nullptr);
+  PostMessageW(box, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(g_boxResult, IDOK) << "closing a box with one button answers with it";
+}
