@@ -127,7 +127,6 @@ class Unit {
   std::unique_ptr<mdk::Device> mdk_;
   std::unique_ptr<CameraDriver> camera_;
   std::unique_ptr<DisplayDriver> display_;
-  HWND penWindow_ = nullptr;  // the window that took the last pen-down
 };
 
 }  // namespace sim
