@@ -1,5 +1,6 @@
 #include "gdi/blit.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <unordered_map>
@@ -33,8 +34,6 @@ class SourceConverter {
     if (memo_.size() < 4096) memo_.emplace(v, out);
     return out;
   }
-
-  const std::vector<uint32_t>& table() const { return lut_; }
 
  private:
   uint32_t Compute(uint32_t v) const {
@@ -99,15 +98,43 @@ void ApplyRow(const Raster& dst, uint8_t* row, int x0, int n, const uint32_t* s,
 bool Overlaps(const Raster& a, const Raster& b) { return a.identity != nullptr && a.identity == b.identity; }
 
 // 8-bit indexed source to a 16-bit destination, copied or complemented: the path the keyboard
-// paints with, a lookup per pixel over a table of the 256 converted palette entries.
-void Indexed8To16(const Raster& dst, const RECT& d, const Raster& src, int sx, int sy,
-                  const std::vector<uint32_t>& table, bool invert) {
-  std::array<uint16_t, 256> lut;
-  for (size_t i = 0; i < 256; ++i) lut[i] = static_cast<uint16_t>(invert ? ~table[i] : table[i]);
+// paints with, a lookup per pixel over a table of the 256 converted palette entries. The table is
+// kept for the last palette and destination format seen: painting one key copies a thousand
+// pixels, and converting 256 colours again each time would cost more than the copy itself.
+struct Indexed8Table {
+  std::array<RGBQUAD, 256> palette{};
+  int paletteSize = -1;
+  uint32_t masks[3] = {};
+  std::array<uint16_t, 256> copy{};
+  std::array<uint16_t, 256> inverted{};
+};
+
+const Indexed8Table& TableFor(const Raster& src, const Raster& dst) {
+  thread_local Indexed8Table cache;
+  const int entries = std::min(src.paletteSize, 256);
+  const bool same = cache.paletteSize == entries && cache.masks[0] == dst.redMask && cache.masks[1] == dst.greenMask &&
+                    cache.masks[2] == dst.blueMask &&
+                    (entries == 0 || std::memcmp(cache.palette.data(), src.palette, sizeof(RGBQUAD) * entries) == 0);
+  if (same) return cache;
+  cache.paletteSize = entries;
+  cache.masks[0] = dst.redMask;
+  cache.masks[1] = dst.greenMask;
+  cache.masks[2] = dst.blueMask;
+  if (entries > 0) std::memcpy(cache.palette.data(), src.palette, sizeof(RGBQUAD) * entries);
+  for (uint32_t i = 0; i < 256; ++i) {
+    cache.copy[i] = static_cast<uint16_t>(dst.ValueOf(src.ColorOf(i)));
+    cache.inverted[i] = static_cast<uint16_t>(~cache.copy[i]);
+  }
+  return cache;
+}
+
+void Indexed8To16(const Raster& dst, const RECT& d, const Raster& src, int sx, int sy, bool invert) {
+  const Indexed8Table& table = TableFor(src, dst);
+  const uint16_t* __restrict lut = invert ? table.inverted.data() : table.copy.data();
   const int n = d.right - d.left;
   for (LONG y = d.top; y < d.bottom; ++y) {
-    const uint8_t* s = src.Row(sy + (y - d.top)) + sx;
-    uint16_t* out = reinterpret_cast<uint16_t*>(dst.Row(y)) + d.left;
+    const uint8_t* __restrict s = src.Row(sy + (y - d.top)) + sx;
+    uint16_t* __restrict out = reinterpret_cast<uint16_t*>(dst.Row(y)) + d.left;
     for (int i = 0; i < n; ++i) out[i] = lut[s[i]];
   }
 }
@@ -143,13 +170,14 @@ void Blit(const BlitTarget& target, const RECT& area, const BlitSource* source, 
   }
 
   const Raster& src = *source->raster;
-  SourceConverter convert(src, target, source->bkColor);
   const bool overlap = Overlaps(src, dst) && !IsEmpty(Intersect(d, Offset(d, dx, dy)));
 
-  if (!overlap && src.bpp == 8 && dst.bpp == 16 && (index == 0xCC || index == 0x33)) {
-    Indexed8To16(dst, d, src, d.left + dx, d.top + dy, convert.table(), index == 0x33);
+  if (!overlap && src.bpp == 8 && !src.monochrome && dst.bpp == 16 && !dst.monochrome &&
+      (index == 0xCC || index == 0x33)) {
+    Indexed8To16(dst, d, src, d.left + dx, d.top + dy, index == 0x33);
     return;
   }
+  SourceConverter convert(src, target, source->bkColor);
   if (index == 0xCC && dst.bpp == 16 && src.SameFormat(dst)) {
     // Rows in the order that never reads a row already overwritten; memmove handles a row that
     // overlaps itself.

@@ -1,14 +1,16 @@
 // The foreground window, the focus of each thread and the pen capture.
 //
 // One top-level window of the unit is the foreground window; it is its thread's active window,
-// and key input goes to that thread's focus window. When activation moves, the old window gets
+// and key input goes to that thread's focus window. Showing a window activates it only while its
+// thread holds the foreground (or nobody does); SetForegroundWindow moves the foreground from one
+// program to another. When activation moves, the old window gets
 // WM_ACTIVATE(WA_INACTIVE) and its thread's focus WM_KILLFOCUS, then the new one
 // WM_ACTIVATE(WA_ACTIVE) and, unless the focus is already inside it, WM_SETFOCUS. A window of
 // another thread is told without waiting for it: the messages reach it, in that order, as
 // sent messages that its thread handles when it next looks at its queue, so that no thread is
 // held up by one that does not look.
-#include "windows/core.h"
 #include "wince/errors.h"
+#include "windows/core.h"
 
 namespace unit::windows {
 namespace {
@@ -44,6 +46,11 @@ void Activate(Window* window, bool toTop) {
     if (wm.foreground == window && !window->destroying && !(state.focus && state.focus->IsDescendantOf(*window)))
       SetFocusCore(state, window);
   }
+}
+
+bool MayTakeForeground(const Window& window) {
+  const Window* foreground = Manager().foreground;
+  return !foreground || foreground->destroying || foreground->thread == window.thread;
 }
 
 Window* NextToActivate(const Window* leaving) {
@@ -90,18 +97,21 @@ void LeaveWindow(Window& window, bool silently) {
     }
     Activate(NextToActivate(&window));
   }
+  // Found first, told after: a WM_KILLFOCUS handler may change the windows.
+  std::vector<ThreadState*> losing;
   std::vector<Window*> stack{&window};
   while (!stack.empty()) {
     Window* w = stack.back();
     stack.pop_back();
     for (Window* child : w->children) stack.push_back(child);
-    if (!w->thread) continue;
-    ThreadState& state = wm.StateOf(*w->thread);
-    if (state.focus != w) continue;
+    if (w->thread && wm.StateOf(*w->thread).focus == w) losing.push_back(&wm.StateOf(*w->thread));
+  }
+  for (ThreadState* state : losing) {
+    if (!state->focus || !state->focus->IsDescendantOf(window)) continue;
     if (silently)
-      state.focus = nullptr;
+      state->focus = nullptr;
     else
-      SetFocusCore(state, nullptr);
+      SetFocusCore(*state, nullptr);
   }
 }
 

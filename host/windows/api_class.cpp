@@ -2,10 +2,10 @@
 #include <algorithm>
 
 #include "kernel/text.h"
+#include "wince.h"
 #include "windows/atoms.h"
 #include "windows/classes.h"
 #include "windows/manager.h"
-#include "wince.h"
 
 using namespace unit;
 using namespace unit::windows;

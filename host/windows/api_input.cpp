@@ -1,6 +1,6 @@
 // Exported calls: the foreground window, focus and capture, and key input.
-#include "windows/core.h"
 #include "wince.h"
+#include "windows/core.h"
 
 using namespace unit;
 using namespace unit::windows;
@@ -57,7 +57,7 @@ HWND WINAPI SetActiveWindow(HWND hWnd) {
     SetError(ERROR_ACCESS_DENIED);
     return nullptr;
   }
-  Activate(&window->top());
+  if (MayTakeForeground(window->top())) Activate(&window->top());
   return previous;
 }
 
@@ -84,7 +84,7 @@ HWND WINAPI SetFocus(HWND hWnd) {
   if (!window->enabled()) return nullptr;
   // The focus lies in the active window: a window of another top-level window activates that one.
   Window& top = window->top();
-  if (wm.foreground != &top && (top.exStyle & WS_EX_NOACTIVATE) == 0) Activate(&top);
+  if (wm.foreground != &top && (top.exStyle & WS_EX_NOACTIVATE) == 0 && MayTakeForeground(top)) Activate(&top);
   SetFocusCore(state, window.get());
   return previous;
 }

@@ -4,24 +4,12 @@
 #include <vector>
 
 #include "kernel/text.h"
+#include "wince.h"
 #include "windows/accelerators.h"
 #include "windows/core.h"
-#include "wince.h"
 
 using namespace unit;
 using namespace unit::windows;
-
-namespace unit::windows {
-
-HACCEL CreateAcceleratorTable(std::span<const ACCEL> entries) {
-  if (entries.empty()) {
-    SetError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  return static_cast<HACCEL>(MakeHandle(std::make_shared<AcceleratorTable>(entries)));
-}
-
-}  // namespace unit::windows
 
 namespace {
 
@@ -42,14 +30,6 @@ bool MakeFilter(HWND hWnd, UINT min, UINT max, MessageFilter* filter) {
     return false;
   }
   return true;
-}
-
-int CopyText(std::u16string_view text, LPWSTR buffer, WPARAM size) {
-  if (!buffer || size == 0) return 0;
-  const size_t n = std::min<size_t>(text.size(), size - 1);
-  std::copy_n(text.data(), n, buffer);
-  buffer[n] = 0;
-  return static_cast<int>(n);
 }
 
 std::vector<std::shared_ptr<Window>> BroadcastTargets() {
@@ -311,8 +291,9 @@ DWORD WINAPI MsgWaitForMultipleObjectsEx(DWORD nCount, const HANDLE* pHandles, D
     const uint64_t now = TheKernel().Now();
     uint64_t wake = dwMilliseconds == INFINITE ? UINT64_MAX : start + dwMilliseconds;
     if (dwWakeMask & QS_TIMER) wake = std::min(wake, std::max(queue.NextTimer(), now));
-    const uint32_t timeout = wake == UINT64_MAX ? INFINITE : static_cast<uint32_t>(std::min<uint64_t>(wake - now, 0xFFFFFFFE));
-    queue.waiting = MessageQueue::WaitSpec{dwWakeMask, (dwFlags & MWMO_INPUTAVAILABLE) == 0, {}, nullptr};
+    const uint32_t timeout =
+        wake == UINT64_MAX ? INFINITE : static_cast<uint32_t>(std::min<uint64_t>(wake - now, 0xFFFFFFFE));
+    queue.waiting = MessageQueue::WaitCondition{dwWakeMask, (dwFlags & MWMO_INPUTAVAILABLE) == 0, {}, nullptr};
     const uint32_t result = WaitFor(waits, false, timeout);
     queue.waiting.mask = 0;
     if (result != WAIT_TIMEOUT) return result;
@@ -363,7 +344,8 @@ UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC l
 BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
   UNIT_CALL("KillTimer");
   MessageQueue& queue = *Manager().Current().queue;
-  const size_t removed = std::erase_if(queue.timers, [&](const Timer& t) { return t.hwnd == hWnd && t.id == uIDEvent; });
+  const size_t removed =
+      std::erase_if(queue.timers, [&](const Timer& t) { return t.hwnd == hWnd && t.id == uIDEvent; });
   if (removed == 0) {
     SetError(ERROR_INVALID_PARAMETER);
     return FALSE;

@@ -4,8 +4,8 @@
 // until the windows are composed again, as on the device until the windows under it repaint.
 #include "gdi/gdi.h"
 #include "gdi/rects.h"
-#include "windows/core.h"
 #include "wince.h"
+#include "windows/core.h"
 
 using namespace unit;
 using namespace unit::windows;

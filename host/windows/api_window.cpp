@@ -3,10 +3,10 @@
 
 #include "gdi/rects.h"
 #include "kernel/text.h"
+#include "wince.h"
 #include "windows/classes.h"
 #include "windows/core.h"
 #include "windows/input.h"
-#include "wince.h"
 
 using namespace unit;
 using namespace unit::windows;
@@ -24,14 +24,6 @@ std::shared_ptr<Window> Changeable(HWND hWnd) {
 }
 
 bool SameProcess(const Window& window) { return window.process == CurrentProcess(); }
-
-int CopyText(std::u16string_view text, LPWSTR buffer, int size) {
-  if (!buffer || size <= 0) return 0;
-  const size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-  std::copy_n(text.data(), n, buffer);
-  buffer[n] = 0;
-  return static_cast<int>(n);
-}
 
 LONG* ExtraLong(std::vector<uint8_t>& extra, int index) {
   if (index < 0 || static_cast<size_t>(index) + sizeof(LONG) > extra.size()) return nullptr;
@@ -65,8 +57,8 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
     SetError(ERROR_TLW_WITH_WSCHILD);
     return nullptr;
   }
-  return CreateWindowCore(dwExStyle, cls, lpWindowName, dwStyle, X, Y, nWidth, nHeight, parent.get(), hMenu,
-                          hInstance, lpParam);
+  return CreateWindowCore(dwExStyle, cls, lpWindowName, dwStyle, X, Y, nWidth, nHeight, parent.get(), hMenu, hInstance,
+                          lpParam);
 }
 
 BOOL WINAPI DestroyWindow(HWND hWnd) {
@@ -89,7 +81,8 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
     SetError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  return static_cast<BOOL>(CarryOut(*window, [window, nCmdShow] { return static_cast<LRESULT>(ShowWindowCore(*window, nCmdShow)); }));
+  return static_cast<BOOL>(
+      CarryOut(*window, [window, nCmdShow] { return static_cast<LRESULT>(ShowWindowCore(*window, nCmdShow)); }));
 }
 
 BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags) {
@@ -106,9 +99,8 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
       return FALSE;
     }
   }
-  return static_cast<BOOL>(CarryOut(*window, [=] {
-    return static_cast<LRESULT>(SetWindowPosCore(*window, hWndInsertAfter, X, Y, cx, cy, uFlags));
-  }));
+  return static_cast<BOOL>(CarryOut(
+      *window, [=] { return static_cast<LRESULT>(SetWindowPosCore(*window, hWndInsertAfter, X, Y, cx, cy, uFlags)); }));
 }
 
 BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint) {
@@ -116,9 +108,8 @@ BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bR
   auto window = Changeable(hWnd);
   if (!window) return FALSE;
   const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0u : static_cast<UINT>(SWP_NOREDRAW));
-  return static_cast<BOOL>(CarryOut(*window, [=] {
-    return static_cast<LRESULT>(SetWindowPosCore(*window, nullptr, X, Y, nWidth, nHeight, flags));
-  }));
+  return static_cast<BOOL>(CarryOut(
+      *window, [=] { return static_cast<LRESULT>(SetWindowPosCore(*window, nullptr, X, Y, nWidth, nHeight, flags)); }));
 }
 
 BOOL WINAPI IsWindowVisible(HWND hWnd) {
@@ -248,14 +239,22 @@ LONG WINAPI GetWindowLongW(HWND hWnd, int nIndex) {
   auto window = Manager().Resolve(hWnd);
   if (!window) return 0;
   switch (nIndex) {
-    case GWL_STYLE: return static_cast<LONG>(window->style);
-    case GWL_EXSTYLE: return static_cast<LONG>(window->exStyle);
-    case GWL_USERDATA: return window->userData;
-    case GWL_ID: return window->id;
-    case GWL_WNDPROC: return Manager().ProcToken(window->proc);
-    case GWL_HINSTANCE: return static_cast<LONG>(ToValue(window->cls->instance));
-    case GWL_HWNDPARENT: return window->parent ? static_cast<LONG>(ToValue(window->parent->hwnd)) : 0;
-    default: break;
+    case GWL_STYLE:
+      return static_cast<LONG>(window->style);
+    case GWL_EXSTYLE:
+      return static_cast<LONG>(window->exStyle);
+    case GWL_USERDATA:
+      return window->userData;
+    case GWL_ID:
+      return window->id;
+    case GWL_WNDPROC:
+      return Manager().ProcToken(window->proc);
+    case GWL_HINSTANCE:
+      return static_cast<LONG>(ToValue(window->cls->instance));
+    case GWL_HWNDPARENT:
+      return window->parent ? static_cast<LONG>(ToValue(window->parent->hwnd)) : 0;
+    default:
+      break;
   }
   if (LONG* extra = ExtraLong(window->extra, nIndex)) return *extra;
   SetError(ERROR_INVALID_INDEX);
@@ -300,7 +299,8 @@ LONG WINAPI SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong) {
       window->proc = proc;
       return old;
     }
-    default: break;
+    default:
+      break;
   }
   if (LONG* extra = ExtraLong(window->extra, nIndex)) {
     old = *extra;
@@ -335,8 +335,9 @@ int WINAPI GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {
   // text of another process's window is read as the window manager keeps it, so that a program
   // never waits for a stranger.
   if (window->thread && SameProcess(*window))
-    return static_cast<int>(Send(*window, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
-  return CopyText(window->text, lpString, nMaxCount);
+    return static_cast<int>(
+        Send(*window, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
+  return CopyText(window->text, lpString, static_cast<size_t>(nMaxCount));
 }
 
 int WINAPI GetWindowTextLengthW(HWND hWnd) {
@@ -355,27 +356,37 @@ int WINAPI GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount) {
     SetError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  return CopyText(window->cls->name, lpClassName, nMaxCount);
+  return CopyText(window->cls->name, lpClassName, static_cast<size_t>(nMaxCount));
 }
 
 int WINAPI GetSystemMetrics(int nIndex) {
   UNIT_CALL("GetSystemMetrics");
   gdi::Screen& screen = Manager().screen();
   switch (nIndex) {
-    case SM_CXSCREEN: return screen.width();
-    case SM_CYSCREEN: return screen.height();
+    case SM_CXSCREEN:
+      return screen.width();
+    case SM_CYSCREEN:
+      return screen.height();
     case SM_CXVSCROLL:
-    case SM_CYHSCROLL: return 13;
-    case SM_CYCAPTION: return 24;
+    case SM_CYHSCROLL:
+      return 13;
+    case SM_CYCAPTION:
+      return 24;
     case SM_CXBORDER:
-    case SM_CYBORDER: return 1;
+    case SM_CYBORDER:
+      return 1;
     case SM_CXICON:
-    case SM_CYICON: return 32;
+    case SM_CYICON:
+      return 32;
     case SM_CXSMICON:
-    case SM_CYSMICON: return 16;
-    case SM_CXDOUBLECLK: return kDoubleClickWidth;
-    case SM_CYDOUBLECLK: return kDoubleClickHeight;
-    default: return 0;
+    case SM_CYSMICON:
+      return 16;
+    case SM_CXDOUBLECLK:
+      return kDoubleClickWidth;
+    case SM_CYDOUBLECLK:
+      return kDoubleClickHeight;
+    default:
+      return 0;
   }
 }
 

@@ -3,8 +3,10 @@
 // thread unless they say otherwise.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "windows/manager.h"
 
@@ -23,8 +25,8 @@ LRESULT CarryOut(Window& window, std::function<LRESULT()> work);
 // Tells a window of a message without waiting for it: a direct call on the owner's thread,
 // otherwise a sent message that the owner handles when it next looks at its queue.
 void Notify(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
-// Queues a posted message for the thread of `window` (or the calling thread's own queue when
-// `window` is null). False when the queue is full.
+// Queues a posted message (for `hwnd`, or for the thread itself when it is null). False, with the
+// error, when the queue's thread has ended or the queue is full.
 bool Post(MessageQueue& queue, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Queues an input message (pen or key) for the window's thread.
 void PostInput(Window& window, UINT message, WPARAM wParam, LPARAM lParam, bool translated = false);
@@ -32,12 +34,10 @@ void PostInput(Window& window, UINT message, WPARAM wParam, LPARAM lParam, bool 
 void ServeSent(ThreadState& state);
 // GetMessageW (wait) and PeekMessageW (no wait): the next message for `filter`, or false.
 bool Retrieve(MSG* msg, const MessageFilter& filter, bool remove, bool wait);
-// The thread that `hwnd`'s queue belongs to, for a window or a thread message.
-MessageQueue* QueueOf(Window& window);
 
 // --- Life of a window (lifecycle.cpp) ---
-HWND CreateWindowCore(DWORD exStyle, const std::shared_ptr<WindowClass>& cls, LPCWSTR title, DWORD style, int x,
-                      int y, int width, int height, Window* parent, HMENU menu, HINSTANCE instance, LPVOID param);
+HWND CreateWindowCore(DWORD exStyle, const std::shared_ptr<WindowClass>& cls, LPCWSTR title, DWORD style, int x, int y,
+                      int width, int height, Window* parent, HMENU menu, HINSTANCE instance, LPVOID param);
 BOOL DestroyWindowCore(Window& window);
 // Destroys a window and its children without a message (their thread or process ended).
 void DestroySilently(Window& window);
@@ -46,9 +46,13 @@ BOOL SetWindowPosCore(Window& window, HWND insertAfter, int x, int y, int cx, in
 
 // --- Activation, focus, capture (activation.cpp) ---
 // Makes `window` (a top-level window, or null) the foreground window: it goes to the top of its
-// band (unless `toTop` is false), the old foreground window is deactivated and loses the focus, the new one is activated
-// and takes it.
+// band (unless `toTop` is false), the old foreground window is deactivated and loses the focus,
+// the new one is activated and takes it.
 void Activate(Window* window, bool toTop = true);
+// Whether showing, placing or focusing `window` may also make it the foreground window: only while
+// its thread holds the foreground, or nobody does. A program takes the foreground from another with
+// SetForegroundWindow.
+bool MayTakeForeground(const Window& window);
 // The window that becomes active when `leaving` no longer can be: the uppermost visible, enabled
 // top-level window that takes activation.
 Window* NextToActivate(const Window* leaving);
@@ -73,6 +77,16 @@ Window* NextToPaint(MessageQueue& queue, const MessageFilter& filter);
 HDC MakeWindowDc(Window& window, const RECT* area);
 // The parts of the screen that the video plane uncovered: the windows there repaint.
 void InvalidateScreenArea(const RECT& area);
+
+// Copies text into a caller's buffer of `size` characters, cut to fit and terminated; the number
+// of characters copied.
+inline int CopyText(std::u16string_view text, LPWSTR buffer, size_t size) {
+  if (!buffer || size == 0) return 0;
+  const size_t n = std::min(text.size(), size - 1);
+  std::copy_n(text.data(), n, buffer);
+  buffer[n] = 0;
+  return static_cast<int>(n);
+}
 
 // --- Keys (keys.cpp) ---
 // The window that key input goes to: the focus of the foreground window's thread.

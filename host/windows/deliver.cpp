@@ -2,9 +2,9 @@
 // messages, and the retrieval that GetMessageW and PeekMessageW share.
 #include <algorithm>
 
-#include "windows/core.h"
 #include "wince/errors.h"
 #include "wince/kernel.h"
+#include "windows/core.h"
 
 namespace unit::windows {
 namespace {
@@ -43,7 +43,7 @@ LRESULT Await(Window& window, const std::shared_ptr<SentMessage>& record) {
   } unwind{self, *record};
 
   while (!record->done) {
-    mine.waiting = MessageQueue::WaitSpec{QS_SENDMESSAGE, false, {}, record.get()};
+    mine.waiting = MessageQueue::WaitCondition{QS_SENDMESSAGE, false, {}, record.get()};
     WaitFor(mine, INFINITE);
     mine.waiting.reply = nullptr;
     if (!record->done) ServeSent(self);
@@ -67,13 +67,22 @@ bool Take(std::deque<QueuedMessage>& queue, const MessageFilter& filter, bool re
 void TakeInputState(ThreadState& state, const MSG& msg) {
   switch (msg.message) {
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: SetKeyDown(state.keys, static_cast<BYTE>(msg.wParam), true); break;
+    case WM_SYSKEYDOWN:
+      SetKeyDown(state.keys, static_cast<BYTE>(msg.wParam), true);
+      break;
     case WM_KEYUP:
-    case WM_SYSKEYUP: SetKeyDown(state.keys, static_cast<BYTE>(msg.wParam), false); break;
+    case WM_SYSKEYUP:
+      SetKeyDown(state.keys, static_cast<BYTE>(msg.wParam), false);
+      break;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: SetKeyDown(state.keys, VK_LBUTTON, true); break;
-    case WM_LBUTTONUP: SetKeyDown(state.keys, VK_LBUTTON, false); break;
-    default: break;
+    case WM_LBUTTONDBLCLK:
+      SetKeyDown(state.keys, VK_LBUTTON, true);
+      break;
+    case WM_LBUTTONUP:
+      SetKeyDown(state.keys, VK_LBUTTON, false);
+      break;
+    default:
+      break;
   }
 }
 
@@ -177,8 +186,6 @@ void ServeSent(ThreadState& state) {
   }
 }
 
-MessageQueue* QueueOf(Window& window) { return window.queue.get(); }
-
 bool Retrieve(MSG* msg, const MessageFilter& filter, bool remove, bool wait) {
   WindowManager& wm = Manager();
   ThreadState& state = wm.Current();
@@ -189,7 +196,7 @@ bool Retrieve(MSG* msg, const MessageFilter& filter, bool remove, bool wait) {
     const uint64_t now = TheKernel().Now();
     bool translated = false;
     bool found = Take(queue.posted, filter, remove, msg, &translated);
-    if (!found && Take(queue.input, filter, remove, msg, &translated) ) {
+    if (!found && Take(queue.input, filter, remove, msg, &translated)) {
       found = true;
       if (remove) TakeInputState(state, *msg);
     }
@@ -214,8 +221,8 @@ bool Retrieve(MSG* msg, const MessageFilter& filter, bool remove, bool wait) {
         nextTimer = std::min(nextTimer, timer.due);
       }
       if (due) {
-        *msg = MSG{due->hwnd, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->proc), static_cast<DWORD>(now),
-                   wm.penPos};
+        *msg =
+            MSG{due->hwnd, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->proc), static_cast<DWORD>(now), wm.penPos};
         // One WM_TIMER however late the thread is; the next is a full period from now.
         if (remove) due->due = now + due->elapse;
         found = true;
@@ -229,7 +236,7 @@ bool Retrieve(MSG* msg, const MessageFilter& filter, bool remove, bool wait) {
     if (!wait) return false;
     const uint32_t timeout =
         nextTimer == UINT64_MAX ? INFINITE : static_cast<uint32_t>(std::min<uint64_t>(nextTimer - now, 0xFFFFFFFE));
-    queue.waiting = MessageQueue::WaitSpec{QS_ALLINPUT, false, filter, nullptr};
+    queue.waiting = MessageQueue::WaitCondition{QS_ALLINPUT, false, filter, nullptr};
     WaitFor(queue, timeout);
   }
 }

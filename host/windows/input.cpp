@@ -58,7 +58,8 @@ void PenMove(int x, int y) {
   WindowManager& wm = Manager();
   const POINT pt{x, y};
   wm.penPos = pt;
-  if (Window* target = PenTarget(pt)) PostInput(*target, WM_MOUSEMOVE, wm.penDown ? MK_LBUTTON : 0, ClientPoint(*target, pt));
+  if (Window* target = PenTarget(pt))
+    PostInput(*target, WM_MOUSEMOVE, wm.penDown ? MK_LBUTTON : 0, ClientPoint(*target, pt));
 }
 
 void PenUp(int x, int y) {

@@ -12,10 +12,10 @@ struct KeyChars {
 
 // Keys whose character does not follow from the key's own code.
 constexpr KeyChars kKeyChars[] = {
-    {VK_BACK, 0x08, 0x08},   {VK_TAB, 0x09, 0x09},      {VK_RETURN, 0x0D, 0x0D},  {VK_ESCAPE, 0x1B, 0x1B},
-    {VK_SPACE, u' ', u' '},  {VK_OEM_1, u';', u':'},    {VK_OEM_PLUS, u'=', u'+'}, {VK_OEM_COMMA, u',', u'<'},
-    {VK_OEM_MINUS, u'-', u'_'}, {VK_OEM_PERIOD, u'.', u'>'}, {VK_OEM_2, u'/', u'?'}, {VK_OEM_3, u'`', u'~'},
-    {VK_OEM_4, u'[', u'{'},  {VK_OEM_5, u'\\', u'|'},   {VK_OEM_6, u']', u'}'},   {VK_OEM_7, u'\'', u'"'},
+    {VK_BACK, 0x08, 0x08},      {VK_TAB, 0x09, 0x09},        {VK_RETURN, 0x0D, 0x0D},   {VK_ESCAPE, 0x1B, 0x1B},
+    {VK_SPACE, u' ', u' '},     {VK_OEM_1, u';', u':'},      {VK_OEM_PLUS, u'=', u'+'}, {VK_OEM_COMMA, u',', u'<'},
+    {VK_OEM_MINUS, u'-', u'_'}, {VK_OEM_PERIOD, u'.', u'>'}, {VK_OEM_2, u'/', u'?'},    {VK_OEM_3, u'`', u'~'},
+    {VK_OEM_4, u'[', u'{'},     {VK_OEM_5, u'\\', u'|'},     {VK_OEM_6, u']', u'}'},    {VK_OEM_7, u'\'', u'"'},
 };
 
 constexpr char16_t kShiftedDigits[] = u")!@#$%^&*(";

@@ -1,7 +1,8 @@
 // Creating, showing, placing and destroying windows, with the messages of each as Windows CE
 // sends them (there are no non-client messages):
 //   creation      WM_CREATE, WM_SIZE, WM_MOVE; with WS_VISIBLE then as for a show
-//   show          WM_SHOWWINDOW(TRUE); a top-level window that is activated then gets
+//   show          WM_SHOWWINDOW(TRUE); a top-level window that is activated (SW_SHOW and
+//                 SW_SHOWNORMAL, while its thread holds the foreground or nobody does) then gets
 //                 WM_ACTIVATE(WA_ACTIVE) and WM_SETFOCUS; the window repaints later (WM_PAINT,
 //                 with WM_ERASEBKGND from BeginPaint)
 //   hide          WM_SHOWWINDOW(FALSE); the active window then gets WM_ACTIVATE(WA_INACTIVE) and
@@ -14,8 +15,8 @@
 
 #include "gdi/rects.h"
 #include "kernel/text.h"
-#include "windows/core.h"
 #include "wince/errors.h"
+#include "windows/core.h"
 
 namespace unit::windows {
 namespace {
@@ -64,7 +65,7 @@ BOOL Show(Window& window, bool toTop, bool activate, bool showMessage) {
     if (toTop) Manager().BringToTop(window);
     InvalidateAll(window);
   }
-  if (activate && TakesActivation(window)) Activate(&window);
+  if (activate && TakesActivation(window) && MayTakeForeground(window)) Activate(&window);
   return was ? TRUE : FALSE;
 }
 
@@ -100,8 +101,8 @@ void Finalize(Window& window) {
 
 }  // namespace
 
-HWND CreateWindowCore(DWORD exStyle, const std::shared_ptr<WindowClass>& cls, LPCWSTR title, DWORD style, int x,
-                      int y, int width, int height, Window* parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+HWND CreateWindowCore(DWORD exStyle, const std::shared_ptr<WindowClass>& cls, LPCWSTR title, DWORD style, int x, int y,
+                      int width, int height, Window* parent, HMENU menu, HINSTANCE instance, LPVOID param) {
   WindowManager& wm = Manager();
   Thread& thread = *CurrentThread();
   ThreadState& state = wm.StateOf(thread);
@@ -222,15 +223,19 @@ BOOL SetWindowPosCore(Window& window, HWND insertAfter, int x, int y, int cx, in
 
   const RECT old = window.rect;
   RECT next = old;
-  if (!(flags & SWP_NOMOVE)) next = gdi::ClampedRect(x, y, int64_t{x} + (old.right - old.left), int64_t{y} + (old.bottom - old.top));
+  if (!(flags & SWP_NOMOVE))
+    next = gdi::ClampedRect(x, y, int64_t{x} + (old.right - old.left), int64_t{y} + (old.bottom - old.top));
   if (!(flags & SWP_NOSIZE))
-    next = gdi::ClampedRect(next.left, next.top, int64_t{next.left} + std::max(cx, 0), int64_t{next.top} + std::max(cy, 0));
+    next = gdi::ClampedRect(next.left, next.top, int64_t{next.left} + std::max(cx, 0),
+                            int64_t{next.top} + std::max(cy, 0));
   const bool moved = next.left != old.left || next.top != old.top;
-  const bool sized = (next.right - next.left) != (old.right - old.left) || (next.bottom - next.top) != (old.bottom - old.top);
+  const bool sized =
+      (next.right - next.left) != (old.right - old.left) || (next.bottom - next.top) != (old.bottom - old.top);
   if (moved || sized) {
     const bool wasShown = window.shown();
     window.rect = next;
-    if (sized && window.surface) window.surface->Resize(std::min(window.width(), kMaxSurfaceSide), std::min(window.height(), kMaxSurfaceSide));
+    if (sized && window.surface)
+      window.surface->Resize(std::min(window.width(), kMaxSurfaceSide), std::min(window.height(), kMaxSurfaceSide));
     if (!(flags & SWP_NOREDRAW) && wasShown) {
       // A child is drawn into its parent's surface: where it was must be repainted by the
       // parent, where it is now by itself. A top-level window carries its surface along.
@@ -246,7 +251,8 @@ BOOL SetWindowPosCore(Window& window, HWND insertAfter, int x, int y, int cx, in
   } else if (flags & SWP_SHOWWINDOW) {
     Show(window, false, false, false);
   }
-  if (!(flags & SWP_NOACTIVATE) && window.visible() && TakesActivation(window) && wm.foreground != &window) {
+  if (!(flags & SWP_NOACTIVATE) && window.visible() && TakesActivation(window) && wm.foreground != &window &&
+      MayTakeForeground(window)) {
     // Activation without a move in the z-order: the placement asked for above stands.
     Activate(&window, false);
   }

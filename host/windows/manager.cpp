@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "gdi/rects.h"
-#include "windows/core.h"
 #include "wince/errors.h"
+#include "windows/core.h"
 
 namespace unit::windows {
 

@@ -6,10 +6,10 @@
 #include <map>
 
 #include "kernel/text.h"
+#include "wince.h"
 #include "windows/classes.h"
 #include "windows/core.h"
 #include "windows/windows.h"
-#include "wince.h"
 
 namespace unit::windows {
 namespace {
@@ -56,13 +56,20 @@ Boxes& TheBoxes() { return TheKernel().Get<Boxes>(); }
 
 std::vector<Button> ButtonsOf(UINT type) {
   switch (type & 0x0F) {
-    case MB_OK: return {{IDOK, u"OK"}};
-    case MB_OKCANCEL: return {{IDOK, u"OK"}, {IDCANCEL, u"Cancel"}};
-    case MB_ABORTRETRYIGNORE: return {{IDABORT, u"Abort"}, {IDRETRY, u"Retry"}, {IDIGNORE, u"Ignore"}};
-    case MB_YESNOCANCEL: return {{IDYES, u"Yes"}, {IDNO, u"No"}, {IDCANCEL, u"Cancel"}};
-    case MB_YESNO: return {{IDYES, u"Yes"}, {IDNO, u"No"}};
-    case MB_RETRYCANCEL: return {{IDRETRY, u"Retry"}, {IDCANCEL, u"Cancel"}};
-    default: return {};
+    case MB_OK:
+      return {{IDOK, u"OK"}};
+    case MB_OKCANCEL:
+      return {{IDOK, u"OK"}, {IDCANCEL, u"Cancel"}};
+    case MB_ABORTRETRYIGNORE:
+      return {{IDABORT, u"Abort"}, {IDRETRY, u"Retry"}, {IDIGNORE, u"Ignore"}};
+    case MB_YESNOCANCEL:
+      return {{IDYES, u"Yes"}, {IDNO, u"No"}, {IDCANCEL, u"Cancel"}};
+    case MB_YESNO:
+      return {{IDYES, u"Yes"}, {IDNO, u"No"}};
+    case MB_RETRYCANCEL:
+      return {{IDRETRY, u"Retry"}, {IDCANCEL, u"Cancel"}};
+    default:
+      return {};
   }
 }
 
@@ -179,13 +186,14 @@ RECT Layout(Box& box, int screenWidth, int screenHeight) {
   const int width = std::clamp(std::max<int>(extent.cx, buttonsWidth) + 2 * kMargin + 2, kMinWidth,
                                std::max(kMinWidth, screenWidth - 20));
   RECT measure{0, 0, width - 2 * kMargin - 2, 0};
-  DrawTextW(dc, box.text.c_str(), static_cast<int>(box.text.size()), &measure, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  DrawTextW(dc, box.text.c_str(), static_cast<int>(box.text.size()), &measure,
+            DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
   DeleteDC(dc);
   const int textHeight = std::max<int>(measure.bottom - measure.top, 1);
   const int height = 1 + kCaptionHeight + kMargin + textHeight + kMargin + kButtonHeight + kMargin + 1;
 
-  box.textRect = RECT{1 + kMargin, 1 + kCaptionHeight + kMargin, width - 1 - kMargin,
-                      1 + kCaptionHeight + kMargin + textHeight};
+  box.textRect =
+      RECT{1 + kMargin, 1 + kCaptionHeight + kMargin, width - 1 - kMargin, 1 + kCaptionHeight + kMargin + textHeight};
   int x = (width - buttonsWidth) / 2;
   const int y = box.textRect.bottom + kMargin;
   for (size_t i = 0; i < box.buttons.size(); ++i) {
@@ -246,7 +254,9 @@ extern "C" int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, 
   // However the call ends (the thread may be ended inside the loop), the box is forgotten.
   struct Forget {
     Box* box;
-    ~Forget() { std::erase_if(TheBoxes().open, [&](const auto& entry) { return entry.second == box; }); }
+    ~Forget() {
+      std::erase_if(TheBoxes().open, [&](const auto& entry) { return entry.second == box; });
+    }
   } forget{&box};
   box.text = std::u16string(View(lpText));
   box.buttons = ButtonsOf(uType);
@@ -268,6 +278,8 @@ extern "C" int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, 
   bool quit = false;
   int quitCode = 0;
   if (hwnd) {
+    // A box waits for an answer: it takes the foreground whoever held it.
+    if (auto window = wm.Lookup(hwnd)) Activate(window.get());
     MSG msg;
     while (!box.done && IsWindow(hwnd)) {
       const BOOL got = GetMessageW(&msg, nullptr, 0, 0);

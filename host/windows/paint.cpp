@@ -7,8 +7,8 @@
 
 #include "gdi/gdi.h"
 #include "gdi/rects.h"
-#include "windows/core.h"
 #include "wince/errors.h"
+#include "windows/core.h"
 
 namespace unit::windows {
 namespace {
@@ -16,7 +16,8 @@ namespace {
 RECT Bounds(const RECT& a, const RECT& b) {
   if (gdi::IsEmpty(a)) return b;
   if (gdi::IsEmpty(b)) return a;
-  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
 }
 
 void AddUpdate(Window& window, const RECT& area, bool erase) {

@@ -82,13 +82,13 @@ class MessageQueue final : public Waitable {
 
   // What the owner is waiting for; set by the owner just before it waits (only the owner waits on
   // its own queue).
-  struct WaitSpec {
-    uint32_t mask = 0;           // QS_* bits that end the wait
-    bool onlyNew = false;        // only what arrived since the thread last looked
-    MessageFilter filter;        // for posted and input messages
+  struct WaitCondition {
+    uint32_t mask = 0;                   // QS_* bits that end the wait
+    bool onlyNew = false;                // only what arrived since the thread last looked
+    MessageFilter filter;                // for posted and input messages
     const SentMessage* reply = nullptr;  // a reply the owner waits for
   };
-  WaitSpec waiting;
+  WaitCondition waiting;
 
   bool IsSignaled(const Thread& waiter) const override;
 

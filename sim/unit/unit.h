@@ -3,7 +3,7 @@
 // the image's storage/ folder, the unit's modules, the board's drivers (the multimedia device
 // "MDK1:", the camera, the display, the power manager), the taskbar and the input-panel manager.
 // The host thread that creates it is attached to the unit as its shell, so tests and the front end
-// act on it with platform calls and the helpers below.
+// act on it with platform calls and the actions below.
 #pragma once
 
 #include <cstdint>
@@ -127,7 +127,6 @@ class Unit {
   std::unique_ptr<mdk::Device> mdk_;
   std::unique_ptr<CameraDriver> camera_;
   std::unique_ptr<DisplayDriver> display_;
-  HWND penWindow_ = nullptr;  // the window that took the last pen-down
 };
 
 }  // namespace sim

@@ -2,6 +2,7 @@
 // messages, pen input and window lookups. Kept apart from the boot so that a test that only boots
 // a unit and drives its devices links without the window manager.
 #include "programs/sip/protocol.h"
+#include "windows/input.h"
 #include "unit/unit.h"
 
 namespace sim {
@@ -23,29 +24,15 @@ bool Unit::SwitchPanelOn() { return SendToPanel(sip::kOn) != 0; }
 bool Unit::PanelOn() { return (SendToPanel(sip::kQuery) & sip::kStateOn) != 0; }
 bool Unit::PanelShown() { return (SendToPanel(sip::kQuery) & sip::kStateShown) != 0; }
 
-namespace {
-
-LPARAM ClientPoint(HWND window, int x, int y) {
-  POINT point{x, y};
-  ScreenToClient(window, &point);
-  return static_cast<LPARAM>((static_cast<uint32_t>(static_cast<uint16_t>(point.y)) << 16) |
-                             static_cast<uint16_t>(point.x));
-}
-
-}  // namespace
-
-// The pen goes to the window under it; the window that took the pen-down gets its pen-up
-// wherever the pen is lifted, as a window that captured the pen does.
+// Pen input goes through the window manager as the touch screen's does: to the window under the
+// pen or the one that captured it, with double-clicks made by time and distance.
 void Unit::PenDown(int x, int y) {
-  penWindow_ = WindowFromPoint(POINT{x, y});
-  if (penWindow_) PostMessageW(penWindow_, WM_LBUTTONDOWN, MK_LBUTTON, ClientPoint(penWindow_, x, y));
+  unit::windows::PenDown(x, y);
   RunUntilIdle();
 }
 
 void Unit::PenUp(int x, int y) {
-  HWND window = penWindow_ ? penWindow_ : WindowFromPoint(POINT{x, y});
-  penWindow_ = nullptr;
-  if (window) PostMessageW(window, WM_LBUTTONUP, 0, ClientPoint(window, x, y));
+  unit::windows::PenUp(x, y);
   RunUntilIdle();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "kernel/text.h"
+#include "windows/input.h"
 
 namespace digipad_test {
 
@@ -24,10 +25,6 @@ Fn Export(HMODULE module, WORD ordinal) {
 
 LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd, msg, wParam, lParam);
-}
-
-LPARAM PenPoint(int x, int y) {
-  return static_cast<LPARAM>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x));
 }
 
 }  // namespace
@@ -118,7 +115,7 @@ void DigipadTest::SelectAndShow() {
   method_->ReceiveSipInfo(&info);
   method_->RegisterCallback(&callback_);
   method_->Showing();
-  unit_.RunUntilIdle();
+  Pump();
   callback_.Start();
 }
 
@@ -126,19 +123,37 @@ HWND DigipadTest::KeyboardWindow() const {
   return WindowFromPoint(POINT{kDock.left + 1, kDock.top + 1});
 }
 
-void DigipadTest::PenDown(int x, int y) { SendMessageW(KeyboardWindow(), WM_LBUTTONDOWN, MK_LBUTTON, PenPoint(x, y)); }
-void DigipadTest::PenUp(int x, int y) { SendMessageW(KeyboardWindow(), WM_LBUTTONUP, 0, PenPoint(x, y)); }
+// The pen goes through the window manager, which queues its messages for the keyboard window's
+// thread, the test's own; Pump hands them to the window.
+void DigipadTest::Pump() {
+  for (;;) {
+    unit_.RunUntilIdle();
+    MSG msg;
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+void DigipadTest::PenDown(int x, int y) {
+  unit::windows::PenDown(kDock.left + x, kDock.top + y);
+  Pump();
+}
+
+void DigipadTest::PenUp(int x, int y) {
+  unit::windows::PenUp(kDock.left + x, kDock.top + y);
+  Pump();
+}
 
 void DigipadTest::Tap(int x, int y) {
-  PenDown(x, y);
-  PenUp(x, y);
+  unit::windows::Tap(kDock.left + x, kDock.top + y);
+  Pump();
 }
 
 // The window class asks for double-clicks: the second press of a quick double tap arrives as one.
 void DigipadTest::DoubleTap(int x, int y) {
-  Tap(x, y);
-  SendMessageW(KeyboardWindow(), WM_LBUTTONDBLCLK, MK_LBUTTON, PenPoint(x, y));
-  PenUp(x, y);
+  unit::windows::DoubleTap(kDock.left + x, kDock.top + y);
+  Pump();
 }
 
 }  // namespace digipad_test

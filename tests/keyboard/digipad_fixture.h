@@ -58,6 +58,8 @@ class DigipadTest : public ::testing::Test {
   // The keyboard window that Select made (a child of the panel window).
   HWND KeyboardWindow() const;
 
+  // Hands the test thread's queued messages (pen input, paints) to its windows until none is left.
+  void Pump();
   // Pen input on the keyboard window, in its client coordinates.
   void PenDown(int x, int y);
   void PenUp(int x, int y);

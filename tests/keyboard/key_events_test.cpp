@@ -5,7 +5,9 @@
 namespace digipad_test {
 namespace {
 
-enum class Action { Tap, DoubleTap, DragOff };
+// A pause lets more than the double-click time pass, so that the next tap on the same key is a
+// tap of its own.
+enum class Action { Tap, DoubleTap, DragOff, Pause };
 
 struct Step {
   Action action;
@@ -20,6 +22,9 @@ struct KeyEventCase {
 };
 
 Step T(Point p) { return {Action::Tap, p}; }
+const Step kPause = {Action::Pause, {}};
+
+void PrintTo(const KeyEventCase& c, std::ostream* os) { *os << c.name; }
 
 class KeyEvents : public DigipadTest, public ::testing::WithParamInterface<KeyEventCase> {};
 
@@ -34,6 +39,7 @@ TEST_P(KeyEvents, CallsReachThePanelInOrderAndOnTime) {
     switch (step.action) {
       case Action::Tap: Tap(step.at.x, step.at.y); break;
       case Action::DoubleTap: DoubleTap(step.at.x, step.at.y); break;
+      case Action::Pause: unit_.RunFor(1000); break;
       case Action::DragOff:
         PenDown(step.at.x, step.at.y);
         PenUp(step.at.x + 300, step.at.y - 250);  // lifted above the panel, over the application
@@ -84,13 +90,14 @@ const KeyEventCase kCases[] = {
       "SendVirtualKey(17, 6) +200", "SendVirtualKey(164, 6) +300"}},
     {"SecondTapOnShiftTakesCtrlButNotCapsLock",
      false,
-     {T(kKeyCapsLock), T(kKeyCtrl), T(kKeyShift), T(kKeyShift)},
+     {T(kKeyCapsLock), T(kKeyCtrl), T(kKeyShift), kPause, T(kKeyShift)},
      {"SendVirtualKey(20, 4) +0", "SendVirtualKey(20, 6) +0", "SendVirtualKey(17, 4) +0", "SendVirtualKey(16, 4) +0",
-      "SendVirtualKey(16, 6) +0", "SendVirtualKey(17, 6) +100"}},
+      "SendVirtualKey(16, 6) +1000", "SendVirtualKey(17, 6) +1100"}},
     {"CapsLockOff",
      false,
-     {T(kKeyCapsLock), T(kKeyCapsLock)},
-     {"SendVirtualKey(20, 4) +0", "SendVirtualKey(20, 6) +0", "SendVirtualKey(20, 4) +0", "SendVirtualKey(20, 6) +0"}},
+     {T(kKeyCapsLock), kPause, T(kKeyCapsLock)},
+     {"SendVirtualKey(20, 4) +0", "SendVirtualKey(20, 6) +0", "SendVirtualKey(20, 4) +1000",
+      "SendVirtualKey(20, 6) +1000"}},
     {"DoubleClickOnShiftLatchesOnce",
      false,
      {{Action::DoubleTap, kKeyShift}, T(kKeyA)},
@@ -122,6 +129,11 @@ const KeyEventCase kCases[] = {
      {T(kKeyShift), T(kKeyLanguage), T(kKeyQ)},
      {"SendVirtualKey(16, 4) +0", "SendVirtualKey(0, 4) +0", "SendVirtualKey(0, 6) +0", "SendVirtualKey(16, 6) +100",
       "SendString(й) +100"}},
+    {"LanguageKeyTwiceReturnsToLatin",
+     false,
+     {T(kKeyLanguage), kPause, T(kKeyLanguage), T(kKeyQ)},
+     {"SendVirtualKey(0, 4) +0", "SendVirtualKey(0, 6) +0", "SendVirtualKey(0, 4) +1000", "SendVirtualKey(0, 6) +1000",
+      "SendCharEvents(81, 0x80, 0x71) +1000", "SendCharEvents(81, 0x10000, 0x71) +1000"}},
     {"DragOffTheKeyboardSendsTheKey",
      false,
      {{Action::DragOff, kKeyA}},

@@ -48,6 +48,8 @@ struct LanguageCase {
   size_t createFileFails = 0;
 };
 
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.name; }
+
 class Language : public DigipadTest, public ::testing::WithParamInterface<LanguageCase> {
  protected:
   Language() : DigipadTest(Options(GetParam())) {}

@@ -61,6 +61,10 @@ TEST_F(Lifecycle, SelectTwiceFailsAndKeepsTheFirstWindow) {
   EXPECT_EQ(method_->Deselect(), S_OK);
   EXPECT_FALSE(IsWindow(keyboard));
   EXPECT_EQ(method_->Select(panel_), S_OK);
+  SIPINFO info{};
+  info.cbSize = sizeof(info);
+  info.rcSipRect = kDock;
+  method_->ReceiveSipInfo(&info);
   EXPECT_NE(KeyboardWindow(), panel_);
 }
 

@@ -7,6 +7,7 @@
 #include "harness.h"
 #include "kernel/kernel.h"
 #include "msgseq.h"
+#include "windows/accelerators.h"
 #include "windows/input.h"
 #include "windows/windows.h"
 
@@ -30,8 +31,8 @@ ATOM Register(LPCWSTR name, UINT style, HBRUSH background = NULL, WNDPROC proc =
 }
 
 HWND Make(LPCWSTR cls, int number, RECT r, DWORD style = WS_VISIBLE, HWND parent = NULL, DWORD exStyle = 0) {
-  return CreateWindowExW(exStyle, cls, TEXT(""), style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
-                         NULL, NULL, reinterpret_cast<LPVOID>(static_cast<intptr_t>(number)));
+  return CreateWindowExW(exStyle, cls, TEXT(""), style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent, NULL,
+                         NULL, reinterpret_cast<LPVOID>(static_cast<intptr_t>(number)));
 }
 
 class HostTest : public PlatformTest {
@@ -39,8 +40,8 @@ class HostTest : public PlatformTest {
   void SetUp() override {
     PlatformTest::SetUp();
     msgseq::g_log.clear();
-    msgseq::g_ignored = {WM_PAINT, WM_ERASEBKGND, WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS, WM_SHOWWINDOW,
-                         WM_CREATE, WM_SIZE, WM_MOVE, WM_DESTROY};
+    msgseq::g_ignored = {WM_PAINT,      WM_ERASEBKGND, WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS,
+                         WM_SHOWWINDOW, WM_CREATE,     WM_SIZE,     WM_MOVE,     WM_DESTROY};
   }
 };
 
@@ -93,11 +94,16 @@ TEST_F(HostTest, DoubleClicksDependOnTheClassTheTimeAndTheDistance) {
   uw::Tap(350, 120);
   uw::Tap(150, 120);
   Pump();
-  EXPECT_TRUE(Matches({{1, WM_LBUTTONDOWN, dispatched}, {1, WM_LBUTTONUP, dispatched},
-                       {1, WM_LBUTTONDBLCLK, dispatched}, {1, WM_LBUTTONUP, dispatched},
-                       {1, WM_LBUTTONDOWN, dispatched}, {1, WM_LBUTTONUP, dispatched},
-                       {2, WM_LBUTTONDOWN, dispatched}, {2, WM_LBUTTONUP, dispatched},
-                       {1, WM_LBUTTONDOWN, dispatched}, {1, WM_LBUTTONUP, dispatched}}));
+  EXPECT_TRUE(Matches({{1, WM_LBUTTONDOWN, dispatched},
+                       {1, WM_LBUTTONUP, dispatched},
+                       {1, WM_LBUTTONDBLCLK, dispatched},
+                       {1, WM_LBUTTONUP, dispatched},
+                       {1, WM_LBUTTONDOWN, dispatched},
+                       {1, WM_LBUTTONUP, dispatched},
+                       {2, WM_LBUTTONDOWN, dispatched},
+                       {2, WM_LBUTTONUP, dispatched},
+                       {1, WM_LBUTTONDOWN, dispatched},
+                       {1, WM_LBUTTONUP, dispatched}}));
   (void)other;
 }
 
@@ -275,4 +281,34 @@ TEST_F(HostTest, AMessageBoxIsDrawnAndAnsweredByATapOrFromOutside) {
   EXPECT_TRUE(uw::DismissMessageBox(nullptr, IDNO));
   EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
   EXPECT_EQ(g_result, IDNO);
+}
+
+TEST_F(HostTest, AcceleratorsTurnTheirKeysIntoCommands) {
+  ASSERT_NE(Register(TEXT("Plain"), 0), 0);
+  HWND window = Make(TEXT("Plain"), 1, RECT{0, 0, 10, 10});
+  const ACCEL entries[] = {{FVIRTKEY | FCONTROL, 'S', 40}, {0, 'q', 41}};
+  HACCEL table = uw::CreateAcceleratorTable(entries);
+  ASSERT_NE(table, nullptr);
+  msgseq::g_log.clear();
+  struct Case {
+    UINT message;
+    WPARAM key;
+    bool control;
+    int translated;
+  };
+  const Case cases[] = {
+      {WM_KEYDOWN, 'S', true, 1}, {WM_KEYDOWN, 'S', false, 0}, {WM_KEYUP, 'S', true, 0},
+      {WM_CHAR, 'q', false, 1},   {WM_CHAR, 'Q', false, 0},
+  };
+  for (const Case& c : cases) {
+    // The modifiers count as the thread has taken them from its queue.
+    keybd_event(VK_CONTROL, 0, c.control ? 0 : KEYEVENTF_KEYUP, 0);
+    Pump();
+    msgseq::g_log.clear();
+    MSG msg = {window, c.message, c.key, 0, 0, {}};
+    EXPECT_EQ(TranslateAcceleratorW(window, table, &msg), c.translated) << c.message << " " << c.key;
+    if (c.translated) EXPECT_TRUE(Matches({{1, WM_COMMAND, sent | wparam, MAKEWPARAM(c.key == 'S' ? 40 : 41, 1)}}));
+  }
+  MSG msg = {window, WM_KEYDOWN, 'S', 0, 0, {}};
+  EXPECT_EQ(TranslateAcceleratorW(window, NULL, &msg), 0) << "no table: no accelerator";
 }

@@ -7,12 +7,12 @@
 #include "harness.h"
 #include "msgseq.h"
 
-using msgseq::Entry;
-using msgseq::Matches;
-using msgseq::Pump;
 using msgseq::dispatched;
+using msgseq::Entry;
 using msgseq::lparam;
+using msgseq::Matches;
 using msgseq::posted;
+using msgseq::Pump;
 using msgseq::sent;
 using msgseq::wparam;
 
@@ -305,7 +305,7 @@ TEST_F(WindowTest, GetMessageServesEachKindInItsTurn) {
     WPARAM wParam;
   };
   const Expected order[] = {
-      {TRUE, window, WM_USER, 1}, {TRUE, NULL, WM_USER + 1, 2}, {FALSE, NULL, WM_QUIT, 3},
+      {TRUE, window, WM_USER, 1},  {TRUE, NULL, WM_USER + 1, 2}, {FALSE, NULL, WM_QUIT, 3},
       {TRUE, window, WM_PAINT, 0}, {TRUE, window, WM_TIMER, 7},
   };
   MSG msg;
@@ -501,6 +501,16 @@ TEST_F(SendTest, ActivationMovingToAnotherThreadReachesItWithoutWaiting) {
                        {2, WM_KILLFOCUS, sent | wparam, W(peer.window)}}));
   ASSERT_TRUE(RunUntilIdle());
   EXPECT_TRUE(Matches({{9, WM_ACTIVATE, sent | wparam | lparam, WA_ACTIVE, L(mine)}, {9, WM_SETFOCUS, sent}}));
+
+  // While another thread holds the foreground, showing a window does not take it: the program asks
+  // with SetForegroundWindow.
+  HWND other = Make(3, 0);
+  EXPECT_FALSE(ShowWindow(other, SW_SHOWNORMAL));
+  EXPECT_TRUE(IsWindowVisible(other));
+  EXPECT_EQ(GetForegroundWindow(), peer.window);
+  EXPECT_TRUE(SetForegroundWindow(other));
+  EXPECT_EQ(GetForegroundWindow(), other);
+  EXPECT_EQ(GetFocus(), other);
   PostMessageW(peer.window, WM_CLOSE, 0, 0);
   WaitForSingleObject(peer.thread, INFINITE);
 }
@@ -547,8 +557,12 @@ TEST_F(WindowTest, BroadcastsReachEveryTopLevelWindowOfEveryProcess) {
   const UINT messages[] = {0x9201, WM_USER + 7, registered};
   for (UINT message : messages) EXPECT_TRUE(PostMessageW(HWND_BROADCAST, message, 1, 0));
   Pump();
-  EXPECT_TRUE(Matches({{2, 0x9201, posted}, {1, 0x9201, posted}, {2, WM_USER + 7, posted}, {1, WM_USER + 7, posted},
-                       {2, registered, posted}, {1, registered, posted}}))
+  EXPECT_TRUE(Matches({{2, 0x9201, posted},
+                       {1, 0x9201, posted},
+                       {2, WM_USER + 7, posted},
+                       {1, WM_USER + 7, posted},
+                       {2, registered, posted},
+                       {1, registered, posted}}))
       << "in z-order, the child left out";
   ASSERT_TRUE(RunUntilIdle());
   auto lines = DebugLines();
@@ -591,8 +605,8 @@ TEST_F(WindowTest, PaintingCoversWhatWasInvalidatedAndErasesWithTheClassBrush) {
   HWND bare = Make(2, WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, blue, 0, TEXT(""), TEXT("Bare"));
   msgseq::g_log.clear();
   Pump();
-  EXPECT_TRUE(Matches({{1, WM_PAINT, dispatched}, {1, WM_ERASEBKGND, sent}, {2, WM_PAINT, dispatched},
-                       {2, WM_ERASEBKGND, sent}}))
+  EXPECT_TRUE(Matches(
+      {{1, WM_PAINT, dispatched}, {1, WM_ERASEBKGND, sent}, {2, WM_PAINT, dispatched}, {2, WM_ERASEBKGND, sent}}))
       << "a parent paints before its children";
   EXPECT_TRUE(g_paint.fErase) << "no class brush: the window must erase for itself";
   HDC dc = GetDC(blue);
@@ -754,10 +768,11 @@ TEST_F(WindowTest, KeysGoToTheFocusOfTheForegroundThread) {
     std::vector<Entry> expected;
   };
   const Case cases[] = {
-      {'A', KeyStateDownFlag, 'a',
-       {{2, WM_KEYDOWN, dispatched | wparam, 'A'}, {2, WM_CHAR, dispatched | wparam, 'a'}}},
+      {'A', KeyStateDownFlag, 'a', {{2, WM_KEYDOWN, dispatched | wparam, 'A'}, {2, WM_CHAR, dispatched | wparam, 'a'}}},
       {'A', KeyShiftNoCharacterFlag, 'a', {{2, WM_KEYUP, dispatched | wparam, 'A'}}},
-      {'1', KeyStateDownFlag | KeyShiftNoCharacterFlag | KeyShiftAnyCtrlFlag, 0xFFFFFFFF,
+      {'1',
+       KeyStateDownFlag | KeyShiftNoCharacterFlag | KeyShiftAnyCtrlFlag,
+       0xFFFFFFFF,
        {{2, WM_KEYDOWN, dispatched | wparam, '1'}}},
       {0, KeyStateDownFlag, 0x0439, {{2, WM_CHAR, dispatched | wparam, 0x0439}}},
   };
@@ -769,7 +784,6 @@ TEST_F(WindowTest, KeysGoToTheFocusOfTheForegroundThread) {
     Pump();
     EXPECT_TRUE(Matches(c.expected)) << "key " << c.vk << " flags 0x" << std::hex << c.flags;
   }
-
 }
 
 // --- Message boxes ----------------------------------------------------------------------------------

@@ -66,6 +66,7 @@ bool Device::Refuse(Request& request, std::string why, uint32_t* error) {
   request.error = ERROR_INVALID_PARAMETER;
   *error = ERROR_INVALID_PARAMETER;
   trace_.push_back(std::move(request));
+  if (observer_) observer_(trace_.back());
   return false;
 }
 
@@ -134,6 +135,7 @@ bool Device::IoControl(uint32_t code, const void* in, uint32_t inSize, void* out
   }
   const bool ok = request.succeeded;
   trace_.push_back(std::move(request));
+  if (observer_) observer_(trace_.back());
   if (ok) *error = 0;
   return ok;
 }
@@ -171,6 +173,12 @@ void Device::Pin(Request& request, uint32_t* error) {
       break;
     case kStop:
       pin_ = PinState::Closed;
+      // The stop switches the overlay off, and the display then refreshes what lies under it: the
+      // windows there repaint, also when the overlay was off already.
+      {
+        auto& video = kernel_.Get<unit::gdi::Screen>().video();
+        if (!video.shown()) video.Show(video.picture().bounds());
+      }
       break;
     default:
       break;
@@ -186,18 +194,27 @@ void Device::SetPicturePresent(bool present) {
 void Device::Redraw() {
   auto& video = kernel_.Get<unit::gdi::Screen>().video();
   if (pin_ != PinState::Running) {
-    video.picture().Fill(0);
     video.Hide();
     return;
   }
   unit::gdi::Surface& plane = video.picture();
-  plane.Fill(0);
   // A running pin without a picture shows black, as the decoder's output does.
-  if (picture_ && width_ > 0 && height_ > 0) {
-    // Rotation values past 3 are taken modulo 4, as the pin's hardware reads two bits of them.
-    const unit::gdi::Surface shown =
-        Orient(TestPicture(width_, height_), static_cast<int>(rotation_ % 4), flip_);
-    plane.CopyFrom(shown, (plane.width() - shown.width()) / 2, (plane.height() - shown.height()) / 2);
+  const std::optional<Drawn> wanted =
+      picture_ && width_ > 0 && height_ > 0 ? std::optional<Drawn>(Drawn{width_, height_, rotation_, flip_}) : std::nullopt;
+  if (wanted != drawn_ || (!wanted && !drawn_)) {
+    if (wanted) {
+      if (cachedKey_ != wanted) {
+        // Rotation values past 3 are taken modulo 4, as the pin's hardware reads two bits of them.
+        cached_ = Orient(TestPicture(width_, height_), static_cast<int>(rotation_ % 4), flip_);
+        cachedKey_ = wanted;
+      }
+      // Black around a picture that does not fill the screen.
+      if (cached_.width() < plane.width() || cached_.height() < plane.height()) plane.Fill(0);
+      plane.CopyFrom(cached_, (plane.width() - cached_.width()) / 2, (plane.height() - cached_.height()) / 2);
+    } else {
+      plane.Fill(0);
+    }
+    drawn_ = wanted;
   }
   video.Show(plane.bounds());
 }

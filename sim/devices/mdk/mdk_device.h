@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "gdi/surface.h"
 #include "kernel/kernel.h"
 
 namespace sim::mdk {
@@ -71,6 +73,9 @@ class Device {
   // hardware takes a while to reconfigure; the calling thread waits inside its DeviceIoControl.
   void SetLatency(uint32_t pinCode, uint32_t ms) { latency_[pinCode] = ms; }
 
+  // Called with every request as it is traced (the front end prints them, benchmarks time them).
+  void SetObserver(std::function<void(const Request&)> observer) { observer_ = std::move(observer); }
+
   PinState pin() const { return pin_; }
   const std::vector<Request>& trace() const { return trace_; }
   // The accepted requests of channel 0 and 1 from index `from` of the trace on.
@@ -98,6 +103,19 @@ class Device {
   uint32_t rotation_ = 0;
   bool flip_ = false;
   std::map<uint32_t, uint32_t> latency_;
+  std::function<void(const Request&)> observer_;
+  // What the plane's pixels hold now (size, turn, mirror), so that a pin started again with the
+  // same configuration is shown without drawing the picture anew.
+  struct Drawn {
+    int width, height;
+    uint32_t rotation;
+    bool flip;
+    friend bool operator==(const Drawn&, const Drawn&) = default;
+  };
+  std::optional<Drawn> drawn_;
+  // The picture last drawn, kept so that a picture that comes back is a copy, not a new drawing.
+  std::optional<Drawn> cachedKey_;
+  unit::gdi::Surface cached_;
 };
 
 }  // namespace sim::mdk

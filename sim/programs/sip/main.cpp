@@ -10,6 +10,11 @@ namespace {
 
 std::unique_ptr<sip::Panel> g_panel;
 
+void ClosePanel() {
+  if (g_panel) g_panel->Close();
+  g_panel.reset();
+}
+
 LRESULT State() {
   if (!g_panel) return 0;
   return (g_panel->on() ? sip::kStateOn : 0) | (g_panel->shown() ? sip::kStateShown : 0);
@@ -38,7 +43,7 @@ LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CLOSE:
       // The input method's window is a child of the panel: deselect it before the panel goes.
-      g_panel.reset();
+      ClosePanel();
       DestroyWindow(hwnd);
       return 0;
     case WM_DESTROY:
@@ -74,6 +79,6 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
-  g_panel.reset();
+  ClosePanel();
   return static_cast<int>(msg.wParam);
 }

@@ -32,7 +32,7 @@ Panel::Panel(HWND window)
           Place(width, height);
       }) {}
 
-Panel::~Panel() {
+void Panel::Close() {
   SwitchOff();
   UnloadLingering();
 }

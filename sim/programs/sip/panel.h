@@ -14,7 +14,9 @@ namespace sip {
 class Panel {
  public:
   explicit Panel(HWND window);
-  ~Panel();  // switches off and unloads what is still loaded
+  // Frees the panel's memory only: a process that is ended from outside gets no more platform
+  // calls from its module's statics. Close first to release the input method.
+  ~Panel() = default;
   Panel(const Panel&) = delete;
   Panel& operator=(const Panel&) = delete;
 
@@ -26,6 +28,8 @@ class Panel {
   void SwitchOff();
   bool Show();
   bool Hide();
+  // Switches off and unloads what is still loaded, as the panel closes.
+  void Close();
 
   bool on() const { return method_ != nullptr; }
   bool shown() const { return shown_; }

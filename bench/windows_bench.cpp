@@ -1,0 +1,62 @@
+// SendMessageW to a window of another unit thread, which serves it inside GetMessageW, beside a
+// futex round trip between two host threads (the cheapest way one thread can wake another and be
+// woken back).
+#include <benchmark/benchmark.h>
+
+#include "futex_reference.h"
+#include "kernel/kernel.h"
+#include "wince.h"
+
+namespace {
+
+HWND g_window;
+HANDLE g_ready;
+
+LRESULT CALLBACK EchoProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER) return static_cast<LRESULT>(wParam + 1);
+  if (message == WM_DESTROY) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+DWORD WINAPI Server(LPVOID) {
+  g_window = CreateWindowExW(0, TEXT("Echo"), TEXT(""), 0, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+  SetEvent(g_ready);
+  MSG msg;
+  while (GetMessageW(&msg, NULL, 0, 0) > 0) DispatchMessageW(&msg);
+  return 0;
+}
+
+// One iteration: the sender's record goes to the server, which runs the handler on its own thread
+// and hands the result back (two handovers of the CPU).
+void BM_SendMessageAcrossThreads(benchmark::State& state) {
+  unit::Kernel kernel;
+  unit::Attachment self(kernel, u"bench.exe");
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = EchoProc;
+  wc.lpszClassName = TEXT("Echo");
+  RegisterClassW(&wc);
+  g_ready = CreateEventW(NULL, FALSE, FALSE, NULL);
+  HANDLE server = CreateThread(NULL, 0, Server, NULL, 0, NULL);
+  WaitForSingleObject(g_ready, INFINITE);
+  WPARAM n = 0;
+  for (auto _ : state) n = static_cast<WPARAM>(SendMessageW(g_window, WM_USER, n, 0));
+  benchmark::DoNotOptimize(n);
+  DestroyWindow(g_window);
+  WaitForSingleObject(server, INFINITE);
+  state.SetLabel("two handovers per iteration");
+}
+BENCHMARK(BM_SendMessageAcrossThreads)->UseRealTime();
+
+void BM_FutexPingPong(benchmark::State& state) {
+  FutexPingPong pingPong;
+  for (auto _ : state) pingPong.RoundTrip();
+  state.SetLabel("reference: two wake-ups per iteration");
+}
+BENCHMARK(BM_FutexPingPong)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
