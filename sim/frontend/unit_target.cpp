@@ -32,15 +32,6 @@ std::string Error(const char* what, uint32_t code) { return std::string(what) + 
 class UnitTarget final : public Target {
  public:
   explicit UnitTarget(std::unique_ptr<sim::Unit> unit) : unit_(std::move(unit)) {}
-  ~UnitTarget() override {
-    // The unit is shut down as the device's shell would: the input-panel manager is asked to
-    // close, so that it releases the input method on its own thread. A unit torn down under it
-    // would end that thread in the middle of the release.
-    if (HWND panel = unit_->PanelWindow()) {
-      PostMessageW(panel, WM_CLOSE, 0, 0);
-      unit_->kernel().RunUntilIdle(60 * 1000);
-    }
-  }
 
   sim::Unit& unit() { return *unit_; }
 

@@ -79,6 +79,8 @@ const ErrorCase kErrors[] = {
     {"StatementStartsWithString", "\"tap\" 1 2\n", "1:1", "starts with a word"},
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
+
 class ParserErrors : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(ParserErrors, NameTheirPlace) {
