@@ -27,6 +27,8 @@ int DemoCommand(const CommandLine& line) {
   size_t lines = 0;
   options.onNote = [&](const std::string& note) { console.Line("\n== " + note); };
   options.onStatement = [&](const Statement& statement, size_t) {
+    // The actions are shown as the script has them, among the lines they lead to.
+    if (KindOf(statement.body) == Kind::Action && !line.quiet) console.Line("    > " + statement.source);
     console.Progress("demo.scn:" + std::to_string(statement.where.line) +
                      (current ? "  unit " + Seconds(current->Now()) : "") + "  " + statement.source);
   };
