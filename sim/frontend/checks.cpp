@@ -85,11 +85,21 @@ std::string Quote(const std::u16string& text) {
   std::u16string escaped;
   for (char16_t c : text) {
     switch (c) {
-      case u'\r': escaped += u"\\r"; break;
-      case u'\n': escaped += u"\\n"; break;
-      case u'\t': escaped += u"\\t"; break;
-      case u'"': escaped += u"\\\""; break;
-      case u'\\': escaped += u"\\\\"; break;
+      case u'\r':
+        escaped += u"\\r";
+        break;
+      case u'\n':
+        escaped += u"\\n";
+        break;
+      case u'\t':
+        escaped += u"\\t";
+        break;
+      case u'"':
+        escaped += u"\\\"";
+        break;
+      case u'\\':
+        escaped += u"\\\\";
+        break;
       default:
         if (c < 0x20) {
           char hex[8];

@@ -18,10 +18,10 @@ class Console {
   explicit Console(std::optional<bool> progress = std::nullopt);
   ~Console();
 
-  void Line(const std::string& text);           // stdout
-  void Error(const std::string& text);          // stderr
-  void Log(const unit::LogLine& line);          // a debug line, as FormatLogLine shows it
-  void Progress(const std::string& text);       // replaces the progress line
+  void Line(const std::string& text);      // stdout
+  void Error(const std::string& text);     // stderr
+  void Log(const unit::LogLine& line);     // a debug line, as FormatLogLine shows it
+  void Progress(const std::string& text);  // replaces the progress line
   void ClearProgress();
 
  private:

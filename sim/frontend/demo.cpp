@@ -49,8 +49,8 @@ int DemoCommand(const CommandLine& line) {
 
   console.Line("\n== Summary");
   console.Line("unit time " + Seconds(report.unitTime) + " in " + Seconds(wall.count()) + " of wall time; " +
-               std::to_string(lines) + " debug lines; " + std::to_string(report.checks - report.failures.size()) + " of " +
-               std::to_string(report.checks) + " checks passed");
+               std::to_string(lines) + " debug lines; " + std::to_string(report.checks - report.failures.size()) +
+               " of " + std::to_string(report.checks) + " checks passed");
   console.Line("screenshots in " + std::filesystem::absolute(shots).lexically_normal().string() + ":");
   for (const auto& shot : report.screenshots) console.Line("  " + shot.filename().string());
   if (!report.passed()) {

@@ -71,7 +71,9 @@ class Window final : public InteractiveHost {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       switch (event.type) {
-        case SDL_QUIT: quit_ = true; break;
+        case SDL_QUIT:
+          quit_ = true;
+          break;
         case SDL_MOUSEBUTTONDOWN:
           if (event.button.button == SDL_BUTTON_LEFT) Pen(stmt::Pen::What::Down, event.button.x, event.button.y);
           break;
@@ -84,7 +86,8 @@ class Window final : public InteractiveHost {
         case SDL_KEYDOWN:
           if (!event.key.repeat) Key(event.key.keysym.sym);
           break;
-        default: break;
+        default:
+          break;
       }
     }
   }
@@ -164,7 +167,8 @@ class Window final : public InteractiveHost {
   void Pen(stmt::Pen::What what, int x, int y) {
     const Point at{x / line_.scale, y / line_.scale};
     target_->Pen(what, at);
-    if (what == stmt::Pen::What::Down) console_.Line("[unitsim] pen down at " + std::to_string(at.x) + " " + std::to_string(at.y));
+    if (what == stmt::Pen::What::Down)
+      console_.Line("[unitsim] pen down at " + std::to_string(at.x) + " " + std::to_string(at.y));
   }
 
   void Do(const std::string& what, const Status& status) {
@@ -202,9 +206,15 @@ class Window final : public InteractiveHost {
            target_->Camera(picture ? stmt::Camera::What::PictureLost : stmt::Camera::What::PictureFound));
         break;
       }
-      case SDLK_s: Do("suspend", target_->Power(stmt::Power::What::Suspend)); break;
-      case SDLK_r: Do("resume", target_->Power(stmt::Power::What::Resume)); break;
-      case SDLK_k: Do("power key", target_->Power(stmt::Power::What::Key)); break;
+      case SDLK_s:
+        Do("suspend", target_->Power(stmt::Power::What::Suspend));
+        break;
+      case SDLK_r:
+        Do("resume", target_->Power(stmt::Power::What::Resume));
+        break;
+      case SDLK_k:
+        Do("power key", target_->Power(stmt::Power::What::Key));
+        break;
       case SDLK_x: {
         stmt::Message exit;
         exit.window.by = WindowRef::By::Class;
@@ -213,11 +223,21 @@ class Window final : public InteractiveHost {
         Do("exit request", target_->Message(exit));
         break;
       }
-      case SDLK_b: Do("start Backeye.exe", target_->Launch(u"Backeye.exe", u"")); break;
-      case SDLK_n: Do("start Notepad.exe", target_->Launch(u"Notepad.exe", u"")); break;
-      case SDLK_1: TogglePeer(0); break;
-      case SDLK_2: TogglePeer(1); break;
-      case SDLK_3: TogglePeer(2); break;
+      case SDLK_b:
+        Do("start Backeye.exe", target_->Launch(u"Backeye.exe", u""));
+        break;
+      case SDLK_n:
+        Do("start Notepad.exe", target_->Launch(u"Notepad.exe", u""));
+        break;
+      case SDLK_1:
+        TogglePeer(0);
+        break;
+      case SDLK_2:
+        TogglePeer(1);
+        break;
+      case SDLK_3:
+        TogglePeer(2);
+        break;
       case SDLK_d: {
         ddraw_ = !ddraw_;
         stmt::Display display;
@@ -231,7 +251,9 @@ class Window final : public InteractiveHost {
            target_->Sip(shown ? stmt::Sip::What::Hide : stmt::Sip::What::Show));
         break;
       }
-      case SDLK_RETURN: Do("dismiss the message box", target_->DismissMessageBox()); break;
+      case SDLK_RETURN:
+        Do("dismiss the message box", target_->DismissMessageBox());
+        break;
       case SDLK_F12: {
         std::error_code error;
         const auto folder = line_.shots.empty() ? std::filesystem::path("unitsim-shots") : line_.shots;
@@ -240,10 +262,15 @@ class Window final : public InteractiveHost {
         Do("screenshot " + path.string(), unit::gdi::WritePng(path.string(), target_->Screen()) ? "" : "not written");
         break;
       }
-      case SDLK_h: console_.Line(kKeys); break;
+      case SDLK_h:
+        console_.Line(kKeys);
+        break;
       case SDLK_ESCAPE:
-      case SDLK_q: quit_ = true; break;
-      default: break;
+      case SDLK_q:
+        quit_ = true;
+        break;
+      default:
+        break;
     }
   }
 
@@ -251,7 +278,9 @@ class Window final : public InteractiveHost {
     sim::Unit* unit = UnitOf(*target_);
     std::string title = "unitsim  " + Seconds(target_->Now());
     if (unit) {
-      title += unit->camera().picture() ? "  camera: picture" : unit->camera().plugged() ? "  camera: plugged in" : "  camera: out";
+      title += unit->camera().picture()   ? "  camera: picture"
+               : unit->camera().plugged() ? "  camera: plugged in"
+                                          : "  camera: out";
       if (!target_->PinState().empty()) title += "  pin: " + target_->PinState();
     }
     if (title != title_) {

@@ -126,12 +126,24 @@ class LineLexer {
     if (pos_ >= codes_.size()) return Error(at, "the escape is cut off by the end of the line");
     const char32_t c = codes_[pos_++];
     switch (c) {
-      case '\\': out.push_back(u'\\'); return std::nullopt;
-      case '"': out.push_back(u'"'); return std::nullopt;
-      case 'n': out.push_back(u'\n'); return std::nullopt;
-      case 'r': out.push_back(u'\r'); return std::nullopt;
-      case 't': out.push_back(u'\t'); return std::nullopt;
-      case '0': out.push_back(u'\0'); return std::nullopt;
+      case '\\':
+        out.push_back(u'\\');
+        return std::nullopt;
+      case '"':
+        out.push_back(u'"');
+        return std::nullopt;
+      case 'n':
+        out.push_back(u'\n');
+        return std::nullopt;
+      case 'r':
+        out.push_back(u'\r');
+        return std::nullopt;
+      case 't':
+        out.push_back(u'\t');
+        return std::nullopt;
+      case '0':
+        out.push_back(u'\0');
+        return std::nullopt;
       case 'x':
       case 'u': {
         const int digits = c == 'x' ? 2 : 4;
@@ -147,8 +159,9 @@ class LineLexer {
         return std::nullopt;
       }
       default:
-        return Error(at, "unknown escape: use \\\\ \\\" \\n \\r \\t \\0 \\xHH or \\uHHHH; write a backslash as \\\\ "
-                         "(or a path without quotes: \\APP\\Options.txt)");
+        return Error(at,
+                     "unknown escape: use \\\\ \\\" \\n \\r \\t \\0 \\xHH or \\uHHHH; write a backslash as \\\\ "
+                     "(or a path without quotes: \\APP\\Options.txt)");
     }
   }
 

@@ -50,10 +50,14 @@ struct NamedRoot {
   RegistryRoot root;
 };
 constexpr NamedRoot kRoots[] = {
-    {"HKEY_LOCAL_MACHINE", RegistryRoot::LocalMachine}, {"HKLM", RegistryRoot::LocalMachine},
-    {"HKEY_CURRENT_USER", RegistryRoot::CurrentUser},   {"HKCU", RegistryRoot::CurrentUser},
-    {"HKEY_CLASSES_ROOT", RegistryRoot::ClassesRoot},   {"HKCR", RegistryRoot::ClassesRoot},
-    {"HKEY_USERS", RegistryRoot::Users},                {"HKU", RegistryRoot::Users},
+    {"HKEY_LOCAL_MACHINE", RegistryRoot::LocalMachine},
+    {"HKLM", RegistryRoot::LocalMachine},
+    {"HKEY_CURRENT_USER", RegistryRoot::CurrentUser},
+    {"HKCU", RegistryRoot::CurrentUser},
+    {"HKEY_CLASSES_ROOT", RegistryRoot::ClassesRoot},
+    {"HKCR", RegistryRoot::ClassesRoot},
+    {"HKEY_USERS", RegistryRoot::Users},
+    {"HKU", RegistryRoot::Users},
 };
 
 struct NamedColour {
@@ -61,9 +65,8 @@ struct NamedColour {
   Colour colour;
 };
 constexpr NamedColour kColours[] = {
-    {"black", {0, 0, 0}},        {"white", {255, 255, 255}}, {"red", {255, 0, 0}},
-    {"green", {0, 255, 0}},      {"blue", {0, 0, 255}},      {"yellow", {255, 255, 0}},
-    {"gray", {128, 128, 128}},   {"grey", {128, 128, 128}},
+    {"black", {0, 0, 0}},  {"white", {255, 255, 255}}, {"red", {255, 0, 0}},      {"green", {0, 255, 0}},
+    {"blue", {0, 0, 255}}, {"yellow", {255, 255, 0}},  {"gray", {128, 128, 128}}, {"grey", {128, 128, 128}},
 };
 
 bool SameNoCase(std::string_view a, std::string_view b) {

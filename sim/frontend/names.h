@@ -16,7 +16,7 @@ std::optional<uint32_t> MessageByName(std::string_view name);
 
 // The other video programs of the unit, as a scenario names them.
 struct PeerInfo {
-  std::string_view name;      // video-player
+  std::string_view name;        // video-player
   std::u16string_view program;  // videoplayer.exe
   std::u16string_view windowClass;
   std::u16string_view title;

@@ -11,74 +11,79 @@ constexpr const char* kCommands[] = {"demo", "run", "check", "interactive", "hel
 
 const std::map<std::string, std::string>& Helps() {
   static const std::map<std::string, std::string> kHelps = {
-      {"", "usage: unitsim <command> [options]\n"
-           "\n"
-           "Runs the simulated unit with the camera viewer Backeye and the on-screen keyboard Digipad.\n"
-           "\n"
-           "commands:\n"
-           "  demo         boot the default unit and run the showcase, printing the unit's debug output\n"
-           "  run FILE...  run scenario scripts and report each one's result\n"
-           "  check FILE...  read scenario scripts and report their errors, without running them\n"
-           "  interactive  show the unit's screen in a window; the mouse is the stylus\n"
-           "  help [COMMAND]  show this text or a command's options\n"
-           "\n"
-           "Every command takes --help. The scenario language is described in docs/scenarios.md.\n"},
-      {"demo", "usage: unitsim demo [options]\n"
-               "\n"
-               "Boots the default unit with Backeye and the input panel and runs the showcase: the camera\n"
-               "plugged in, the picture turned and mirrored by taps, the signal lost, suspend and resume,\n"
-               "text typed on the keyboard in both layers, and the exit request. Prints the unit's debug\n"
-               "output with unit time, process and thread, writes screenshots of the key moments and ends\n"
-               "with a summary.\n"
-               "\n"
-               "options:\n"
-               "  --shots DIR        where the screenshots go (default: unitsim-demo)\n"
-               "  --image DIR        boot from this unit image (registry.reg and storage/)\n"
-               "  --clock MODE       virtual (default) or real: real time takes as long as on the device\n"
-               "  --quiet            print the steps and the summary, not the debug output\n"
-               "  --no-progress      no progress line on the terminal\n"},
-      {"run", "usage: unitsim run FILE... [options]\n"
-              "\n"
-              "Runs each scenario script on a unit of its own and reports PASS or FAIL with every failed\n"
-              "check: what was expected, what was found and the unit time. The exit status is 1 when\n"
-              "any script fails, 2 when the command line is wrong.\n"
-              "\n"
-              "options:\n"
-              "  --shots DIR        where screenshots go, a folder per script (default: unitsim-shots)\n"
-              "  --image DIR        the unit image for scripts that name none (default: the default image)\n"
-              "  --clock MODE       virtual (default) or real\n"
-              "  --seed N           the seed for random taps (monkey); a script's own seed wins\n"
-              "  --log              print the unit's debug output as it runs\n"
-              "  --update-references  write the pictures of 'expect screen matches' instead of comparing\n"
-              "  --progress, --no-progress  the progress line (default: on a terminal)\n"},
-      {"check", "usage: unitsim check FILE...\n"
-                "\n"
-                "Reads each scenario script and reports every error in it with its file, line and column.\n"
-                "Nothing is run. The exit status is 1 when any script has an error.\n"},
-      {"interactive", "usage: unitsim interactive [options]\n"
-                      "\n"
-                      "Shows the unit's screen in a window on real time. The mouse is the stylus: a click is a\n"
-                      "tap, a drag moves the pen. The unit's debug output runs in the terminal. Keys:\n"
-                      "  P  plug the camera in or out        F  picture found or lost\n"
-                      "  S  suspend                          R  resume\n"
-                      "  K  the power key                    X  the exit request to Backeye\n"
-                      "  B  start (another) Backeye          N  start Notepad\n"
-                      "  1, 2, 3  start or stop the video player, the mobile-TV player, the mobile-data program\n"
-                      "  D  DirectDraw start or stop         I  show or hide the input panel\n"
-                      "  Enter  dismiss a message box       F12  screenshot\n"
-                      "  H  this list                        Esc or Q  quit\n"
-                      "\n"
-                      "options:\n"
-                      "  --image DIR        boot from this unit image\n"
-                      "  --clock MODE       real (default) or virtual\n"
-                      "  --scale N          window pixels per screen pixel (1 to 4)\n"
-                      "  --script FILE      run a scenario script in the window, as its input\n"
-                      "  --quit-after MS    end after this much unit time\n"
-                      "  --shots DIR        where F12 and the script's screenshots go (default: unitsim-shots)\n"
-                      "  --seed N           the seed for random taps (monkey)\n"
-                      "\n"
-                      "Without a display it runs on SDL's offscreen or dummy video driver\n"
-                      "(SDL_VIDEODRIVER=offscreen).\n"},
+      {"",
+       "usage: unitsim <command> [options]\n"
+       "\n"
+       "Runs the simulated unit with the camera viewer Backeye and the on-screen keyboard Digipad.\n"
+       "\n"
+       "commands:\n"
+       "  demo         boot the default unit and run the showcase, printing the unit's debug output\n"
+       "  run FILE...  run scenario scripts and report each one's result\n"
+       "  check FILE...  read scenario scripts and report their errors, without running them\n"
+       "  interactive  show the unit's screen in a window; the mouse is the stylus\n"
+       "  help [COMMAND]  show this text or a command's options\n"
+       "\n"
+       "Every command takes --help. The scenario language is described in docs/scenarios.md.\n"},
+      {"demo",
+       "usage: unitsim demo [options]\n"
+       "\n"
+       "Boots the default unit with Backeye and the input panel and runs the showcase: the camera\n"
+       "plugged in, the picture turned and mirrored by taps, the signal lost, suspend and resume,\n"
+       "text typed on the keyboard in both layers, and the exit request. Prints the unit's debug\n"
+       "output with unit time, process and thread, writes screenshots of the key moments and ends\n"
+       "with a summary.\n"
+       "\n"
+       "options:\n"
+       "  --shots DIR        where the screenshots go (default: unitsim-demo)\n"
+       "  --image DIR        boot from this unit image (registry.reg and storage/)\n"
+       "  --clock MODE       virtual (default) or real: real time takes as long as on the device\n"
+       "  --quiet            print the steps and the summary, not the debug output\n"
+       "  --no-progress      no progress line on the terminal\n"},
+      {"run",
+       "usage: unitsim run FILE... [options]\n"
+       "\n"
+       "Runs each scenario script on a unit of its own and reports PASS or FAIL with every failed\n"
+       "check: what was expected, what was found and the unit time. The exit status is 1 when\n"
+       "any script fails, 2 when the command line is wrong.\n"
+       "\n"
+       "options:\n"
+       "  --shots DIR        where screenshots go, a folder per script (default: unitsim-shots)\n"
+       "  --image DIR        the unit image for scripts that name none (default: the default image)\n"
+       "  --clock MODE       virtual (default) or real\n"
+       "  --seed N           the seed for random taps (monkey); a script's own seed wins\n"
+       "  --log              print the unit's debug output as it runs\n"
+       "  --update-references  write the pictures of 'expect screen matches' instead of comparing\n"
+       "  --progress, --no-progress  the progress line (default: on a terminal)\n"},
+      {"check",
+       "usage: unitsim check FILE...\n"
+       "\n"
+       "Reads each scenario script and reports every error in it with its file, line and column.\n"
+       "Nothing is run. The exit status is 1 when any script has an error.\n"},
+      {"interactive",
+       "usage: unitsim interactive [options]\n"
+       "\n"
+       "Shows the unit's screen in a window on real time. The mouse is the stylus: a click is a\n"
+       "tap, a drag moves the pen. The unit's debug output runs in the terminal. Keys:\n"
+       "  P  plug the camera in or out        F  picture found or lost\n"
+       "  S  suspend                          R  resume\n"
+       "  K  the power key                    X  the exit request to Backeye\n"
+       "  B  start (another) Backeye          N  start Notepad\n"
+       "  1, 2, 3  start or stop the video player, the mobile-TV player, the mobile-data program\n"
+       "  D  DirectDraw start or stop         I  show or hide the input panel\n"
+       "  Enter  dismiss a message box       F12  screenshot\n"
+       "  H  this list                        Esc or Q  quit\n"
+       "\n"
+       "options:\n"
+       "  --image DIR        boot from this unit image\n"
+       "  --clock MODE       real (default) or virtual\n"
+       "  --scale N          window pixels per screen pixel (1 to 4)\n"
+       "  --script FILE      run a scenario script in the window, as its input\n"
+       "  --quit-after MS    end after this much unit time\n"
+       "  --shots DIR        where F12 and the script's screenshots go (default: unitsim-shots)\n"
+       "  --seed N           the seed for random taps (monkey)\n"
+       "\n"
+       "Without a display it runs on SDL's offscreen or dummy video driver\n"
+       "(SDL_VIDEODRIVER=offscreen).\n"},
   };
   return kHelps;
 }
@@ -141,26 +146,35 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
       return std::nullopt;
     };
     std::optional<std::string> v, error;
-    if (arg == "--help") error = flag(line.help);
+    if (arg == "--help")
+      error = flag(line.help);
     else if (arg == "--image") {
       if (!(error = needs(v))) line.image = *v;
     } else if (arg == "--shots") {
       if (!(error = needs(v))) line.shots = *v;
     } else if (arg == "--clock") {
       if (!(error = needs(v))) {
-        if (*v == "virtual") line.clock = unit::ClockMode::Virtual;
-        else if (*v == "real") line.clock = unit::ClockMode::Real;
-        else error = "--clock is virtual or real, not '" + *v + "'";
+        if (*v == "virtual")
+          line.clock = unit::ClockMode::Virtual;
+        else if (*v == "real")
+          line.clock = unit::ClockMode::Real;
+        else
+          error = "--clock is virtual or real, not '" + *v + "'";
       }
     } else if (arg == "--seed") {
       if (!(error = needs(v))) {
         auto n = Number(*v);
-        if (!n) error = "--seed takes a number, not '" + *v + "'";
-        else line.seed = *n;
+        if (!n)
+          error = "--seed takes a number, not '" + *v + "'";
+        else
+          line.seed = *n;
       }
-    } else if (arg == "--log") error = flag(line.log);
-    else if (arg == "--quiet") error = flag(line.quiet);
-    else if (arg == "--update-references") error = flag(line.updateReferences);
+    } else if (arg == "--log")
+      error = flag(line.log);
+    else if (arg == "--quiet")
+      error = flag(line.quiet);
+    else if (arg == "--update-references")
+      error = flag(line.updateReferences);
     else if (arg == "--progress" || arg == "--no-progress") {
       bool ignored = false;
       error = flag(ignored);
@@ -170,14 +184,18 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
     } else if (arg == "--scale") {
       if (!(error = needs(v))) {
         auto n = Number(*v);
-        if (!n || *n < 1 || *n > 4) error = "--scale is 1 to 4";
-        else line.scale = static_cast<int>(*n);
+        if (!n || *n < 1 || *n > 4)
+          error = "--scale is 1 to 4";
+        else
+          line.scale = static_cast<int>(*n);
       }
     } else if (arg == "--quit-after") {
       if (!(error = needs(v))) {
         auto n = Number(*v);
-        if (!n) error = "--quit-after takes milliseconds, not '" + *v + "'";
-        else line.quitAfterMs = *n;
+        if (!n)
+          error = "--quit-after takes milliseconds, not '" + *v + "'";
+        else
+          line.quitAfterMs = *n;
       }
     } else {
       error = "unknown option '" + arg + "'";

@@ -50,7 +50,7 @@ std::optional<int64_t> ParseInteger(std::string_view text) {
 // Named values for trace fields: pin codes, the AvInputNotify codes and the messages.
 std::optional<uint32_t> ConstantByName(std::string_view name) {
   static const std::map<std::string, uint32_t> kConstants = {
-      {"CAMERA_PIN_OPEN", 1},     {"CAMERA_PIN_RUN", 2},       {"CAMERA_PIN_STOP", 4},
+      {"CAMERA_PIN_OPEN", 1},      {"CAMERA_PIN_RUN", 2},       {"CAMERA_PIN_STOP", 4},
       {"CAMERA_PIN_CONFIG", 0x20}, {"AVIN_NOTIFY_SHOW", 0x454}, {"AVIN_NOTIFY_HIDE", 0x455},
   };
   std::string upper(name);
@@ -78,7 +78,7 @@ struct Context {
   const FileReader* reader = nullptr;
   std::map<std::string, Point> points;
   std::vector<std::string> includeStack;  // the files being read, outermost first
-  size_t bytesRead = 0;                    // of every file read so far, the script's own included
+  size_t bytesRead = 0;                   // of every file read so far, the script's own included
   size_t includes = 0;
   ParseResult* result = nullptr;
 };
@@ -111,7 +111,9 @@ class LineParser {
     return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
   }
 
-  [[noreturn]] void Fail(const Token& token, std::string message) const { throw LineFault{token.column, std::move(message)}; }
+  [[noreturn]] void Fail(const Token& token, std::string message) const {
+    throw LineFault{token.column, std::move(message)};
+  }
   [[noreturn]] void FailAtEnd(std::string message) const {
     throw LineFault{static_cast<int>(line_.text.size()) + 1, std::move(message)};
   }
@@ -172,7 +174,8 @@ class LineParser {
     std::string text = Lower(token.text);
     size_t digits = 0;
     while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
-    if (digits == 0 || token.kind != Token::Kind::Word) Fail(token, "expected " + what + ", found '" + token.text + "'");
+    if (digits == 0 || token.kind != Token::Kind::Word)
+      Fail(token, "expected " + what + ", found '" + token.text + "'");
     std::string unit = text.substr(digits);
     if (unit.empty()) {
       if (const Token* next = Peek(); next && next->kind == Token::Kind::Word) {
@@ -184,9 +187,12 @@ class LineParser {
       }
     }
     uint64_t factor = 1;
-    if (unit == "s") factor = 1000;
-    else if (unit == "min") factor = 60 * 1000;
-    else if (!unit.empty() && unit != "ms") Fail(token, "unknown unit of time '" + unit + "': use ms, s or min");
+    if (unit == "s")
+      factor = 1000;
+    else if (unit == "min")
+      factor = 60 * 1000;
+    else if (!unit.empty() && unit != "ms")
+      Fail(token, "unknown unit of time '" + unit + "': use ms, s or min");
     if (digits > 9) Fail(token, what + " is too long");
     const uint64_t value = std::stoull(text.substr(0, digits)) * factor;
     if (value > uint64_t{24} * 3600 * 1000) Fail(token, what + " is more than a day of unit time");
@@ -346,7 +352,8 @@ class LineParser {
       return value;
     }
     auto number = ParseInteger(token.text);
-    if (!number) Fail(token, "expected a value (dword:HEX, a number, \"text\" or hex:01,02), found '" + token.text + "'");
+    if (!number)
+      Fail(token, "expected a value (dword:HEX, a number, \"text\" or hex:01,02), found '" + token.text + "'");
     if (*number < INT32_MIN || *number > UINT32_MAX) Fail(token, "a DWORD value must fit in 32 bits");
     value.dword = static_cast<uint32_t>(*number);
     return value;
@@ -417,9 +424,15 @@ class LineParser {
     if (keyword == "board") {
       stmt::Board board;
       switch (Choice({"no-mdk", "no-taskbar", "no-input-panel", "refuse-event"}, "a board option")) {
-        case 0: board.what = stmt::Board::What::NoMultimediaDevice; break;
-        case 1: board.what = stmt::Board::What::NoTaskbar; break;
-        case 2: board.what = stmt::Board::What::NoInputPanel; break;
+        case 0:
+          board.what = stmt::Board::What::NoMultimediaDevice;
+          break;
+        case 1:
+          board.what = stmt::Board::What::NoTaskbar;
+          break;
+        case 2:
+          board.what = stmt::Board::What::NoInputPanel;
+          break;
         default:
           board.what = stmt::Board::What::RefuseEvent;
           board.event = TextToken("the event's name").wide;
@@ -460,8 +473,12 @@ class LineParser {
     if (keyword == "display") {
       stmt::Display display;
       switch (Choice({"ddraw-start", "ddraw-stop", "wake-time"}, "a display action")) {
-        case 0: display.what = stmt::Display::What::DirectDrawStart; break;
-        case 1: display.what = stmt::Display::What::DirectDrawStop; break;
+        case 0:
+          display.what = stmt::Display::What::DirectDrawStart;
+          break;
+        case 1:
+          display.what = stmt::Display::What::DirectDrawStop;
+          break;
         default:
           display.what = stmt::Display::What::WakeTime;
           display.ms = FinalDuration("the time the panel takes to power up");
@@ -500,9 +517,12 @@ class LineParser {
       Require("to");
       pen.to = PointArg();
       while (!AtEnd()) {
-        if (Accept("in")) pen.ms = Duration("how long the drag takes");
-        else if (Accept("steps")) pen.steps = static_cast<int>(Integer("the number of steps", 1, 1000));
-        else Fail(*Peek(), "expected 'in' or 'steps', found '" + Peek()->text + "'");
+        if (Accept("in"))
+          pen.ms = Duration("how long the drag takes");
+        else if (Accept("steps"))
+          pen.steps = static_cast<int>(Integer("the number of steps", 1, 1000));
+        else
+          Fail(*Peek(), "expected 'in' or 'steps', found '" + Peek()->text + "'");
       }
       return pen;
     }
@@ -543,9 +563,12 @@ class LineParser {
       Require("taps");
       monkey.area = Rect{0, 0, 0, 0};
       while (!AtEnd()) {
-        if (Accept("in")) monkey.area = RectArg();
-        else if (Accept("every")) monkey.everyMs = Duration("the time between taps");
-        else Fail(*Peek(), "expected 'in' or 'every', found '" + Peek()->text + "'");
+        if (Accept("in"))
+          monkey.area = RectArg();
+        else if (Accept("every"))
+          monkey.everyMs = Duration("the time between taps");
+        else
+          Fail(*Peek(), "expected 'in' or 'every', found '" + Peek()->text + "'");
       }
       return monkey;
     }
@@ -601,8 +624,11 @@ class LineParser {
     const Encoding* encoding = &kEncodings[0];
     if (const Token* token = Peek(); token && token->kind == Token::Kind::Word) {
       const std::string word = Lower(token->text);
-      auto it = std::find_if(std::begin(kEncodings), std::end(kEncodings), [&](const Encoding& e) { return e.name == word; });
-      if (it == std::end(kEncodings)) Fail(*token, "unknown encoding '" + token->text + "': utf8, utf8-bom, utf16le, utf16le-bom, utf16be, utf16be-bom or ansi");
+      auto it =
+          std::find_if(std::begin(kEncodings), std::end(kEncodings), [&](const Encoding& e) { return e.name == word; });
+      if (it == std::end(kEncodings))
+        Fail(*token, "unknown encoding '" + token->text +
+                         "': utf8, utf8-bom, utf16le, utf16le-bom, utf16be, utf16be-bom or ansi");
       encoding = &*it;
       ++pos_;
     }
@@ -643,26 +669,36 @@ class LineParser {
 
   StatementBody Expect() {
     const bool negate = Accept("no");
-    const size_t what = negate ? Choice({"log", "request", "avinput", "message-box"}, "what is not expected")
-                               : Choice({"log", "window", "request", "avinput", "pin", "registry", "peer", "text", "pixel",
-                                         "region", "screen", "process", "message-box", "panel", "time", "shown"},
-                                        "what to expect");
+    const size_t what = negate
+                            ? Choice({"log", "request", "avinput", "message-box"}, "what is not expected")
+                            : Choice({"log", "window", "request", "avinput", "pin", "registry", "peer", "text", "pixel",
+                                      "region", "screen", "process", "message-box", "panel", "time", "shown"},
+                                     "what to expect");
     if (negate) {
       switch (what) {
-        case 0: return ExpectLog(true);
-        case 1: return ExpectRecord(stmt::ExpectRecord::Trace::Device, true);
-        case 2: return ExpectRecord(stmt::ExpectRecord::Trace::AvInput, true);
-        default: return stmt::ExpectMessageBox{false, {}};
+        case 0:
+          return ExpectLog(true);
+        case 1:
+          return ExpectRecord(stmt::ExpectRecord::Trace::Device, true);
+        case 2:
+          return ExpectRecord(stmt::ExpectRecord::Trace::AvInput, true);
+        default:
+          return stmt::ExpectMessageBox{false, {}};
       }
     }
     switch (what) {
-      case 0: return ExpectLog(false);
-      case 1: return ExpectWindow();
-      case 2: return ExpectRecord(stmt::ExpectRecord::Trace::Device, false);
-      case 3: return ExpectRecord(stmt::ExpectRecord::Trace::AvInput, false);
+      case 0:
+        return ExpectLog(false);
+      case 1:
+        return ExpectWindow();
+      case 2:
+        return ExpectRecord(stmt::ExpectRecord::Trace::Device, false);
+      case 3:
+        return ExpectRecord(stmt::ExpectRecord::Trace::AvInput, false);
       case 4: {
         static constexpr std::string_view kStates[] = {"closed", "opened", "configured", "running"};
-        return stmt::ExpectPin{std::string(kStates[Choice({"closed", "opened", "configured", "running"}, "a pin state")])};
+        return stmt::ExpectPin{
+            std::string(kStates[Choice({"closed", "opened", "configured", "running"}, "a pin state")])};
       }
       case 5: {
         stmt::ExpectRegistry registry;
@@ -672,8 +708,10 @@ class LineParser {
         registry.value = RegistryData();
         return registry;
       }
-      case 6: return ExpectPeer();
-      case 7: return stmt::ExpectText{std::nullopt, String("the text")};
+      case 6:
+        return ExpectPeer();
+      case 7:
+        return stmt::ExpectText{std::nullopt, String("the text")};
       case 8: {
         stmt::ExpectPixel pixel;
         pixel.at = PointArg();
@@ -694,25 +732,34 @@ class LineParser {
         Require("matches");
         screen.png = Resolve(StringToken("the PNG file").text);
         while (!AtEnd()) {
-          if (Accept("region")) screen.area = RectArg();
-          else if (Accept("tolerance")) screen.tolerance = static_cast<int>(Integer("a tolerance", 0, 255));
-          else if (Accept("allow")) screen.allowedPercent = Percent();
-          else Fail(*Peek(), "expected 'region', 'tolerance' or 'allow', found '" + Peek()->text + "'");
+          if (Accept("region"))
+            screen.area = RectArg();
+          else if (Accept("tolerance"))
+            screen.tolerance = static_cast<int>(Integer("a tolerance", 0, 255));
+          else if (Accept("allow"))
+            screen.allowedPercent = Percent();
+          else
+            Fail(*Peek(), "expected 'region', 'tolerance' or 'allow', found '" + Peek()->text + "'");
         }
         return screen;
       }
-      case 11: return ExpectProcess();
+      case 11:
+        return ExpectProcess();
       case 12: {
         stmt::ExpectMessageBox box;
         if (!AtEnd()) box.text = String("the message box's text");
         return box;
       }
-      case 13: return stmt::ExpectPanel{Choice({"shown", "hidden"}, "shown or hidden") == 0};
+      case 13:
+        return stmt::ExpectPanel{Choice({"shown", "hidden"}, "shown or hidden") == 0};
       case 14: {
         stmt::ExpectTime time;
-        if (Accept("=")) time.op = stmt::ExpectTime::Op::Equal;
-        else if (Accept(">=")) time.op = stmt::ExpectTime::Op::AtLeast;
-        else if (Accept("<=")) time.op = stmt::ExpectTime::Op::AtMost;
+        if (Accept("="))
+          time.op = stmt::ExpectTime::Op::Equal;
+        else if (Accept(">="))
+          time.op = stmt::ExpectTime::Op::AtLeast;
+        else if (Accept("<="))
+          time.op = stmt::ExpectTime::Op::AtMost;
         time.ms = FinalDuration("a unit time");
         return time;
       }
@@ -756,8 +803,10 @@ class LineParser {
     for (const auto& text : log.texts)
       if (text.empty()) Fail(line_.tokens[pos_ - 1], "an empty text matches every line");
     while (!AtEnd()) {
-      if (Accept("whole")) log.whole = true;
-      else if (Accept("from")) log.process = TextToken("a process (Backeye.exe)").wide;
+      if (Accept("whole"))
+        log.whole = true;
+      else if (Accept("from"))
+        log.process = TextToken("a process (Backeye.exe)").wide;
       else if (Accept("since")) {
         Require("boot");
         log.sinceBoot = true;
@@ -785,9 +834,9 @@ class LineParser {
       } else if (Accept("rect")) {
         window.rect = RectArg();
       } else {
-        window.states.push_back(kStates[Choice({"exists", "gone", "visible", "hidden", "topmost", "not-topmost",
-                                                "foreground", "not-foreground"},
-                                               "a window state")]);
+        window.states.push_back(kStates[Choice(
+            {"exists", "gone", "visible", "hidden", "topmost", "not-topmost", "foreground", "not-foreground"},
+            "a window state")]);
       }
     }
     if (window.states.empty() && !window.text && !window.rect)
@@ -842,7 +891,8 @@ class LineParser {
 
   void DefinePoint() {
     const Token& name = Next("the point's name");
-    if (name.kind != Token::Kind::Word || name.text.empty() || !(std::isalpha(static_cast<unsigned char>(name.text[0])) || name.text[0] == '_'))
+    if (name.kind != Token::Kind::Word || name.text.empty() ||
+        !(std::isalpha(static_cast<unsigned char>(name.text[0])) || name.text[0] == '_'))
       Fail(name, "a point's name starts with a letter");
     Point point;
     point.x = static_cast<int>(Integer("x", -32768, 32767));
@@ -906,11 +956,13 @@ void CheckOrder(const std::vector<Statement>& statements, Context& context) {
     const Kind kind = KindOf(statement.body);
     if (kind == Kind::SetUp && firstAction) {
       const bool boot = std::holds_alternative<stmt::Boot>(statement.body);
-      AddError(context, ScriptError{statement.where,
-                                    (boot ? std::string("the unit has already booted") : std::string("set-up comes before the first action")) +
-                                        " (at line " + std::to_string(firstAction->where.line) +
-                                        (firstAction->where.file == statement.where.file ? "" : " of " + firstAction->where.file) +
-                                        ")"});
+      AddError(context, ScriptError{statement.where, (boot ? std::string("the unit has already booted")
+                                                           : std::string("set-up comes before the first action")) +
+                                                         " (at line " + std::to_string(firstAction->where.line) +
+                                                         (firstAction->where.file == statement.where.file
+                                                              ? ""
+                                                              : " of " + firstAction->where.file) +
+                                                         ")"});
     }
     if (kind == Kind::Action || kind == Kind::Check || std::holds_alternative<stmt::Boot>(statement.body))
       if (!firstAction) firstAction = &statement;
@@ -968,7 +1020,8 @@ ParseResult ParseScript(std::string_view source, const std::string& file, const 
   ParseInto(source, file, context, result.script.statements);
   CheckOrder(result.script.statements, context);
   if (result.errors.size() >= kMaxErrors)
-    result.errors.back().message += " (and more errors after it; the first " + std::to_string(kMaxErrors) + " are shown)";
+    result.errors.back().message +=
+        " (and more errors after it; the first " + std::to_string(kMaxErrors) + " are shown)";
   return result;
 }
 

@@ -34,8 +34,10 @@ bool AppendRegText(std::string& text, const RegistryPath& path, const std::optio
     *error = "a registry key set before boot cannot hold a line break or ']'";
     return false;
   }
-  if (path.name.empty()) entry += "@";
-  else if (!Quoted(entry, path.name, error)) return false;
+  if (path.name.empty())
+    entry += "@";
+  else if (!Quoted(entry, path.name, error))
+    return false;
   entry += "=";
   if (!value) {
     entry += "-";

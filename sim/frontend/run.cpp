@@ -67,7 +67,8 @@ int RunCommand(const CommandLine& line) {
     }
     // Screenshots of each script go into a folder named after it.
     RunOptions options = BaseOptions(line, shots / std::filesystem::path(file).stem());
-    const std::string counter = line.files.size() > 1 ? "[" + std::to_string(i + 1) + "/" + std::to_string(line.files.size()) + "] " : "";
+    const std::string counter =
+        line.files.size() > 1 ? "[" + std::to_string(i + 1) + "/" + std::to_string(line.files.size()) + "] " : "";
     Target* current = nullptr;
     options.onStatement = [&](const Statement& statement, size_t) {
       console.Progress(counter + file + ":" + std::to_string(statement.where.line) +
@@ -86,7 +87,8 @@ int RunCommand(const CommandLine& line) {
     };
     Runner runner(parsed->script, BootUnit, options);
     const RunReport& report = runner.Run();
-    const std::string summary = std::to_string(report.checks) + " checks, unit time " + std::to_string(report.unitTime) + " ms";
+    const std::string summary =
+        std::to_string(report.checks) + " checks, unit time " + std::to_string(report.unitTime) + " ms";
     if (report.passed()) {
       console.Line("PASS  " + file + "  (" + summary + ")");
     } else {

@@ -20,10 +20,14 @@ std::string Ms(uint64_t ms) { return std::to_string(ms) + " ms"; }
 
 std::string WindowName(const WindowRef& window) {
   switch (window.by) {
-    case WindowRef::By::Class: return "class " + Quote(window.className);
-    case WindowRef::By::Title: return "title " + Quote(window.title);
-    case WindowRef::By::ClassAndTitle: return "class " + Quote(window.className) + " title " + Quote(window.title);
-    default: return Quote(window.className);
+    case WindowRef::By::Class:
+      return "class " + Quote(window.className);
+    case WindowRef::By::Title:
+      return "title " + Quote(window.title);
+    case WindowRef::By::ClassAndTitle:
+      return "class " + Quote(window.className) + " title " + Quote(window.title);
+    default:
+      return Quote(window.className);
   }
 }
 
@@ -40,7 +44,8 @@ std::string FieldsText(const std::vector<FieldMatch>& fields) {
 std::string ValueText(const std::optional<RegistryValue>& value) {
   if (!value) return "missing";
   switch (value->type) {
-    case RegistryValue::Type::String: return "string " + Quote(value->string);
+    case RegistryValue::Type::String:
+      return "string " + Quote(value->string);
     case RegistryValue::Type::Binary: {
       std::string out = "hex:";
       char byte[4];
@@ -61,23 +66,34 @@ std::string ValueText(const std::optional<RegistryValue>& value) {
 bool SameValue(const RegistryValue& a, const RegistryValue& b) {
   if (a.type != b.type) return false;
   switch (a.type) {
-    case RegistryValue::Type::String: return a.string == b.string;
-    case RegistryValue::Type::Binary: return a.binary == b.binary;
-    default: return a.dword == b.dword;
+    case RegistryValue::Type::String:
+      return a.string == b.string;
+    case RegistryValue::Type::Binary:
+      return a.binary == b.binary;
+    default:
+      return a.dword == b.dword;
   }
 }
 
 std::string StateName(stmt::ExpectWindow::State state) {
   using S = stmt::ExpectWindow::State;
   switch (state) {
-    case S::Exists: return "exists";
-    case S::Gone: return "gone";
-    case S::Visible: return "visible";
-    case S::Hidden: return "hidden";
-    case S::Topmost: return "topmost";
-    case S::NotTopmost: return "not-topmost";
-    case S::Foreground: return "foreground";
-    default: return "not-foreground";
+    case S::Exists:
+      return "exists";
+    case S::Gone:
+      return "gone";
+    case S::Visible:
+      return "visible";
+    case S::Hidden:
+      return "hidden";
+    case S::Topmost:
+      return "topmost";
+    case S::NotTopmost:
+      return "not-topmost";
+    case S::Foreground:
+      return "foreground";
+    default:
+      return "not-foreground";
   }
 }
 
@@ -122,7 +138,8 @@ bool Runner::Boot() {
   if (finished_) return false;
   for (const Statement& statement : script_.statements) {
     if (InteractiveOnly(statement.body) && !options_.interactive) {
-      report_.error = ScriptError{statement.where, "'" + statement.source + "' needs the window of unitsim interactive"};
+      report_.error =
+          ScriptError{statement.where, "'" + statement.source + "' needs the window of unitsim interactive"};
       finished_ = true;
       return false;
     }
@@ -145,8 +162,8 @@ bool Runner::Boot() {
   std::string error;
   target_ = factory_(image_, &error);
   if (!target_) {
-    const Location where = next_ < script_.statements.size() ? script_.statements[next_].where
-                                                              : Location{script_.name, 0, 0};
+    const Location where =
+        next_ < script_.statements.size() ? script_.statements[next_].where : Location{script_.name, 0, 0};
     report_.error = ScriptError{where, "the unit did not boot: " + error};
     finished_ = true;
     return false;
@@ -174,10 +191,18 @@ struct Runner::SetUpVisitor {
   }
   Status operator()(const stmt::Board& board) {
     switch (board.what) {
-      case stmt::Board::What::NoMultimediaDevice: runner.image_.multimediaDevice = false; break;
-      case stmt::Board::What::NoTaskbar: runner.image_.taskbar = false; break;
-    case stmt::Board::What::NoInputPanel: runner.image_.inputPanel = false; break;
-      case stmt::Board::What::RefuseEvent: runner.image_.refusedEvents.insert(board.event); break;
+      case stmt::Board::What::NoMultimediaDevice:
+        runner.image_.multimediaDevice = false;
+        break;
+      case stmt::Board::What::NoTaskbar:
+        runner.image_.taskbar = false;
+        break;
+      case stmt::Board::What::NoInputPanel:
+        runner.image_.inputPanel = false;
+        break;
+      case stmt::Board::What::RefuseEvent:
+        runner.image_.refusedEvents.insert(board.event);
+        break;
     }
     return {};
   }
@@ -206,9 +231,7 @@ struct Runner::SetUpVisitor {
   Status operator()(const auto&) { return "not a set-up statement"; }
 };
 
-Status Runner::SetUp(const Statement& statement) {
-  return std::visit(SetUpVisitor{*this}, statement.body);
-}
+Status Runner::SetUp(const Statement& statement) { return std::visit(SetUpVisitor{*this}, statement.body); }
 
 bool Runner::Advance() {
   if (finished_) return false;
@@ -379,7 +402,8 @@ struct Runner::ActionVisitor {
       return;
     }
     unit::gdi::Surface screen = target.Screen();
-    if (shot.area) screen = unit::gdi::Crop(screen, RECT{shot.area->left, shot.area->top, shot.area->right, shot.area->bottom});
+    if (shot.area)
+      screen = unit::gdi::Crop(screen, RECT{shot.area->left, shot.area->top, shot.area->right, shot.area->bottom});
     std::error_code error;
     std::filesystem::create_directories(runner.options_.shotsFolder, error);
     const auto path = runner.options_.shotsFolder / shot.name;
@@ -433,9 +457,7 @@ Runner::Outcome Runner::Action(const Statement& statement) {
   return Outcome::Next;
 }
 
-std::string Runner::StepDescription() const {
-  return "the step that began at " + Ms(stepTime_);
-}
+std::string Runner::StepDescription() const { return "the step that began at " + Ms(stepTime_); }
 
 std::string Runner::StepLines(size_t from, size_t limit) const {
   const auto& log = target_->Log();
@@ -464,7 +486,8 @@ struct Runner::CheckVisitor {
   void operator()(const stmt::ExpectPin& expect) {
     const std::string state = target.PinState();
     if (state != expect.state)
-      runner.Failed(statement, "the camera pin " + expect.state, state.empty() ? "no multimedia device" : "the pin " + state);
+      runner.Failed(statement, "the camera pin " + expect.state,
+                    state.empty() ? "no multimedia device" : "the pin " + state);
   }
   void operator()(const stmt::ExpectText& expect) {
     WindowRef window;
@@ -472,7 +495,8 @@ struct Runner::CheckVisitor {
     window.className = u"Notepad";
     auto state = target.FindWindow(expect.window.value_or(window));
     if (!state) return runner.Failed(statement, "the text " + Quote(expect.text), "no text application running");
-    if (state->title != expect.text) runner.Failed(statement, "the text " + Quote(expect.text), "the text " + Quote(state->title));
+    if (state->title != expect.text)
+      runner.Failed(statement, "the text " + Quote(expect.text), "the text " + Quote(state->title));
   }
   void operator()(const stmt::ExpectPixel& expect) {
     runner.CheckPixels(statement, Rect{expect.at.x, expect.at.y, expect.at.x + 1, expect.at.y + 1}, expect.colour,
@@ -487,7 +511,9 @@ struct Runner::CheckVisitor {
       if (text) runner.Failed(statement, "no message box", "a message box saying " + Quote(*text));
       return;
     }
-    if (!text) return runner.Failed(statement, "a message box" + (expect.text.empty() ? "" : " saying " + Quote(expect.text)), "none");
+    if (!text)
+      return runner.Failed(statement, "a message box" + (expect.text.empty() ? "" : " saying " + Quote(expect.text)),
+                           "none");
     if (!expect.text.empty() && *text != expect.text)
       runner.Failed(statement, "a message box saying " + Quote(expect.text), "one saying " + Quote(*text));
   }
@@ -500,7 +526,9 @@ struct Runner::CheckVisitor {
   void operator()(const stmt::ExpectTime& expect) {
     const uint64_t now = target.Now();
     using Op = stmt::ExpectTime::Op;
-    const bool ok = expect.op == Op::Equal ? now == expect.ms : expect.op == Op::AtLeast ? now >= expect.ms : now <= expect.ms;
+    const bool ok = expect.op == Op::Equal     ? now == expect.ms
+                    : expect.op == Op::AtLeast ? now >= expect.ms
+                                               : now <= expect.ms;
     const char* op = expect.op == Op::Equal ? "" : expect.op == Op::AtLeast ? "at least " : "at most ";
     if (!ok) runner.Failed(statement, "unit time " + std::string(op) + Ms(expect.ms), Ms(now));
   }
@@ -513,8 +541,8 @@ struct Runner::CheckVisitor {
       if (difference.differing)
         runner.Failed(statement, "the window showing the unit's screen",
                       std::to_string(difference.differing) + " pixels differ; the first at " +
-                          std::to_string(difference.first->x) + " " + std::to_string(difference.first->y) +
-                          " shows " + ColourText(difference.found) + " for " + ColourText(difference.expected));
+                          std::to_string(difference.first->x) + " " + std::to_string(difference.first->y) + " shows " +
+                          ColourText(difference.found) + " for " + ColourText(difference.expected));
       return;
     }
     const Point at = *expect.at;
@@ -584,7 +612,9 @@ void Runner::CheckRecord(const Statement& statement, const stmt::ExpectRecord& e
   const std::string what = device ? "a device request" : "an AvInputNotify call";
 
   auto describe = [&](size_t from) {
-    if (from >= trace.size()) return std::string("none in ") + StepDescription() + (from > stepFrom ? " after the ones earlier checks found" : "");
+    if (from >= trace.size())
+      return std::string("none in ") + StepDescription() +
+             (from > stepFrom ? " after the ones earlier checks found" : "");
     std::string out;
     for (size_t i = from; i < trace.size(); ++i) out += (out.empty() ? "" : "\n") + trace[i].description;
     return out;
@@ -635,14 +665,30 @@ void Runner::CheckWindow(const Statement& statement, const stmt::ExpectWindow& e
   for (S s : expect.states) {
     bool ok = true;
     switch (s) {
-      case S::Exists: ok = true; break;
-      case S::Gone: ok = false; break;
-      case S::Visible: ok = state->visible; break;
-      case S::Hidden: ok = !state->visible; break;
-      case S::Topmost: ok = state->topmost; break;
-      case S::NotTopmost: ok = !state->topmost; break;
-      case S::Foreground: ok = state->foreground; break;
-      case S::NotForeground: ok = !state->foreground; break;
+      case S::Exists:
+        ok = true;
+        break;
+      case S::Gone:
+        ok = false;
+        break;
+      case S::Visible:
+        ok = state->visible;
+        break;
+      case S::Hidden:
+        ok = !state->visible;
+        break;
+      case S::Topmost:
+        ok = state->topmost;
+        break;
+      case S::NotTopmost:
+        ok = !state->topmost;
+        break;
+      case S::Foreground:
+        ok = state->foreground;
+        break;
+      case S::NotForeground:
+        ok = !state->foreground;
+        break;
     }
     if (!ok) wrong += (wrong.empty() ? "" : ", ") + std::string("not ") + StateName(s);
   }
@@ -671,7 +717,8 @@ void Runner::CheckPeer(const Statement& statement, const stmt::ExpectPeer& expec
     if (!line.text.starts_with(prefix)) return false;
     const std::u16string rest = line.text.substr(prefix.size());
     if (expect.message.empty())
-      return rest.starts_with(u"WM_AVIN_BEGIN ") || rest.starts_with(u"WM_AVIN_END ") || rest.starts_with(u"MTK3351_AV-IN ");
+      return rest.starts_with(u"WM_AVIN_BEGIN ") || rest.starts_with(u"WM_AVIN_END ") ||
+             rest.starts_with(u"MTK3351_AV-IN ");
     if (!rest.starts_with(expect.message + u" ")) return false;
     if (!expect.wParam) return true;
     return rest.substr(expect.message.size() + 1).starts_with(unit::ToUtf16(std::to_string(*expect.wParam)) + u" at ");
@@ -683,7 +730,8 @@ void Runner::CheckPeer(const Statement& statement, const stmt::ExpectPeer& expec
   if (expect.wParam) message += " " + std::to_string(*expect.wParam);
   if (expect.negate) {
     if (found != unit::DebugLog::npos)
-      Failed(statement, std::string(peer->name) + " not receiving " + message + " in " + StepDescription(), QuoteLine(log[found]));
+      Failed(statement, std::string(peer->name) + " not receiving " + message + " in " + StepDescription(),
+             QuoteLine(log[found]));
     return;
   }
   if (found != unit::DebugLog::npos) return;
@@ -698,8 +746,8 @@ void Runner::CheckPixels(const Statement& statement, Rect area, Colour colour, i
   const unit::gdi::Surface screen = target_->Screen();
   if (area.left < 0 || area.top < 0 || area.right > screen.width() || area.bottom > screen.height() ||
       area.right <= area.left || area.bottom <= area.top)
-    return Failed(statement, "a region on the screen", "the screen is " + std::to_string(screen.width()) + " x " +
-                                                           std::to_string(screen.height()));
+    return Failed(statement, "a region on the screen",
+                  "the screen is " + std::to_string(screen.width()) + " x " + std::to_string(screen.height()));
   const std::string colourText = ColourText(OnPanel(colour));
   size_t differing = 0;
   std::optional<std::pair<Point, Colour>> first;
@@ -723,7 +771,8 @@ void Runner::CheckPixels(const Statement& statement, Rect area, Colour colour, i
 void Runner::CheckScreen(const Statement& statement, const stmt::ExpectScreen& expect) {
   unit::gdi::Surface screen = target_->Screen();
   if (expect.area)
-    screen = unit::gdi::Crop(screen, RECT{expect.area->left, expect.area->top, expect.area->right, expect.area->bottom});
+    screen =
+        unit::gdi::Crop(screen, RECT{expect.area->left, expect.area->top, expect.area->right, expect.area->bottom});
   if (options_.updateReferences) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(expect.png).parent_path(), error);
@@ -731,12 +780,14 @@ void Runner::CheckScreen(const Statement& statement, const stmt::ExpectScreen& e
     return;
   }
   auto reference = unit::gdi::ReadPng(expect.png);
-  if (!reference) return Failed(statement, "the picture " + expect.png, "it cannot be read (run with --update-references to make it)");
+  if (!reference)
+    return Failed(statement, "the picture " + expect.png,
+                  "it cannot be read (run with --update-references to make it)");
   const PictureDifference difference = ComparePictures(screen, *reference, expect.tolerance);
   std::string found;
   if (!difference.sameSize) {
-    found = "a picture of " + std::to_string(screen.width()) + " x " + std::to_string(screen.height()) + ", the file holds " +
-            std::to_string(reference->width()) + " x " + std::to_string(reference->height());
+    found = "a picture of " + std::to_string(screen.width()) + " x " + std::to_string(screen.height()) +
+            ", the file holds " + std::to_string(reference->width()) + " x " + std::to_string(reference->height());
   } else if (difference.differing * 100.0 > expect.allowedPercent * difference.total && difference.differing) {
     char share[32];
     std::snprintf(share, sizeof share, "%.3f%%", difference.differing * 100.0 / difference.total);
@@ -755,7 +806,9 @@ void Runner::CheckScreen(const Statement& statement, const stmt::ExpectScreen& e
       report_.screenshots.push_back(actual);
     }
   }
-  Failed(statement, "the screen as in " + expect.png + (expect.tolerance ? " within " + std::to_string(expect.tolerance) : ""), found);
+  Failed(statement,
+         "the screen as in " + expect.png + (expect.tolerance ? " within " + std::to_string(expect.tolerance) : ""),
+         found);
 }
 
 void Runner::CheckProcess(const Statement& statement, const stmt::ExpectProcess& expect) {
@@ -764,8 +817,10 @@ void Runner::CheckProcess(const Statement& statement, const stmt::ExpectProcess&
   std::vector<uint32_t> exitCodes;
   for (const auto& process : processes) {
     if (!unit::EqualsNoCase(process.name, expect.name)) continue;
-    if (process.running) ++running;
-    else exitCodes.push_back(process.exitCode);
+    if (process.running)
+      ++running;
+    else
+      exitCodes.push_back(process.exitCode);
   }
   const std::string name = Utf8(expect.name);
   auto codes = [&] {
@@ -777,17 +832,22 @@ void Runner::CheckProcess(const Statement& statement, const stmt::ExpectProcess&
   switch (expect.state) {
     case S::Running:
       if (expect.count ? running != *expect.count : running == 0)
-        Failed(statement, expect.count ? std::to_string(*expect.count) + " instance(s) of " + name + " running" : name + " running",
-               std::to_string(running) + " running");
+        Failed(
+            statement,
+            expect.count ? std::to_string(*expect.count) + " instance(s) of " + name + " running" : name + " running",
+            std::to_string(running) + " running");
       return;
     case S::NotRunning:
       if (running) Failed(statement, name + " not running", std::to_string(running) + " running");
       return;
     case S::Exited: {
-      const bool ok = expect.exitCode ? std::find(exitCodes.begin(), exitCodes.end(), *expect.exitCode) != exitCodes.end()
-                                      : !exitCodes.empty();
+      const bool ok = expect.exitCode
+                          ? std::find(exitCodes.begin(), exitCodes.end(), *expect.exitCode) != exitCodes.end()
+                          : !exitCodes.empty();
       if (!ok)
-        Failed(statement, "an instance of " + name + " that ended" + (expect.exitCode ? " with " + std::to_string(*expect.exitCode) : ""),
+        Failed(statement,
+               "an instance of " + name + " that ended" +
+                   (expect.exitCode ? " with " + std::to_string(*expect.exitCode) : ""),
                exitCodes.empty() ? "none has ended" : "ended with " + codes());
       return;
     }

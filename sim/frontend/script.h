@@ -105,7 +105,7 @@ struct Registry {
   std::optional<RegistryValue> value;  // none: the value is deleted
 };
 struct File {
-  std::u16string unitPath;        // "\APP\Options.txt"
+  std::u16string unitPath;           // "\APP\Options.txt"
   std::optional<std::string> bytes;  // none: the file is deleted
 };
 
@@ -177,9 +177,9 @@ struct Note {
 struct ExpectLog {
   std::vector<std::u16string> texts;  // more than one: in this order
   bool negate = false;
-  bool whole = false;      // the line equals the text rather than holding it
-  bool sinceBoot = false;  // look at the whole log, not only this step
-  std::u16string process;  // only lines of this process
+  bool whole = false;          // the line equals the text rather than holding it
+  bool sinceBoot = false;      // look at the whole log, not only this step
+  std::u16string process;      // only lines of this process
   std::optional<uint64_t> at;  // the line was written at this unit time
   std::optional<int> count;    // the step holds exactly this many such lines
 };
@@ -209,7 +209,7 @@ struct ExpectRegistry {
 struct ExpectPeer {
   std::string name;
   bool negate = false;
-  std::u16string message;      // WM_AVIN_BEGIN, WM_AVIN_END, MTK3351_AV-IN; empty with negate: nothing
+  std::u16string message;  // WM_AVIN_BEGIN, WM_AVIN_END, MTK3351_AV-IN; empty with negate: nothing
   std::optional<uint32_t> wParam;
 };
 struct ExpectText {

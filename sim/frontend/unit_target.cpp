@@ -20,14 +20,20 @@ namespace {
 
 HKEY RootKey(RegistryRoot root) {
   switch (root) {
-    case RegistryRoot::CurrentUser: return HKEY_CURRENT_USER;
-    case RegistryRoot::ClassesRoot: return HKEY_CLASSES_ROOT;
-    case RegistryRoot::Users: return HKEY_USERS;
-    default: return HKEY_LOCAL_MACHINE;
+    case RegistryRoot::CurrentUser:
+      return HKEY_CURRENT_USER;
+    case RegistryRoot::ClassesRoot:
+      return HKEY_CLASSES_ROOT;
+    case RegistryRoot::Users:
+      return HKEY_USERS;
+    default:
+      return HKEY_LOCAL_MACHINE;
   }
 }
 
-std::string Error(const char* what, uint32_t code) { return std::string(what) + " (error " + std::to_string(code) + ")"; }
+std::string Error(const char* what, uint32_t code) {
+  return std::string(what) + " (error " + std::to_string(code) + ")";
+}
 
 class UnitTarget final : public Target {
  public:
@@ -56,16 +62,20 @@ class UnitTarget final : public Target {
     UINT number = message.message.number;
     if (!message.message.registered.empty()) number = RegisterWindowMessageW(message.message.registered.c_str());
     if (message.broadcast) {
-      if (!PostMessageW(HWND_BROADCAST, number, message.wParam, message.lParam)) return Error("the broadcast failed", GetLastError());
+      if (!PostMessageW(HWND_BROADCAST, number, message.wParam, message.lParam))
+        return Error("the broadcast failed", GetLastError());
       return {};
     }
     HWND window = Find(message.window);
-    if (!window) return "no window " + unit::ToUtf8(message.window.className.empty() ? message.window.title : message.window.className);
+    if (!window)
+      return "no window " +
+             unit::ToUtf8(message.window.className.empty() ? message.window.title : message.window.className);
     if (message.send) {
       SendMessageW(window, number, message.wParam, message.lParam);
       return {};
     }
-    if (!PostMessageW(window, number, message.wParam, message.lParam)) return Error("the message was not posted", GetLastError());
+    if (!PostMessageW(window, number, message.wParam, message.lParam))
+      return Error("the message was not posted", GetLastError());
     return {};
   }
 
@@ -105,29 +115,51 @@ class UnitTarget final : public Target {
   Status Camera(stmt::Camera::What what) override {
     sim::CameraDriver& camera = unit_->camera();
     switch (what) {
-      case stmt::Camera::What::PlugIn: camera.PlugIn(); break;
-      case stmt::Camera::What::PlugOut: camera.PlugOut(); break;
-      case stmt::Camera::What::PictureFound: camera.PictureFound(); break;
-      case stmt::Camera::What::PictureLost: camera.PictureLost(); break;
-      case stmt::Camera::What::Resume: camera.SignalResume(); break;
+      case stmt::Camera::What::PlugIn:
+        camera.PlugIn();
+        break;
+      case stmt::Camera::What::PlugOut:
+        camera.PlugOut();
+        break;
+      case stmt::Camera::What::PictureFound:
+        camera.PictureFound();
+        break;
+      case stmt::Camera::What::PictureLost:
+        camera.PictureLost();
+        break;
+      case stmt::Camera::What::Resume:
+        camera.SignalResume();
+        break;
     }
     return {};
   }
 
   Status Display(const stmt::Display& display) override {
     switch (display.what) {
-      case stmt::Display::What::DirectDrawStart: unit_->display().DirectDrawStart(); break;
-      case stmt::Display::What::DirectDrawStop: unit_->display().DirectDrawStop(); break;
-      case stmt::Display::What::WakeTime: unit_->display().SetWakeTime(display.ms); break;
+      case stmt::Display::What::DirectDrawStart:
+        unit_->display().DirectDrawStart();
+        break;
+      case stmt::Display::What::DirectDrawStop:
+        unit_->display().DirectDrawStop();
+        break;
+      case stmt::Display::What::WakeTime:
+        unit_->display().SetWakeTime(display.ms);
+        break;
     }
     return {};
   }
 
   Status Power(stmt::Power::What what) override {
     switch (what) {
-      case stmt::Power::What::Suspend: unit_->Suspend(); break;
-      case stmt::Power::What::Resume: unit_->Resume(); break;
-      case stmt::Power::What::Off: unit_->PowerOff(); break;
+      case stmt::Power::What::Suspend:
+        unit_->Suspend();
+        break;
+      case stmt::Power::What::Resume:
+        unit_->Resume();
+        break;
+      case stmt::Power::What::Off:
+        unit_->PowerOff();
+        break;
       case stmt::Power::What::Key:
         // The unit's key driver tells the camera viewer, the one program that listens for the key;
         // with no viewer running the press goes nowhere.
@@ -142,10 +174,14 @@ class UnitTarget final : public Target {
     const sim::mdk::Device* device = unit_->multimedia();
     if (!device) return {};
     switch (device->pin()) {
-      case sim::mdk::PinState::Opened: return "opened";
-      case sim::mdk::PinState::Configured: return "configured";
-      case sim::mdk::PinState::Running: return "running";
-      default: return "closed";
+      case sim::mdk::PinState::Opened:
+        return "opened";
+      case sim::mdk::PinState::Configured:
+        return "configured";
+      case sim::mdk::PinState::Running:
+        return "running";
+      default:
+        return "closed";
     }
   }
 
@@ -171,11 +207,14 @@ class UnitTarget final : public Target {
     for (const auto& call : unit::board::AvInput::Of(unit_->kernel()).calls()) {
       TracedRecord record;
       record.time = call.time;
-      record.fields = {{"Reserved", call.reserved}, {"Code", call.code}, {"Param", call.param},
-                       {"Flags", call.flags}, {"Process", call.processId}};
+      record.fields = {{"Reserved", call.reserved},
+                       {"Code", call.code},
+                       {"Param", call.param},
+                       {"Flags", call.flags},
+                       {"Process", call.processId}};
       char text[96];
-      std::snprintf(text, sizeof text, "%llu ms AvInputNotify(%u, 0x%X, %u, %u)", static_cast<unsigned long long>(call.time),
-                    call.reserved, call.code, call.param, call.flags);
+      std::snprintf(text, sizeof text, "%llu ms AvInputNotify(%u, 0x%X, %u, %u)",
+                    static_cast<unsigned long long>(call.time), call.reserved, call.code, call.param, call.flags);
       record.description = text;
       out.push_back(std::move(record));
     }
@@ -187,10 +226,18 @@ class UnitTarget final : public Target {
     if (!panel) return "the input panel manager is not running (launch SipManager.exe)";
     UINT message = sip::kShow;
     switch (what) {
-      case stmt::Sip::What::Show: message = sip::kShow; break;
-      case stmt::Sip::What::Hide: message = sip::kHide; break;
-      case stmt::Sip::What::On: message = sip::kOn; break;
-      case stmt::Sip::What::Off: message = sip::kOff; break;
+      case stmt::Sip::What::Show:
+        message = sip::kShow;
+        break;
+      case stmt::Sip::What::Hide:
+        message = sip::kHide;
+        break;
+      case stmt::Sip::What::On:
+        message = sip::kOn;
+        break;
+      case stmt::Sip::What::Off:
+        message = sip::kOff;
+        break;
     }
     if (!SendMessageW(panel, message, 0, 0)) return "the input panel refused (no input method loaded?)";
     return {};
@@ -204,12 +251,23 @@ class UnitTarget final : public Target {
 
   Status Pen(stmt::Pen::What what, Point at) override {
     switch (what) {
-      case stmt::Pen::What::Tap: unit::windows::Tap(at.x, at.y); break;
-      case stmt::Pen::What::DoubleTap: unit::windows::DoubleTap(at.x, at.y); break;
-      case stmt::Pen::What::Down: unit::windows::PenDown(at.x, at.y); break;
-      case stmt::Pen::What::Move: unit::windows::PenMove(at.x, at.y); break;
-      case stmt::Pen::What::Up: unit::windows::PenUp(at.x, at.y); break;
-      case stmt::Pen::What::Drag: return "a drag is made of down, moves and up";
+      case stmt::Pen::What::Tap:
+        unit::windows::Tap(at.x, at.y);
+        break;
+      case stmt::Pen::What::DoubleTap:
+        unit::windows::DoubleTap(at.x, at.y);
+        break;
+      case stmt::Pen::What::Down:
+        unit::windows::PenDown(at.x, at.y);
+        break;
+      case stmt::Pen::What::Move:
+        unit::windows::PenMove(at.x, at.y);
+        break;
+      case stmt::Pen::What::Up:
+        unit::windows::PenUp(at.x, at.y);
+        break;
+      case stmt::Pen::What::Drag:
+        return "a drag is made of down, moves and up";
     }
     return {};
   }
@@ -265,8 +323,10 @@ class UnitTarget final : public Target {
   }
 
   Status WriteFile(const std::u16string& unitPath, const std::optional<std::string>& bytes) override {
-    if (bytes) unit_->WriteFile(unitPath, *bytes);
-    else unit_->RemoveFile(unitPath);
+    if (bytes)
+      unit_->WriteFile(unitPath, *bytes);
+    else
+      unit_->RemoveFile(unitPath);
     return {};
   }
 
@@ -277,16 +337,23 @@ class UnitTarget final : public Target {
   HWND Find(const WindowRef& ref) {
     std::vector<HWND> found;
     switch (ref.by) {
-      case WindowRef::By::Class: found = unit::windows::FindWindows(ref.className); break;
-      case WindowRef::By::Title: found = unit::windows::FindWindows(u"", ref.title); break;
-      case WindowRef::By::ClassAndTitle: found = unit::windows::FindWindows(ref.className, ref.title); break;
+      case WindowRef::By::Class:
+        found = unit::windows::FindWindows(ref.className);
+        break;
+      case WindowRef::By::Title:
+        found = unit::windows::FindWindows(u"", ref.title);
+        break;
+      case WindowRef::By::ClassAndTitle:
+        found = unit::windows::FindWindows(ref.className, ref.title);
+        break;
       case WindowRef::By::ClassOrTitle:
         found = unit::windows::FindWindows(ref.className);
         if (found.empty()) found = unit::windows::FindWindows(u"", ref.title);
         break;
     }
     // An empty name would match every window.
-    if ((ref.by == WindowRef::By::Class || ref.by == WindowRef::By::ClassOrTitle) && ref.className.empty()) return nullptr;
+    if ((ref.by == WindowRef::By::Class || ref.by == WindowRef::By::ClassOrTitle) && ref.className.empty())
+      return nullptr;
     return found.empty() ? nullptr : found.front();
   }
 

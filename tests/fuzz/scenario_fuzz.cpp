@@ -34,11 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(!error.message.empty(), "an error says what is wrong");
   }
   for (const auto& statement : first.script.statements)
-    Check(statement.where.line >= 1 && statement.where.column >= 1 && !statement.source.empty(), "a statement has a place");
+    Check(statement.where.line >= 1 && statement.where.column >= 1 && !statement.source.empty(),
+          "a statement has a place");
 
   const unitsim::ParseResult second = unitsim::ParseScript(input, "fuzz/input.scn", reader);
-  Check(second.errors.size() == first.errors.size() && second.script.statements.size() == first.script.statements.size(),
-        "the same bytes read the same");
+  Check(
+      second.errors.size() == first.errors.size() && second.script.statements.size() == first.script.statements.size(),
+      "the same bytes read the same");
   for (size_t i = 0; i < first.errors.size(); ++i)
     Check(first.errors[i].ToString() == second.errors[i].ToString(), "the same errors");
   return 0;

@@ -1,9 +1,9 @@
 // `unitsim` as a tester runs it: its command line, its exit status and what it prints.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
-#include <sys/wait.h>
 
 #include "options.h"
 
@@ -49,7 +49,8 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
     ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << args[0];
     EXPECT_NE(std::get<std::string>(parsed).find(message), std::string::npos) << std::get<std::string>(parsed);
   }
-  auto line = std::get<CommandLine>(ParseCommandLine({"interactive", "--clock=virtual", "--scale", "2", "--quit-after", "500"}));
+  auto line = std::get<CommandLine>(
+      ParseCommandLine({"interactive", "--clock=virtual", "--scale", "2", "--quit-after", "500"}));
   EXPECT_EQ(line.clock, unit::ClockMode::Virtual);
   EXPECT_EQ(line.scale, 2);
   EXPECT_EQ(line.quitAfterMs, 500u);
@@ -76,9 +77,9 @@ TEST(Unitsim, RunReportsEachScriptAndFailsWhenOneFails) {
   EXPECT_NE(run.output.find("FAIL  " + Fixture("fails.scn") + "  (1 failed;"), std::string::npos) << run.output;
   // A failed check: the place, the statement, what was expected, what was found, the unit time.
   EXPECT_NE(run.output.find(Fixture("fails.scn") + ":6:1: check failed: expect window \"Backeye\" visible\n"
-                            "  expected: window \"Backeye\" visible\n"
-                            "  found:    hidden (not visible)\n"
-                            "  at unit time "),
+                                                   "  expected: window \"Backeye\" visible\n"
+                                                   "  found:    hidden (not visible)\n"
+                                                   "  at unit time "),
             std::string::npos)
       << run.output;
   EXPECT_NE(run.output.find(Fixture("bad_syntax.scn") + ":3:8: unknown unit of time 'parsecs'"), std::string::npos)
@@ -93,7 +94,8 @@ TEST(Unitsim, CheckReadsWithoutRunning) {
   Result check = Unitsim("check " + Fixture("passes.scn") + " " + Fixture("bad_syntax.scn"));
   EXPECT_EQ(check.status, 1);
   EXPECT_NE(check.output.find("OK    " + Fixture("passes.scn")), std::string::npos) << check.output;
-  EXPECT_NE(check.output.find("FAIL  " + Fixture("bad_syntax.scn") + "  (2 errors)"), std::string::npos) << check.output;
+  EXPECT_NE(check.output.find("FAIL  " + Fixture("bad_syntax.scn") + "  (2 errors)"), std::string::npos)
+      << check.output;
 }
 
 }  // namespace

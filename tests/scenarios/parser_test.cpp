@@ -1,14 +1,15 @@
 // The scenario language: what the parser makes of a script, and the place and wording of every
 // error, since a tester reads those instead of the C++.
+#include "parser.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 
 #include "lexer.h"
-#include "parser.h"
-#include "regtext.h"
 #include "registry/regfile.h"
+#include "regtext.h"
 
 namespace unitsim {
 namespace {
@@ -130,7 +131,8 @@ TEST(Lexer, CommentsColoursEscapesAndLineEnds) {
 }
 
 TEST(Parser, LogChecksTakeOrderProcessTimeAndCount) {
-  const auto& order = Only<stmt::ExpectLog>(Parse("expect log in order \"a\" \"b\" from Backeye.exe since boot whole\n"));
+  const auto& order =
+      Only<stmt::ExpectLog>(Parse("expect log in order \"a\" \"b\" from Backeye.exe since boot whole\n"));
   EXPECT_EQ(order.texts, (std::vector<std::u16string>{u"a", u"b"}));
   EXPECT_EQ(order.process, u"Backeye.exe");
   EXPECT_TRUE(order.sinceBoot && order.whole && !order.negate);
@@ -171,8 +173,8 @@ TEST(Parser, PointsAreNamedOnceAndSharedWithIncludes) {
 }
 
 TEST(Parser, IncludedFilesReportTheirOwnPlaces) {
-  ParseResult cycle = Parse("include \"a.inc\"\n", {{"dir/a.inc", "suspend\ninclude \"b.inc\"\n"},
-                                                    {"dir/b.inc", "include \"a.inc\"\n"}});
+  ParseResult cycle = Parse("include \"a.inc\"\n",
+                            {{"dir/a.inc", "suspend\ninclude \"b.inc\"\n"}, {"dir/b.inc", "include \"a.inc\"\n"}});
   ASSERT_FALSE(cycle.ok());
   EXPECT_EQ(cycle.errors[0].where.file, "dir/b.inc");
   EXPECT_NE(cycle.errors[0].message.find("includes itself"), std::string::npos);
@@ -217,14 +219,16 @@ TEST(Parser, WindowsAndMessages) {
   EXPECT_TRUE(registered.broadcast);
   EXPECT_EQ(registered.message.registered, u"MTK3351_AV-IN");
 
-  const auto& window = Only<stmt::ExpectWindow>(Parse("expect window \"SIP\" visible not-topmost rect 0 319 465 480\n"));
+  const auto& window =
+      Only<stmt::ExpectWindow>(Parse("expect window \"SIP\" visible not-topmost rect 0 319 465 480\n"));
   EXPECT_EQ(window.window.by, WindowRef::By::ClassOrTitle);
   EXPECT_EQ(window.states, (std::vector<stmt::ExpectWindow::State>{stmt::ExpectWindow::State::Visible,
                                                                    stmt::ExpectWindow::State::NotTopmost}));
   ASSERT_TRUE(window.rect.has_value());
   EXPECT_EQ(window.rect->top, 319);
 
-  const auto& request = Only<stmt::ExpectRecord>(Parse("expect request accepted CtrlCode=CAMERA_PIN_CONFIG Rotation=0x3\n"));
+  const auto& request =
+      Only<stmt::ExpectRecord>(Parse("expect request accepted CtrlCode=CAMERA_PIN_CONFIG Rotation=0x3\n"));
   ASSERT_EQ(request.fields.size(), 3u);
   EXPECT_EQ(request.fields[0].name, "Accepted");
   EXPECT_EQ(request.fields[1].value, 0x20u);
@@ -234,8 +238,12 @@ TEST(Parser, WindowsAndMessages) {
 TEST(Parser, FilesInEachEncoding) {
   const std::pair<const char*, std::string> cases[] = {
       {"file \\a.txt = \"Мир\"\n", "\xD0\x9C\xD0\xB8\xD1\x80"},
-      {"file \\a.txt = utf8-bom \"A\"\n", "\xEF\xBB\xBF" "A"},
-      {"file \\a.txt = utf16le-bom \"A\\r\"\n", std::string("\xFF\xFE" "A\0\r\0", 6)},
+      {"file \\a.txt = utf8-bom \"A\"\n",
+       "\xEF\xBB\xBF"
+       "A"},
+      {"file \\a.txt = utf16le-bom \"A\\r\"\n", std::string("\xFF\xFE"
+                                                            "A\0\r\0",
+                                                            6)},
       {"file \\a.txt = utf16be \"A\"\n", std::string("\0A", 2)},
       {"file \\a.txt = ansi \"\\xC0\\x00\"\n", std::string("\xC0\0", 2)},
   };

@@ -1,11 +1,12 @@
 // The runner's rules, against a recording target: when the unit boots and from what, what a check
 // looks at, what a failed check reports, and what ends a script.
+#include "runner.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "parser.h"
-#include "runner.h"
 
 namespace unitsim {
 namespace {
@@ -50,7 +51,9 @@ class FakeTarget final : public Target {
   Status Launch(const std::u16string& program, const std::u16string&) override {
     return Result("launch " + std::string(program.begin(), program.end()));
   }
-  Status Message(const stmt::Message& message) override { return Result("message " + std::to_string(message.message.number)); }
+  Status Message(const stmt::Message& message) override {
+    return Result("message " + std::to_string(message.message.number));
+  }
   std::optional<WindowState> FindWindow(const WindowRef&) override { return std::nullopt; }
   std::vector<ProcessState> Processes() override { return {}; }
   std::optional<std::u16string> MessageBoxText() override { return std::nullopt; }
@@ -64,7 +67,8 @@ class FakeTarget final : public Target {
   Status Sip(stmt::Sip::What) override { return Result("sip"); }
   std::optional<bool> PanelShown() override { return std::nullopt; }
   Status Pen(stmt::Pen::What what, Point at) override {
-    return Result("pen " + std::to_string(static_cast<int>(what)) + " " + std::to_string(at.x) + "," + std::to_string(at.y));
+    return Result("pen " + std::to_string(static_cast<int>(what)) + " " + std::to_string(at.x) + "," +
+                  std::to_string(at.y));
   }
   Status WriteRegistry(const RegistryPath&, const std::optional<RegistryValue>&) override { return Result("registry"); }
   std::optional<RegistryValue> ReadRegistry(const RegistryPath&) override { return std::nullopt; }
@@ -113,10 +117,10 @@ class RunnerTest : public testing::Test {
 TEST_F(RunnerTest, SetUpMakesTheImageAndTheFirstActionBoots) {
   RunOptions options;
   options.defaultImage = ".";
-  const RunReport& report = Run(
-      "screen 640 400\nboard no-mdk\nboard refuse-event CameraPlugIn\nregistry HKLM\\AVIN \"AvinRote\" = 2\n"
-      "file \\APP\\Options.txt = \"Language=4\"\nlaunch Backeye.exe\nregistry HKLM\\AVIN \"AvinRote\" = 3\n",
-      options);
+  const RunReport& report =
+      Run("screen 640 400\nboard no-mdk\nboard refuse-event CameraPlugIn\nregistry HKLM\\AVIN \"AvinRote\" = 2\n"
+          "file \\APP\\Options.txt = \"Language=4\"\nlaunch Backeye.exe\nregistry HKLM\\AVIN \"AvinRote\" = 3\n",
+          options);
   EXPECT_TRUE(report.passed());
   EXPECT_EQ(image_.width, 640);
   EXPECT_FALSE(image_.multimediaDevice);
@@ -150,7 +154,8 @@ TEST_F(RunnerTest, LogChecksReadTheStepForward) {
       {"expect log \"A\"\nexpect log \"B\"\n", {}},
       {"expect log in order \"A\" \"B\"\n", {}},
       {"expect log \"B\"\nexpect log \"A\"\n",
-       {"4: a line holding \"A\" / it came earlier, before the line the previous check found: 0 ms Backeye.exe: \"A\\r\\n\""}},
+       {"4: a line holding \"A\" / it came earlier, before the line the previous check found: 0 ms Backeye.exe: "
+        "\"A\\r\\n\""}},
       {"expect log \"A\\r\\n\" whole\nexpect log \"A\" whole\n",
        {"4: a line holding \"A\" / 1 line(s) in the step that began at 0 ms, after the ones earlier checks found:\n"
         "0 ms Backeye.exe: \"B\\r\\n\""}},
@@ -164,11 +169,12 @@ TEST_F(RunnerTest, LogChecksReadTheStepForward) {
     EXPECT_EQ(Failures(report), c.failures) << c.checks;
   }
   // The next action begins a new step: lines of the earlier one are no longer seen, unless asked.
-  const RunReport& later = Run(
-      "camera plug-in\nexpect log \"A\"\ncamera plug-out\nexpect no log \"A\"\nexpect log \"C\"\n"
-      "expect log \"A\" since boot\nexpect log \"A\"\n");
+  const RunReport& later =
+      Run("camera plug-in\nexpect log \"A\"\ncamera plug-out\nexpect no log \"A\"\nexpect log \"C\"\n"
+          "expect log \"A\" since boot\nexpect log \"A\"\n");
   EXPECT_EQ(Failures(later),
-            (std::vector<std::string>{"7: a line holding \"A\" / no lines were written after that in the step that began at 0 ms"}));
+            (std::vector<std::string>{
+                "7: a line holding \"A\" / no lines were written after that in the step that began at 0 ms"}));
 }
 
 TEST_F(RunnerTest, AFailedCheckSaysWhereWhatAndWhenAndTheScriptGoesOn) {
@@ -201,20 +207,23 @@ TEST_F(RunnerTest, AutoIdleDragsAndWaits) {
 }
 
 TEST_F(RunnerTest, DeviceRequestsAreFoundInOrderAndTypedFieldsAreNamed) {
-  fake_.device = {{10, {{"CtrlCode", 1}, {"Rotation", 0}}, "OPEN"}, {20, {{"CtrlCode", 0x20}, {"Rotation", 1}}, "CONFIG"}};
-  const RunReport& report = Run(
-      "suspend\nexpect request CtrlCode=0x20\nexpect request CtrlCode=1\nexpect request Rotaton=1\n"
-      "expect no request CtrlCode=2\n");
-  EXPECT_EQ(Failures(report),
-            (std::vector<std::string>{"3: a device request with CtrlCode=1 / none in the step that began at 0 ms after the "
-                                      "ones earlier checks found",
-                                      "4: a device request with Rotaton=1 / no record has a field named Rotaton\nnone in the "
-                                      "step that began at 0 ms after the ones earlier checks found"}));
+  fake_.device = {{10, {{"CtrlCode", 1}, {"Rotation", 0}}, "OPEN"},
+                  {20, {{"CtrlCode", 0x20}, {"Rotation", 1}}, "CONFIG"}};
+  const RunReport& report =
+      Run("suspend\nexpect request CtrlCode=0x20\nexpect request CtrlCode=1\nexpect request Rotaton=1\n"
+          "expect no request CtrlCode=2\n");
+  EXPECT_EQ(
+      Failures(report),
+      (std::vector<std::string>{"3: a device request with CtrlCode=1 / none in the step that began at 0 ms after the "
+                                "ones earlier checks found",
+                                "4: a device request with Rotaton=1 / no record has a field named Rotaton\nnone in the "
+                                "step that began at 0 ms after the ones earlier checks found"}));
 }
 
 TEST_F(RunnerTest, WaitForLogRunsTheUnitAndFailsAfterItsTime) {
   fake_.linesFor["power 0"] = {u"[Backeye]Received suspend message\r\n"};
-  const RunReport& report = Run("auto-idle off\nsuspend\nwait for log \"suspend message\"\nwait for log \"never\" within 2 s\n");
+  const RunReport& report =
+      Run("auto-idle off\nsuspend\nwait for log \"suspend message\"\nwait for log \"never\" within 2 s\n");
   EXPECT_EQ(Failures(report).size(), 1u);
   EXPECT_EQ(report.failures[0].where.line, 4);
   EXPECT_EQ(report.unitTime, 2000u);
