@@ -17,6 +17,7 @@ std::string Seconds(uint64_t ms) {
 RunOptions BaseOptions(const CommandLine& line, const std::filesystem::path& shots) {
   RunOptions options;
   options.defaultImage = line.image.empty() ? sim::DefaultImage() : line.image;
+  options.builtinImage = sim::DefaultImage();
   options.shotsFolder = shots;
   options.clock = line.clock.value_or(unit::ClockMode::Virtual);
   options.seed = line.seed;

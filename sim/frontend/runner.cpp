@@ -178,7 +178,9 @@ bool Runner::Boot() {
 struct Runner::SetUpVisitor {
   Runner& runner;
   Status operator()(const stmt::Image& image) {
-    runner.image_.folder = image.path == "default" ? runner.options_.defaultImage : std::filesystem::path(image.path);
+    const auto& builtin =
+        runner.options_.builtinImage.empty() ? runner.options_.defaultImage : runner.options_.builtinImage;
+    runner.image_.folder = image.path == "default" ? builtin : std::filesystem::path(image.path);
     std::error_code error;
     if (!std::filesystem::is_directory(runner.image_.folder, error))
       return "no unit image at " + runner.image_.folder.string();
@@ -308,7 +310,11 @@ Runner::Outcome Runner::Execute(const Statement& statement) {
     return Outcome::Next;
   }
   // Actions, and set-up statements that act on the running unit.
-  if (checkSeen_ && !waitUntil_) BeginStep();
+  // What changes the unit begins a step; a note, a seed or the auto-idle setting do not, so they can
+  // stand between the checks of one step.
+  const bool changesTheUnit = kind == Kind::Action || std::holds_alternative<stmt::Registry>(statement.body) ||
+                              std::holds_alternative<stmt::File>(statement.body);
+  if (checkSeen_ && !waitUntil_ && changesTheUnit) BeginStep();
   return Action(statement);
 }
 

@@ -39,7 +39,8 @@ class InteractiveHost {
 };
 
 struct RunOptions {
-  std::filesystem::path defaultImage;  // what "image default" and a script without an image boot
+  std::filesystem::path defaultImage;  // what a script without an image statement boots
+  std::filesystem::path builtinImage;  // what "image default" boots (defaultImage when empty)
   std::filesystem::path shotsFolder;   // screenshots and the pictures of failed comparisons
   bool updateReferences = false;       // `expect screen matches` writes its file instead of comparing
   unit::ClockMode clock = unit::ClockMode::Virtual;

@@ -168,6 +168,9 @@ TEST_F(RunnerTest, LogChecksReadTheStepForward) {
     const RunReport& report = Run(std::string("launch X.exe\ncamera plug-in\n") + c.checks);
     EXPECT_EQ(Failures(report), c.failures) << c.checks;
   }
+  // A note between checks leaves the step as it is.
+  EXPECT_TRUE(
+      Failures(Run("camera plug-in\nexpect log \"A\"\nnote \"then\"\nauto-idle on\nexpect log \"B\"\n")).empty());
   // The next action begins a new step: lines of the earlier one are no longer seen, unless asked.
   const RunReport& later =
       Run("camera plug-in\nexpect log \"A\"\ncamera plug-out\nexpect no log \"A\"\nexpect log \"C\"\n"
