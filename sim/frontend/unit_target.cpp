@@ -38,6 +38,14 @@ std::string Error(const char* what, uint32_t code) {
 class UnitTarget final : public Target {
  public:
   explicit UnitTarget(std::unique_ptr<sim::Unit> unit) : unit_(std::move(unit)) {}
+  ~UnitTarget() override {
+    // The unit shuts down as the device's shell does: the input-panel manager's window is closed
+    // first, so that it releases the input method and unloads it on its own thread.
+    if (HWND panel = unit_->PanelWindow()) {
+      PostMessageW(panel, WM_CLOSE, 0, 0);
+      unit_->kernel().RunUntilIdle(60 * 1000);
+    }
+  }
 
   sim::Unit& unit() { return *unit_; }
 
