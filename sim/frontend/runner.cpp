@@ -282,6 +282,7 @@ Runner::Outcome Runner::Execute(const Statement& statement) {
   const Kind kind = KindOf(statement.body);
   if (kind == Kind::SetUp) return Fail(statement, "set-up comes before the first action");
   if (kind == Kind::Check) {
+    checkSeen_ = true;
     if (const auto* wait = std::get_if<stmt::WaitForLog>(&statement.body)) {
       // A check that runs the unit: it waits for the line from where the log checks have got to.
       const LogQuery query{wait->text, false, {}};
@@ -294,17 +295,13 @@ Runner::Outcome Runner::Execute(const Statement& statement) {
         if (target_->Now() < *waitUntil_) return Outcome::Pause;
       } else {
         ++report_.checks;
-        if (target_->WaitForLog(wait->text, wait->timeoutMs, cursors_.log) != unit::DebugLog::npos) {
-          checkSeen_ = true;
+        if (target_->WaitForLog(wait->text, wait->timeoutMs, cursors_.log) != unit::DebugLog::npos)
           return Outcome::Next;
-        }
       }
-      checkSeen_ = true;
       Failed(statement, "a line holding " + Quote(wait->text) + " within " + Ms(wait->timeoutMs),
              "none; " + StepLines(cursors_.log, kQuotedLines));
       return Outcome::Next;
     }
-    checkSeen_ = true;
     ++report_.checks;
     Check(statement);
     return Outcome::Next;
