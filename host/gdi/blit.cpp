@@ -130,11 +130,12 @@ const Indexed8Table& TableFor(const Raster& src, const Raster& dst) {
 
 void Indexed8To16(const Raster& dst, const RECT& d, const Raster& src, int sx, int sy, bool invert) {
   const Indexed8Table& table = TableFor(src, dst);
-  const uint16_t* __restrict lut = invert ? table.inverted.data() : table.copy.data();
+  // A local copy: the loop then reads a table that nothing it writes can touch.
+  const std::array<uint16_t, 256> lut = invert ? table.inverted : table.copy;
   const int n = d.right - d.left;
   for (LONG y = d.top; y < d.bottom; ++y) {
-    const uint8_t* __restrict s = src.Row(sy + (y - d.top)) + sx;
-    uint16_t* __restrict out = reinterpret_cast<uint16_t*>(dst.Row(y)) + d.left;
+    const uint8_t* s = src.Row(sy + (y - d.top)) + sx;
+    uint16_t* out = reinterpret_cast<uint16_t*>(dst.Row(y)) + d.left;
     for (int i = 0; i < n; ++i) out[i] = lut[s[i]];
   }
 }
