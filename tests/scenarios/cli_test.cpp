@@ -70,7 +70,7 @@ TEST(Unitsim, HelpOnEveryCommand) {
 }
 
 TEST(Unitsim, RunReportsEachScriptAndFailsWhenOneFails) {
-  Result run = Unitsim("run --no-progress --shots /tmp/unitsim-cli-test " + Fixture("passes.scn") + " " +
+  Result run = Unitsim(std::string("run --no-progress --shots ") + SCENARIO_SHOTS + " " + Fixture("passes.scn") + " " +
                        Fixture("fails.scn") + " " + Fixture("bad_syntax.scn"));
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_NE(run.output.find("PASS  " + Fixture("passes.scn")), std::string::npos) << run.output;
@@ -86,7 +86,7 @@ TEST(Unitsim, RunReportsEachScriptAndFailsWhenOneFails) {
       << run.output;
   EXPECT_NE(run.output.find("3 scripts: 1 passed, 2 failed"), std::string::npos) << run.output;
 
-  Result pass = Unitsim("run --no-progress --shots /tmp/unitsim-cli-test " + Fixture("passes.scn"));
+  Result pass = Unitsim(std::string("run --no-progress --shots ") + SCENARIO_SHOTS + " " + Fixture("passes.scn"));
   EXPECT_EQ(pass.status, 0) << pass.output;
 }
 
