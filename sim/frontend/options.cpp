@@ -42,9 +42,10 @@ const std::map<std::string, std::string>& Helps() {
       {"run",
        "usage: unitsim run FILE... [options]\n"
        "\n"
-       "Runs each scenario script on a unit of its own and reports PASS or FAIL with every failed\n"
-       "check: what was expected, what was found and the unit time. The exit status is 1 when\n"
-       "any script fails, 2 when the command line is wrong.\n"
+       "Runs each scenario script on a unit of its own (a folder stands for the .scn files in it)\n"
+       "and reports PASS or FAIL with every failed check: what was expected, what was found and\n"
+       "the unit time. The exit status is 1 when any script fails, 2 when the command line is\n"
+       "wrong.\n"
        "\n"
        "options:\n"
        "  --shots DIR        where screenshots go, a folder per script (default: unitsim-shots)\n"

@@ -1,4 +1,5 @@
 // `unitsim run` and `unitsim check`: scenario scripts from files, each on a unit of its own.
+#include <algorithm>
 #include <chrono>
 
 #include "commands.h"
@@ -41,6 +42,24 @@ std::optional<ParseResult> Read(Console& console, const std::string& file) {
   return ParseScript(*text, file, ReadHostFile);
 }
 
+// The scripts named on the command line; a folder stands for the .scn files in it, in name order.
+std::vector<std::string> Scripts(const std::vector<std::string>& names) {
+  std::vector<std::string> out;
+  for (const auto& name : names) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(name, error)) {
+      out.push_back(name);
+      continue;
+    }
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(name, error))
+      if (entry.path().extension() == ".scn") found.push_back(entry.path().string());
+    std::sort(found.begin(), found.end());
+    out.insert(out.end(), found.begin(), found.end());
+  }
+  return out;
+}
+
 void PrintErrors(Console& console, const ParseResult& parsed) {
   for (const auto& error : parsed.errors) console.Line(error.ToString());
   console.Line("");
@@ -53,8 +72,13 @@ int RunCommand(const CommandLine& line) {
   const std::filesystem::path shots = line.shots.empty() ? std::filesystem::path("unitsim-shots") : line.shots;
   size_t failed = 0;
   const auto started = std::chrono::steady_clock::now();
-  for (size_t i = 0; i < line.files.size(); ++i) {
-    const std::string& file = line.files[i];
+  const std::vector<std::string> files = Scripts(line.files);
+  if (files.empty()) {
+    console.Error("unitsim: no scenario scripts in " + line.files[0]);
+    return 1;
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string& file = files[i];
     auto parsed = Read(console, file);
     if (!parsed) {
       ++failed;
@@ -69,7 +93,7 @@ int RunCommand(const CommandLine& line) {
     // Screenshots of each script go into a folder named after it.
     RunOptions options = BaseOptions(line, shots / std::filesystem::path(file).stem());
     const std::string counter =
-        line.files.size() > 1 ? "[" + std::to_string(i + 1) + "/" + std::to_string(line.files.size()) + "] " : "";
+        files.size() > 1 ? "[" + std::to_string(i + 1) + "/" + std::to_string(files.size()) + "] " : "";
     Target* current = nullptr;
     options.onStatement = [&](const Statement& statement, size_t) {
       console.Progress(counter + file + ":" + std::to_string(statement.where.line) +
@@ -100,16 +124,16 @@ int RunCommand(const CommandLine& line) {
     }
   }
   const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-  if (line.files.size() > 1)
-    console.Line(std::to_string(line.files.size()) + " scripts: " + std::to_string(line.files.size() - failed) +
-                 " passed, " + std::to_string(failed) + " failed (" + Seconds(wall.count()) + " of wall time)");
+  if (files.size() > 1)
+    console.Line(std::to_string(files.size()) + " scripts: " + std::to_string(files.size() - failed) + " passed, " +
+                 std::to_string(failed) + " failed (" + Seconds(wall.count()) + " of wall time)");
   return failed ? 1 : 0;
 }
 
 int CheckCommand(const CommandLine& line) {
   Console console(false);
   size_t failed = 0;
-  for (const auto& file : line.files) {
+  for (const auto& file : Scripts(line.files)) {
     auto parsed = Read(console, file);
     if (!parsed) {
       ++failed;
