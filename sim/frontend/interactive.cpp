@@ -11,9 +11,9 @@
 #include <cstdlib>
 
 #include "commands.h"
-#include "gdi/png.h"
 #include "names.h"
 #include "parser.h"
+#include "screenshots.h"
 #include "unit/unit.h"
 #include "unit_target.h"
 
@@ -255,11 +255,9 @@ class Window final : public InteractiveHost {
         Do("dismiss the message box", target_->DismissMessageBox());
         break;
       case SDLK_F12: {
-        std::error_code error;
         const auto folder = line_.shots.empty() ? std::filesystem::path("unitsim-shots") : line_.shots;
-        std::filesystem::create_directories(folder, error);
         const auto path = folder / ("screen-" + std::to_string(++shots_) + ".png");
-        Do("screenshot " + path.string(), unit::gdi::WritePng(path.string(), target_->Screen()) ? "" : "not written");
+        Do("screenshot " + path.string(), WritePicture(path, target_->Screen()));
         break;
       }
       case SDLK_h:

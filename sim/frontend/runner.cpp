@@ -9,6 +9,7 @@
 #include "lexer.h"
 #include "names.h"
 #include "regtext.h"
+#include "screenshots.h"
 
 namespace unitsim {
 
@@ -404,17 +405,9 @@ struct Runner::ActionVisitor {
       status = "no folder for screenshots";
       return;
     }
-    unit::gdi::Surface screen = target.Screen();
-    if (shot.area)
-      screen = unit::gdi::Crop(screen, RECT{shot.area->left, shot.area->top, shot.area->right, shot.area->bottom});
-    std::error_code error;
-    std::filesystem::create_directories(runner.options_.shotsFolder, error);
     const auto path = runner.options_.shotsFolder / shot.name;
-    if (!unit::gdi::WritePng(path.string(), screen)) {
-      status = "cannot write " + path.string();
-      return;
-    }
-    runner.report_.screenshots.push_back(path);
+    status = WritePicture(path, Picture(target.Screen(), shot.area));
+    if (status.empty()) runner.report_.screenshots.push_back(path);
   }
   void operator()(const stmt::Monkey& monkey) {
     const unit::gdi::Surface screen = target.Screen();
@@ -772,14 +765,10 @@ void Runner::CheckPixels(const Statement& statement, Rect area, Colour colour, i
 }
 
 void Runner::CheckScreen(const Statement& statement, const stmt::ExpectScreen& expect) {
-  unit::gdi::Surface screen = target_->Screen();
-  if (expect.area)
-    screen =
-        unit::gdi::Crop(screen, RECT{expect.area->left, expect.area->top, expect.area->right, expect.area->bottom});
+  const unit::gdi::Surface screen = Picture(target_->Screen(), expect.area);
   if (options_.updateReferences) {
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(expect.png).parent_path(), error);
-    if (!unit::gdi::WritePng(expect.png, screen)) Failed(statement, "to write " + expect.png, "it cannot be written");
+    if (Status error = WritePicture(expect.png, screen); !error.empty())
+      Failed(statement, "to write " + expect.png, error);
     return;
   }
   auto reference = unit::gdi::ReadPng(expect.png);
@@ -801,10 +790,8 @@ void Runner::CheckScreen(const Statement& statement, const stmt::ExpectScreen& e
     return;
   }
   if (!options_.shotsFolder.empty()) {
-    std::error_code error;
-    std::filesystem::create_directories(options_.shotsFolder, error);
     const auto actual = options_.shotsFolder / (std::filesystem::path(expect.png).stem().string() + ".actual.png");
-    if (unit::gdi::WritePng(actual.string(), screen)) {
+    if (WritePicture(actual, screen).empty()) {
       found += "\nthe screen as it was: " + actual.string();
       report_.screenshots.push_back(actual);
     }

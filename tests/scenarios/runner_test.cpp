@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 #include "parser.h"
@@ -73,7 +74,8 @@ class FakeTarget final : public Target {
   Status WriteRegistry(const RegistryPath&, const std::optional<RegistryValue>&) override { return Result("registry"); }
   std::optional<RegistryValue> ReadRegistry(const RegistryPath&) override { return std::nullopt; }
   Status WriteFile(const std::u16string&, const std::optional<std::string>&) override { return Result("file"); }
-  unit::gdi::Surface Screen() override { return unit::gdi::Surface(8, 8); }
+  unit::gdi::Surface Screen() override { return screen; }
+  unit::gdi::Surface screen{8, 8};
 };
 
 class RunnerTest : public testing::Test {
@@ -238,6 +240,36 @@ TEST_F(RunnerTest, WindowStatementsNeedTheInteractiveWindow) {
   EXPECT_EQ(report.error->where.line, 2);
   EXPECT_NE(report.error->message.find("needs the window of unitsim interactive"), std::string::npos);
   EXPECT_EQ(target_, nullptr);  // refused before anything ran
+}
+
+// Pixels against colours taken to the screen's 16 bits, and the screen against a picture written by
+// an earlier run; a failed comparison keeps the screen as it was.
+TEST_F(RunnerTest, ScreenChecksCompareOnThePanelsColours) {
+  const std::string folder = testing::TempDir() + "unitsim-runner-screen";
+  std::filesystem::remove_all(folder);
+  fake_.screen.Fill(RECT{0, 0, 4, 8}, 0xF800);  // left half red
+  RunOptions options;
+  options.shotsFolder = folder + "/shots";
+  options.updateReferences = true;
+  const std::string compare = "suspend\nexpect screen matches \"" + folder + "/ref.png\"\n";
+  ASSERT_TRUE(Run(compare, options).passed());
+
+  const RunReport& pixels =
+      Run("suspend\nexpect pixel 1 1 #FF0000\nexpect pixel 1 1 #FA0404 tolerance 7\nexpect pixel 6 6 not black\n"
+          "expect region 0 0 4 8 red\nexpect region 0 0 8 8 red\n");
+  EXPECT_EQ(Failures(pixels),
+            (std::vector<std::string>{"4: not #000000 / #000000",
+                                      "6: #FF0000 / 32 of 64 pixels differ, the first at 4 0: #000000"}));
+
+  options.updateReferences = false;
+  fake_.screen.Set(7, 7, 0xFFFF);  // one pixel of 64 differs
+  EXPECT_TRUE(Run(compare.substr(0, compare.size() - 1) + " allow 2%\n", options).passed());
+  const RunReport& changed = Run(compare, options);
+  ASSERT_EQ(changed.failures.size(), 1u);
+  EXPECT_NE(changed.failures[0].found.find("1 pixels (1.562%) differ; the first at 7 7 is #FFFFFF for #000000"),
+            std::string::npos)
+      << changed.failures[0].found;
+  EXPECT_TRUE(std::filesystem::exists(folder + "/shots/ref.actual.png"));
 }
 
 TEST_F(RunnerTest, MonkeyTapsAreTheSameForTheSameSeed) {
