@@ -33,7 +33,7 @@ ScreenWindow Window(const RECT& rect, uint16_t color, bool topmost = false) {
   return w;
 }
 
-std::string TempPath(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
+std::string TempPath(const char* name) { return (std::filesystem::path(::testing::TempDir()) / name).string(); }
 
 }  // namespace
 
