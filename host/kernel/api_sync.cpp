@@ -40,20 +40,6 @@ HANDLE CreateNamed(LPCWSTR name, ObjectType type, Make make) {
   return handle;
 }
 
-std::shared_ptr<Waitable> ResolveWaitable(HANDLE handle) {
-  if (handle == GetCurrentThread()) return std::static_pointer_cast<Waitable>(CurrentThread()->shared_from_this());
-  if (handle == GetCurrentProcess()) return std::static_pointer_cast<Waitable>(CurrentProcess()->shared_from_this());
-  HandleValue value = ToValue(handle);
-  auto object = TheKernel().handles().Lookup(value);
-  Process* owner = TheKernel().handles().OwnerOf(value);
-  auto waitable = std::dynamic_pointer_cast<Waitable>(object);
-  if (!waitable || (owner && owner != CurrentProcess())) {
-    SetError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
-  return waitable;
-}
-
 }  // namespace
 
 extern "C" {

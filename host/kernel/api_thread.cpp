@@ -7,9 +7,8 @@ using namespace unit;
 
 namespace {
 
-// The platform's pseudo handles for the calling thread and process.
-HANDLE const kCurrentThread = reinterpret_cast<HANDLE>(0x41);
-HANDLE const kCurrentProcess = reinterpret_cast<HANDLE>(0x42);
+HANDLE const kCurrentThread = kCurrentThreadHandle;
+HANDLE const kCurrentProcess = kCurrentProcessHandle;
 
 std::shared_ptr<Thread> ResolveThread(HANDLE handle) {
   if (handle == kCurrentThread) return std::static_pointer_cast<Thread>(CurrentThread()->shared_from_this());

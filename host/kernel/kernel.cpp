@@ -328,6 +328,19 @@ std::shared_ptr<Object> ResolveHandle(const void* handle, ObjectType type) {
   return object;
 }
 
+std::shared_ptr<Waitable> ResolveWaitable(const void* handle) {
+  if (handle == kCurrentThreadHandle) return std::static_pointer_cast<Waitable>(t_current->shared_from_this());
+  if (handle == kCurrentProcessHandle) return std::static_pointer_cast<Waitable>(CurrentProcess()->shared_from_this());
+  HandleValue value = ToValue(handle);
+  auto waitable = std::dynamic_pointer_cast<Waitable>(g_kernel->handles().Lookup(value));
+  Process* owner = g_kernel->handles().OwnerOf(value);
+  if (!waitable || (owner && owner != CurrentProcess())) {
+    SetError(6);  // ERROR_INVALID_HANDLE
+    return nullptr;
+  }
+  return waitable;
+}
+
 void* MakeHandle(std::shared_ptr<Object> object) {
   HandleValue value = g_kernel->handles().Insert(std::move(object), CurrentProcess());
   if (value == 0) {

@@ -184,6 +184,14 @@ template <class T>
 std::shared_ptr<T> Resolve(const void* handle, ObjectType type) {
   return std::static_pointer_cast<T>(ResolveHandle(handle, type));
 }
+// Any handle that can be waited on (an object of the calling process, a window-wide object, or the
+// pseudo handles of the calling thread and process); on failure null with ERROR_INVALID_HANDLE.
+std::shared_ptr<Waitable> ResolveWaitable(const void* handle);
+
+// The platform's pseudo handles of the calling thread and process.
+inline void* const kCurrentThreadHandle = reinterpret_cast<void*>(0x41);
+inline void* const kCurrentProcessHandle = reinterpret_cast<void*>(0x42);
+
 // A new handle of the calling process for `object`.
 void* MakeHandle(std::shared_ptr<Object> object);
 

@@ -41,20 +41,6 @@ std::vector<std::shared_ptr<Window>> BroadcastTargets() {
   return targets;
 }
 
-std::shared_ptr<Waitable> ResolveWaitable(HANDLE handle) {
-  if (handle == GetCurrentThread()) return std::static_pointer_cast<Waitable>(CurrentThread()->shared_from_this());
-  if (handle == GetCurrentProcess()) return std::static_pointer_cast<Waitable>(CurrentProcess()->shared_from_this());
-  const HandleValue value = ToValue(handle);
-  auto object = TheKernel().handles().Lookup(value);
-  Process* owner = TheKernel().handles().OwnerOf(value);
-  auto waitable = std::dynamic_pointer_cast<Waitable>(object);
-  if (!waitable || (owner && owner != CurrentProcess())) {
-    SetError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
-  return waitable;
-}
-
 bool ModifiersMatch(BYTE virt) {
   const KeyState& keys = Manager().Current().keys;
   auto down = [&](BYTE vk) { return (keys[vk] & 0x80) != 0; };
