@@ -74,7 +74,10 @@ Unit::Unit(UnitOptions options) {
 }
 
 Unit::~Unit() {
-  // The unit's programs end with the kernel; the storage copy goes after them.
+  // The input panel lets its input method go first, as when it is switched off, so that the
+  // keyboard's objects are released by their own code; the unit's programs then end with the
+  // kernel, and the storage copy goes after them.
+  if (host_ && PanelWindow()) SwitchPanelOff();
   host_.reset();
   kernel_.reset();
   std::error_code ec;
