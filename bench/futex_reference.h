@@ -6,6 +6,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
 #include <atomic>
 #include <cstdint>
 #include <thread>
@@ -45,3 +47,10 @@ class FutexPingPong {
   std::atomic<bool> stop_{false};
   std::thread partner_;
 };
+
+// The reference as a benchmark of its own, registered by each program that compares against it.
+inline void BM_FutexPingPong(benchmark::State& state) {
+  FutexPingPong pingPong;
+  for (auto _ : state) pingPong.RoundTrip();
+  state.SetLabel("reference: two wake-ups per iteration");
+}

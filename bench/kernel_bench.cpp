@@ -57,11 +57,6 @@ void BM_Handoff(benchmark::State& state) {
 }
 BENCHMARK(BM_Handoff)->UseRealTime();
 
-void BM_FutexPingPong(benchmark::State& state) {
-  FutexPingPong pingPong;
-  for (auto _ : state) pingPong.RoundTrip();
-  state.SetLabel("reference: two wake-ups per iteration");
-}
 BENCHMARK(BM_FutexPingPong)->UseRealTime();
 
 }  // namespace

@@ -50,11 +50,6 @@ void BM_SendMessageAcrossThreads(benchmark::State& state) {
 }
 BENCHMARK(BM_SendMessageAcrossThreads)->UseRealTime();
 
-void BM_FutexPingPong(benchmark::State& state) {
-  FutexPingPong pingPong;
-  for (auto _ : state) pingPong.RoundTrip();
-  state.SetLabel("reference: two wake-ups per iteration");
-}
 BENCHMARK(BM_FutexPingPong)->UseRealTime();
 
 }  // namespace
