@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/text.h"
 #include "wince/registry.h"
 
 namespace unit::registry {
@@ -59,16 +60,6 @@ struct Decoded {
   std::u16string text;
   std::optional<RegError> error;
 };
-
-void Append(std::u16string& out, char32_t c) {
-  if (c >= 0x10000) {
-    c -= 0x10000;
-    out += static_cast<char16_t>(0xD800 + (c >> 10));
-    out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-  } else {
-    out += static_cast<char16_t>(c);
-  }
-}
 
 Decoded Fault(const Place& place, std::string message) {
   return Decoded{{}, RegError{{}, place.line(), place.column(), std::move(message)}};
@@ -131,7 +122,7 @@ Decoded DecodeUtf8(std::string_view bytes) {
     }
     if (c < minimum || c > 0x10FFFF || IsHighSurrogate(c) || IsLowSurrogate(c)) return Fault(place, "invalid UTF-8");
     if (c == 0) return Fault(place, "NUL character in the text");
-    Append(out.text, c);
+    AppendUtf16(out.text, c);
     place.Advance(c);
     i += length;
   }
