@@ -254,7 +254,10 @@ BOOL OnExit(HWND hWnd)
     DeinitCamera(TRUE);
     Sleep(1);
 
+    // BeginPaint draws only where something waits to be repainted: the whole window is
+    // invalidated first, so that the notice appears whatever was pending.
     ShowWindow(hWnd, SW_SHOW);
+    InvalidateRect(hWnd, NULL, TRUE);
     hdc = BeginPaint(hWnd, &ps);
     GetClientRect(hWnd, &rect);
     DrawTextW(hdc, TEXT("No Video, exit now!"), 19, &rect, DT_CENTER);
