@@ -303,7 +303,7 @@ TEST_F(PlatformTest, DebugOutputIsRecordedLineByLine) {
   NKDbgPrintfW(TEXT("plain\n\r"));
   auto lines = DebugLines();
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[lines.size() - 1], std::u16string(u"plain\n\r"));
+  EXPECT_EQ(lines[lines.size() - 1], WString(TEXT("plain\n\r")));
 }
 
 TEST_F(PlatformTest, LocalMemory) {

@@ -181,13 +181,13 @@ TEST_F(WindowTest, DefaultProcessingClosesAndKeepsTheText) {
   HWND window = Make(1, 0, 0, 0, 10, 10, NULL, 0, TEXT("Backeye"));
   WCHAR text[16];
   EXPECT_EQ(GetWindowTextW(window, text, 16), 7);
-  EXPECT_EQ(std::u16string(text), u"Backeye");
+  EXPECT_EQ(WString(text), TEXT("Backeye"));
   EXPECT_EQ(GetWindowTextW(window, text, 4), 3) << "cut to the buffer, terminated";
-  EXPECT_EQ(std::u16string(text), u"Bac");
+  EXPECT_EQ(WString(text), TEXT("Bac"));
   EXPECT_TRUE(SetWindowTextW(window, TEXT("Other")));
   EXPECT_EQ(GetWindowTextLengthW(window), 5);
   EXPECT_EQ(GetClassNameW(window, text, 16), 10);
-  EXPECT_EQ(std::u16string(text), u"TestWindow");
+  EXPECT_EQ(WString(text), TEXT("TestWindow"));
   msgseq::g_log.clear();
 
   EXPECT_EQ(SendMessageW(window, WM_CLOSE, 0, 0), 0);
@@ -566,12 +566,12 @@ TEST_F(WindowTest, BroadcastsReachEveryTopLevelWindowOfEveryProcess) {
       << "in z-order, the child left out";
   ASSERT_TRUE(RunUntilIdle());
   auto lines = DebugLines();
-  std::vector<std::u16string> heard;
+  std::vector<WString> heard;
   for (const auto& line : lines)
-    if (line.rfind(u"winpeer Listener: got", 0) == 0) heard.push_back(line);
+    if (line.rfind(TEXT("winpeer Listener: got"), 0) == 0) heard.push_back(line);
   ASSERT_EQ(heard.size(), 3u);
-  EXPECT_EQ(heard[0], u"winpeer Listener: got 0x9201 1\r\n");
-  EXPECT_EQ(heard[1], u"winpeer Listener: got 0x0407 1\r\n");
+  EXPECT_EQ(heard[0], TEXT("winpeer Listener: got 0x9201 1\r\n"));
+  EXPECT_EQ(heard[1], TEXT("winpeer Listener: got 0x0407 1\r\n"));
 
   PostMessageW(listener, WM_CLOSE, 0, 0);
   EXPECT_EQ(WaitForSingleObject(peer.hProcess, INFINITE), WAIT_OBJECT_0);
