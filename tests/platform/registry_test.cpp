@@ -29,14 +29,15 @@ class RegistryTest : public PlatformTest {
     LoadRegistryText(kImage);
   }
 
-  HKEY Open(HKEY root, const WCHAR* path) {
+  // Keys are opened for everything: the access mask is a difference of its own (AccessMaskIsIgnored).
+  HKEY Open(HKEY root, const WCHAR* path, REGSAM access = KEY_ALL_ACCESS) {
     HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyExW(root, path, 0, 0, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegOpenKeyExW(root, path, 0, access, &key), ERROR_SUCCESS);
     return key;
   }
   HKEY Create(HKEY root, const WCHAR* path) {
     HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExW(root, path, 0, nullptr, 0, 0, nullptr, &key, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(RegCreateKeyExW(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS);
     return key;
   }
 };
@@ -193,9 +194,10 @@ TEST_F(RegistryTest, SetThenReadBackEachType) {
 
 TEST_F(RegistryTest, AccessMaskIsIgnored) {
   // Windows CE: a key opened with samDesired 0 can be written (desktop Windows refuses the write).
-  HKEY key = Open(HKEY_LOCAL_MACHINE, TEXT("AVIN"));
+  HKEY key = Open(HKEY_LOCAL_MACHINE, TEXT("AVIN"), 0);
   const DWORD rotation = 2;
-  EXPECT_EQ(RegSetValueExW(key, TEXT("AvinRote"), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&rotation), 4), 0);
+  EXPECT_EQ(RegSetValueExW(key, TEXT("AvinRote"), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&rotation), 4),
+            PerPlatform<LONG>(ERROR_SUCCESS, ERROR_ACCESS_DENIED));
   RegCloseKey(key);
 }
 

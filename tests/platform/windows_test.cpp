@@ -428,6 +428,7 @@ class SendTest : public WindowTest {
 }  // namespace
 
 TEST_F(SendTest, TheHandlerRunsOnTheOwnerThreadWhileTheSenderWaits) {
+  UNIT_ONLY("running the unit until it is idle");
   Peer peer = StartPeer();
   ASSERT_NE(peer.window, nullptr);
   EXPECT_EQ(SendMessageW(peer.window, WM_USER, 0, 0), 42);
@@ -456,6 +457,7 @@ TEST_F(SendTest, TheHandlerRunsOnTheOwnerThreadWhileTheSenderWaits) {
 }
 
 TEST_F(SendTest, ASenderWhoseReceiverEndsGetsZero) {
+  UNIT_ONLY("running the unit until it is idle");
   // The receiver ends while the sender waits, without having looked at its queue.
   g_release = CreateEventW(NULL, FALSE, FALSE, NULL);
   Peer idle = StartPeer();
@@ -489,6 +491,7 @@ TEST_F(SendTest, ASenderWhoseReceiverEndsGetsZero) {
 }
 
 TEST_F(SendTest, ActivationMovingToAnotherThreadReachesItWithoutWaiting) {
+  UNIT_ONLY("running the unit until it is idle");
   Peer peer = StartPeer();
   HWND mine = Make(2, WS_VISIBLE);
   ASSERT_EQ(GetForegroundWindow(), mine);
@@ -516,6 +519,7 @@ TEST_F(SendTest, ActivationMovingToAnotherThreadReachesItWithoutWaiting) {
 }
 
 TEST_F(SendTest, KeysFollowTheForegroundToAnotherThread) {
+  UNIT_ONLY("running the unit until it is idle");
   Peer peer = StartPeer();
   Make(2, WS_VISIBLE);
   EXPECT_TRUE(SetForegroundWindow(peer.window));
@@ -539,6 +543,7 @@ TEST_F(SendTest, KeysFollowTheForegroundToAnotherThread) {
 // no child window. Windows CE broadcasts messages of the WM_USER and WM_APP ranges as well; desktop
 // Windows drops those, so this test fails there by design.
 TEST_F(WindowTest, BroadcastsReachEveryTopLevelWindowOfEveryProcess) {
+  UNIT_ONLY("a unit program (winpeer) and running the unit until it is idle");
   HWND hidden = Make(1, 0);
   HWND shown = Make(2, WS_VISIBLE);
   Make(3, WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, shown);
@@ -677,6 +682,7 @@ VOID CALLBACK CountTimer(HWND, UINT message, UINT_PTR, DWORD time) {
 }  // namespace
 
 TEST_F(WindowTest, TimersComeOnTheUnitClockOnceHoweverLate) {
+  UNIT_ONLY("the virtual clock");
   HWND window = Make(1, 0);
   const DWORD start = GetTickCount();
   EXPECT_EQ(SetTimer(window, 5, 100, NULL), 5u);
@@ -802,6 +808,7 @@ DWORD WINAPI BoxThread(LPVOID caption) {
 }  // namespace
 
 TEST_F(SendTest, AMessageBoxWaitsForItsAnswerAndKeepsServingItsThread) {
+  UNIT_ONLY("the stand-in's message box and running the unit until it is idle");
   g_boxResult = -1;
   HANDLE thread = CreateThread(NULL, 0, BoxThread, (LPVOID)TEXT("Notice"), 0, NULL);
   ASSERT_TRUE(RunUntilIdle());
