@@ -11,6 +11,7 @@ using msgseq::dispatched;
 using msgseq::Entry;
 using msgseq::lparam;
 using msgseq::Matches;
+using msgseq::Pos;
 using msgseq::posted;
 using msgseq::Pump;
 using msgseq::sent;
@@ -99,10 +100,13 @@ TEST_F(WindowTest, CreateShowHideAndDestroySendTheirMessagesInOrder) {
                        {1, WM_MOVE, sent | lparam, 0, MAKELPARAM(10, 20)}}));
   EXPECT_FALSE(IsWindowVisible(one));
 
+  const UINT show = SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE;
   EXPECT_FALSE(ShowWindow(one, SW_SHOW)) << "it was hidden";
   EXPECT_TRUE(Matches({{1, WM_SHOWWINDOW, sent | wparam | lparam, TRUE, 0},
+                       Pos(1, WM_WINDOWPOSCHANGING, show),
                        {1, WM_ACTIVATE, sent | wparam | lparam, WA_ACTIVE, 0},
-                       {1, WM_SETFOCUS, sent | wparam, 0}}));
+                       {1, WM_SETFOCUS, sent | wparam, 0},
+                       Pos(1, WM_WINDOWPOSCHANGED, show, 10, 20, 100, 50)}));
   EXPECT_EQ(GetForegroundWindow(), one);
   EXPECT_EQ(GetActiveWindow(), one);
   EXPECT_EQ(GetFocus(), one);
@@ -116,17 +120,28 @@ TEST_F(WindowTest, CreateShowHideAndDestroySendTheirMessagesInOrder) {
                        {2, WM_SIZE, sent},
                        {2, WM_MOVE, sent},
                        {2, WM_SHOWWINDOW, sent | wparam, TRUE},
+                       Pos(2, WM_WINDOWPOSCHANGING, show),
                        {1, WM_ACTIVATE, sent | wparam | lparam, WA_INACTIVE, L(two)},
                        {2, WM_ACTIVATE, sent | wparam | lparam, WA_ACTIVE, L(one)},
                        {1, WM_KILLFOCUS, sent | wparam, W(two)},
-                       {2, WM_SETFOCUS, sent | wparam, W(one)}}));
+                       {2, WM_SETFOCUS, sent | wparam, W(one)},
+                       Pos(2, WM_WINDOWPOSCHANGED, show, 0, 0, 30, 30)}));
   HWND child = Make(3, WS_CHILD | WS_VISIBLE, 5, 5, 10, 10, one);
-  EXPECT_TRUE(Matches({{3, WM_CREATE, sent}, {3, WM_SIZE, sent}, {3, WM_MOVE, sent}, {3, WM_SHOWWINDOW, sent}}))
+  const UINT inPlace = SWP_NOACTIVATE | SWP_NOZORDER;
+  EXPECT_TRUE(Matches({{3, WM_CREATE, sent},
+                       {3, WM_SIZE, sent},
+                       {3, WM_MOVE, sent},
+                       {3, WM_SHOWWINDOW, sent},
+                       Pos(3, WM_WINDOWPOSCHANGING, show | inPlace),
+                       Pos(3, WM_WINDOWPOSCHANGED, show | inPlace, 5, 5, 10, 10)}))
       << "a child is shown without activation";
   EXPECT_EQ(GetParent(child), one);
 
+  const UINT hide = SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE;
   EXPECT_TRUE(ShowWindow(two, SW_HIDE));
   EXPECT_TRUE(Matches({{2, WM_SHOWWINDOW, sent | wparam, FALSE},
+                       Pos(2, WM_WINDOWPOSCHANGING, hide),
+                       Pos(2, WM_WINDOWPOSCHANGED, hide),
                        {2, WM_ACTIVATE, sent | wparam | lparam, WA_INACTIVE, L(one)},
                        {1, WM_ACTIVATE, sent | wparam | lparam, WA_ACTIVE, L(two)},
                        {2, WM_KILLFOCUS, sent | wparam, W(one)},
@@ -137,12 +152,16 @@ TEST_F(WindowTest, CreateShowHideAndDestroySendTheirMessagesInOrder) {
   Pump();
   msgseq::g_log.clear();
 
-  // Children first; the active window is deactivated before anything is destroyed.
+  // The window leaves the screen without WM_SHOWWINDOW and is deactivated before anything is
+  // destroyed; the parent hears of it before its children.
   EXPECT_TRUE(DestroyWindow(one));
-  EXPECT_TRUE(Matches({{1, WM_ACTIVATE, sent | wparam | lparam, WA_INACTIVE, 0},
+  const UINT off = SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER;
+  EXPECT_TRUE(Matches({Pos(1, WM_WINDOWPOSCHANGING, off),
+                       Pos(1, WM_WINDOWPOSCHANGED, off),
+                       {1, WM_ACTIVATE, sent | wparam | lparam, WA_INACTIVE, 0},
                        {1, WM_KILLFOCUS, sent | wparam, 0},
-                       {3, WM_DESTROY, sent},
-                       {1, WM_DESTROY, sent}}));
+                       {1, WM_DESTROY, sent},
+                       {3, WM_DESTROY, sent}}));
   EXPECT_FALSE(IsWindow(one));
   EXPECT_FALSE(IsWindow(child));
   EXPECT_EQ(GetForegroundWindow(), nullptr) << "the other window is hidden";
@@ -272,20 +291,98 @@ TEST_F(WindowTest, ZOrderPutsTheTopmostBandAboveTheOthers) {
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 480);
 }
 
+// Every change of place is told with a WINDOWPOS record before and after; the record's flags
+// say what stays as it was, and the default processing of WM_WINDOWPOSCHANGED sends WM_MOVE and
+// WM_SIZE for what changed.
 TEST_F(WindowTest, MoveAndSizeTellTheWindowWhatChanged) {
-  HWND window = Make(1, 0, 0, 0, 100, 50);
+  HWND window = Make(1, WS_VISIBLE, 0, 0, 100, 50);
+  HWND other = Make(2, WS_VISIBLE, 0, 0, 10, 10);
+  Pump();
+  msgseq::g_ignored = {WM_PAINT, WM_ERASEBKGND, WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS};
   msgseq::g_log.clear();
-  EXPECT_TRUE(MoveWindow(window, 5, 6, 100, 50, TRUE));
-  EXPECT_TRUE(Matches({{1, WM_MOVE, sent | lparam, 0, MAKELPARAM(5, 6)}}));
-  EXPECT_TRUE(SetWindowPos(window, NULL, 9, 9, 70, 80, SWP_NOZORDER | SWP_NOMOVE));
-  EXPECT_TRUE(Matches({{1, WM_SIZE, sent | lparam, 0, MAKELPARAM(70, 80)}}));
+  const UINT keepOrder = SWP_NOZORDER | SWP_NOACTIVATE;
+  struct Case {
+    const char* what;
+    BOOL (*call)(HWND window, HWND other);
+    std::vector<Entry> expected;
+  };
+  const Case cases[] = {
+      {"MoveWindow to a new place",
+       [](HWND w, HWND) { return MoveWindow(w, 5, 6, 100, 50, TRUE); },
+       {Pos(1, WM_WINDOWPOSCHANGING, keepOrder | SWP_NOSIZE),
+        Pos(1, WM_WINDOWPOSCHANGED, keepOrder | SWP_NOSIZE, 5, 6, 100, 50),
+        {1, WM_MOVE, sent | lparam, 0, MAKELPARAM(5, 6)}}},
+      {"SetWindowPos with a new size only",
+       [](HWND w, HWND) { return SetWindowPos(w, NULL, 9, 9, 70, 80, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE); },
+       {Pos(1, WM_WINDOWPOSCHANGING, keepOrder | SWP_NOMOVE),
+        Pos(1, WM_WINDOWPOSCHANGED, keepOrder | SWP_NOMOVE, 5, 6, 70, 80),
+        {1, WM_SIZE, sent | wparam | lparam, 0, MAKELPARAM(70, 80)}}},
+      {"MoveWindow to both",
+       [](HWND w, HWND) { return MoveWindow(w, 0, 0, 20, 30, TRUE); },
+       {Pos(1, WM_WINDOWPOSCHANGING, keepOrder),
+        Pos(1, WM_WINDOWPOSCHANGED, keepOrder, 0, 0, 20, 30),
+        {1, WM_MOVE, sent},
+        {1, WM_SIZE, sent}}},
+      {"nothing asked: no WM_WINDOWPOSCHANGED",
+       [](HWND w, HWND) { return SetWindowPos(w, NULL, 0, 0, 20, 30, SWP_NOZORDER | SWP_NOACTIVATE); },
+       {Pos(1, WM_WINDOWPOSCHANGING, keepOrder | SWP_NOMOVE | SWP_NOSIZE)}},
+      {"the z-order only",
+       [](HWND w, HWND o) { return SetWindowPos(w, o, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); },
+       {Pos(1, WM_WINDOWPOSCHANGING, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE),
+        Pos(1, WM_WINDOWPOSCHANGED, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE, 0, 0, 20, 30)}},
+      {"without WM_WINDOWPOSCHANGING",
+       [](HWND w, HWND) -> BOOL {
+         const UINT flags = SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOSENDCHANGING;
+         return MoveWindow(w, 1, 0, 20, 30, FALSE) && SetWindowPos(w, NULL, 2, 0, 0, 0, flags);
+       },
+       {Pos(1, WM_WINDOWPOSCHANGING, keepOrder | SWP_NOSIZE | SWP_NOREDRAW),
+        Pos(1, WM_WINDOWPOSCHANGED, keepOrder | SWP_NOSIZE | SWP_NOREDRAW, 1, 0, 20, 30),
+        {1, WM_MOVE, sent},
+        Pos(1, WM_WINDOWPOSCHANGED, keepOrder | SWP_NOSIZE | SWP_NOSENDCHANGING, 2, 0, 20, 30),
+        {1, WM_MOVE, sent}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(c.call(window, other)) << c.what;
+    EXPECT_TRUE(Matches(c.expected)) << c.what;
+  }
   RECT rect;
   GetWindowRect(window, &rect);
-  EXPECT_EQ(rect.left, 5) << "SWP_NOMOVE";
-  EXPECT_EQ(rect.right, 75);
+  EXPECT_EQ(rect.left, 2);
+  EXPECT_EQ(rect.right, 22);
   EXPECT_TRUE(MoveWindow(window, 5, 6, -10, 20, FALSE));
   GetClientRect(window, &rect);
   EXPECT_EQ(rect.right, 0) << "a negative width is none";
+  Pump();
+}
+
+namespace {
+
+// Keeps every window at most 40 pixels wide, and handles WM_WINDOWPOSCHANGED itself.
+LRESULT CALLBACK NarrowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_WINDOWPOSCHANGING && message != WM_WINDOWPOSCHANGED)
+    return msgseq::RecordingProc(hwnd, message, wParam, lParam);
+  msgseq::Record(hwnd, message, wParam, lParam);
+  auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+  if (message == WM_WINDOWPOSCHANGING && !(pos->flags & SWP_NOSIZE) && pos->cx > 40) pos->cx = 40;
+  return 0;  // no default processing: no WM_MOVE or WM_SIZE
+}
+
+}  // namespace
+
+TEST_F(WindowTest, WhatAWindowChangesInWindowPosChangingIsWhatHappens) {
+  ASSERT_NE(RegisterTestClass(TEXT("Narrow"), NarrowProc), 0);
+  HWND window = Make(1, 0, 0, 0, 10, 10, NULL, 0, TEXT(""), TEXT("Narrow"));
+  msgseq::g_log.clear();
+  const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;  // a hidden window redraws nothing
+  EXPECT_TRUE(MoveWindow(window, 3, 4, 100, 20, TRUE));
+  EXPECT_TRUE(Matches({Pos(1, WM_WINDOWPOSCHANGING, flags, 3, 4, 100, 20),
+                       Pos(1, WM_WINDOWPOSCHANGED, flags, 3, 4, 40, 20)}))
+      << "WM_WINDOWPOSCHANGED handled without the default: no WM_MOVE, no WM_SIZE";
+  RECT rect;
+  GetWindowRect(window, &rect);
+  EXPECT_EQ(rect.left, 3);
+  EXPECT_EQ(rect.right - rect.left, 40);
+  EXPECT_EQ(rect.bottom - rect.top, 20);
 }
 
 // GetMessageW serves posted messages, then input, then WM_QUIT, then WM_PAINT, then WM_TIMER.
@@ -445,7 +542,10 @@ TEST_F(SendTest, TheHandlerRunsOnTheOwnerThreadWhileTheSenderWaits) {
   msgseq::g_log.clear();
   msgseq::g_ignored = {WM_PAINT, WM_ERASEBKGND};
   ShowWindow(peer.window, SW_SHOWNA);
-  EXPECT_TRUE(Matches({{9, WM_SHOWWINDOW, sent | wparam, TRUE}}));
+  const UINT shownHere = SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;
+  EXPECT_TRUE(Matches({{9, WM_SHOWWINDOW, sent | wparam, TRUE},
+                       Pos(9, WM_WINDOWPOSCHANGING, shownHere),
+                       Pos(9, WM_WINDOWPOSCHANGED, shownHere)}));
   EXPECT_TRUE(IsWindowVisible(peer.window));
   SetWindowTextW(peer.window, TEXT("Renamed"));
   WCHAR text[16] = {};
