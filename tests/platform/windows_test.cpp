@@ -440,6 +440,168 @@ TEST_F(WindowTest, PeekMessageFiltersAndLeavesWhatItDoesNotRemove) {
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
 }
 
+// --- Activation ------------------------------------------------------------------------------------
+
+// Hiding or destroying the active window activates the next window below it that can be
+// activated; the windows above it (here a topmost bar, like the taskbar) only when none is below.
+TEST_F(WindowTest, HidingOrDestroyingTheActiveWindowActivatesTheOneBelow) {
+  HWND bar = Make(1, WS_VISIBLE, 0, 454, 800, 26, NULL, WS_EX_TOPMOST);
+  HWND bottom = Make(2, WS_VISIBLE);
+  HWND disabled = Make(3, WS_VISIBLE | WS_DISABLED);
+  HWND hidden = Make(4, 0);
+  HWND top = Make(5, WS_VISIBLE);
+  ASSERT_EQ(GetForegroundWindow(), top);
+  EXPECT_TRUE(ShowWindow(top, SW_HIDE));
+  EXPECT_EQ(GetForegroundWindow(), bottom) << "the disabled and the hidden window are passed over, and the bar";
+  EXPECT_EQ(GetFocus(), bottom);
+  EXPECT_FALSE(ShowWindow(top, SW_SHOW));
+  EXPECT_EQ(GetForegroundWindow(), top);
+  EXPECT_TRUE(DestroyWindow(top));
+  EXPECT_EQ(GetForegroundWindow(), bottom);
+  EXPECT_TRUE(DestroyWindow(bottom));
+  EXPECT_EQ(GetForegroundWindow(), bar) << "nothing below: the uppermost window above";
+  EXPECT_EQ(GetFocus(), bar);
+  (void)disabled;
+  (void)hidden;
+}
+
+// A program that has just started brings its first window forward whoever holds the foreground
+// (a program started while the taskbar holds it comes in front and takes the keys). Once it has
+// looked at its message queue, its windows wait for SetForegroundWindow like everyone else's.
+TEST_F(WindowTest, AProgramsFirstWindowTakesTheForegroundWhoeverHoldsIt) {
+  HWND bar = Make(1, WS_VISIBLE, 0, 454, 800, 26, NULL, WS_EX_TOPMOST);
+  ASSERT_EQ(GetForegroundWindow(), bar);
+  Pump();
+  msgseq::g_ignored = {WM_PAINT, WM_ERASEBKGND};
+  msgseq::g_log.clear();
+  PROCESS_INFORMATION peer = {};
+  WCHAR args[] = TEXT("Shown");
+  ASSERT_TRUE(CreateProcessW(TEXT("winpeer.exe"), args, NULL, NULL, FALSE, 0, NULL, NULL, NULL, &peer));
+  ASSERT_TRUE(RunUntilIdle());
+  HWND shown = FindWindowW(TEXT("WinPeer"), TEXT("Shown"));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(GetForegroundWindow(), shown);
+  auto logged = [](const char16_t* line) {
+    for (const auto& text : DebugLines())
+      if (text == line) return true;
+    return false;
+  };
+  EXPECT_TRUE(logged(u"winpeer Shown: first foreground 1 focus 1\r\n"));
+  Pump();
+  EXPECT_TRUE(Matches({{1, WM_ACTIVATE, sent | wparam | lparam, WA_INACTIVE, L(shown)},
+                       {1, WM_KILLFOCUS, sent | wparam, W(shown)}}));
+
+  EXPECT_TRUE(SetForegroundWindow(bar));
+  ASSERT_TRUE(RunUntilIdle());
+  PostMessageW(shown, WM_USER + 100, 0, 0);  // the peer shows another window
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(GetForegroundWindow(), bar);
+  EXPECT_TRUE(logged(u"winpeer Shown: second foreground 0 focus 0\r\n"));
+  PostMessageW(shown, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForSingleObject(peer.hProcess, INFINITE), WAIT_OBJECT_0);
+  CloseHandle(peer.hProcess);
+  CloseHandle(peer.hThread);
+}
+
+// --- Destruction, subclassing, styles -----------------------------------------------------------------
+
+namespace {
+
+HWND g_first, g_grandchild;
+BOOL g_childrenThere;
+
+LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) g_childrenThere = IsWindow(g_first) && IsWindow(g_grandchild);
+  return msgseq::RecordingProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+// WM_DESTROY goes to the window first and then to its children, uppermost first, each child's
+// children before the next child: every child still exists while its parent handles it.
+TEST_F(WindowTest, AParentHearsOfItsDestructionBeforeItsChildren) {
+  ASSERT_NE(RegisterTestClass(TEXT("Parent"), ParentProc), 0);
+  HWND parent = Make(1, WS_VISIBLE, 0, 0, 100, 100, NULL, 0, TEXT(""), TEXT("Parent"));
+  g_first = Make(2, WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, parent);
+  g_grandchild = Make(3, WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, g_first);
+  Make(4, WS_CHILD, 60, 0, 10, 10, parent);
+  Pump();
+  msgseq::g_ignored = {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_ACTIVATE, WM_KILLFOCUS};
+  msgseq::g_log.clear();
+  g_childrenThere = FALSE;
+  EXPECT_TRUE(DestroyWindow(parent));
+  EXPECT_TRUE(Matches({{1, WM_DESTROY, sent}, {4, WM_DESTROY, sent}, {2, WM_DESTROY, sent}, {3, WM_DESTROY, sent}}));
+  EXPECT_TRUE(g_childrenThere);
+  EXPECT_FALSE(IsWindow(g_grandchild));
+}
+
+namespace {
+
+WNDPROC g_previous;
+int g_subclassed;
+
+// Sees every message first and hands it on with wParam raised by one.
+LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER) ++g_subclassed, ++wParam;
+  return CallWindowProcW(g_previous, hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+TEST_F(WindowTest, SubclassingPutsAProcedureBeforeTheWindows) {
+  HWND window = Make(1, 0);
+  msgseq::g_log.clear();
+  g_subclassed = 0;
+  g_previous = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
+  EXPECT_EQ(g_previous, msgseq::RecordingProc);
+  EXPECT_EQ(GetWindowLongPtrW(window, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(SubclassProc));
+  SendMessageW(window, WM_USER, 1, 2);
+  EXPECT_TRUE(Matches({{1, WM_USER, sent | wparam | lparam, 2, 2}}));
+  EXPECT_EQ(g_subclassed, 1);
+  EXPECT_EQ(SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_previous)),
+            reinterpret_cast<LONG_PTR>(SubclassProc));
+  SendMessageW(window, WM_USER, 1, 2);
+  EXPECT_TRUE(Matches({{1, WM_USER, sent | wparam | lparam, 1, 2}}));
+
+#ifdef GWL_WNDPROC  // the 32-bit form, which the 64-bit desktop headers leave out
+  const LONG previous = SetWindowLongW(window, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<LONG_PTR>(SubclassProc)));
+  ASSERT_NE(previous, 0);
+  g_previous = reinterpret_cast<WNDPROC>(static_cast<LONG_PTR>(previous));
+  SendMessageW(window, WM_USER, 1, 2);
+  EXPECT_TRUE(Matches({{1, WM_USER, sent | wparam | lparam, 2, 2}}));
+  EXPECT_EQ(g_subclassed, 2);
+  EXPECT_NE(SetWindowLongW(window, GWL_WNDPROC, previous), 0);
+  SendMessageW(window, WM_USER, 1, 2);
+  EXPECT_EQ(g_subclassed, 2) << "the window's own procedure again";
+  msgseq::g_log.clear();
+#endif
+  EXPECT_EQ(SetWindowLongPtrW(NULL, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)), 0);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
+}
+
+// WS_VISIBLE set or cleared with SetWindowLongW shows or hides the window where it is, without
+// activating it or telling it (the desktop tells of style changes with WM_STYLECHANGING and
+// WM_STYLECHANGED, 0x007C and 0x007D, which the unit does not send).
+TEST_F(WindowTest, WsVisibleSetThroughTheStyleShowsTheWindowWithoutActivatingIt) {
+  HWND active = Make(1, WS_VISIBLE, 0, 0, 100, 100);
+  HWND window = Make(2, WS_BORDER, 200, 0, 50, 50);
+  Pump();
+  msgseq::g_ignored = {0x007C, 0x007D, WM_PAINT, WM_ERASEBKGND};
+  msgseq::g_log.clear();
+  const LONG style = GetWindowLongW(window, GWL_STYLE);
+  EXPECT_EQ(SetWindowLongW(window, GWL_STYLE, style | WS_VISIBLE), style);
+  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_EQ(GetWindowLongW(window, GWL_STYLE), (LONG)(style | WS_VISIBLE));
+  EXPECT_EQ(WindowFromPoint(POINT{210, 10}), window);
+  EXPECT_EQ(GetForegroundWindow(), active);
+  EXPECT_EQ(SetWindowLongW(window, GWL_STYLE, style), (LONG)(style | WS_VISIBLE));
+  EXPECT_FALSE(IsWindowVisible(window));
+  EXPECT_EQ(WindowFromPoint(POINT{210, 10}), nullptr);
+  Pump();
+  EXPECT_TRUE(Matches({}));
+}
+
 // --- Sending across threads -------------------------------------------------------------------------
 
 namespace {
