@@ -356,9 +356,9 @@ void Scheduler::Sleep(Thread& self, uint32_t ms) {
 void Scheduler::Kill(Thread& thread) {
   thread.killed_ = true;
   if (thread.state_ == Thread::State::Blocked) {
-    idleWaiters_.erase(std::remove_if(idleWaiters_.begin(), idleWaiters_.end(),
-                                      [&](IdleWaiter* w) { return w->thread == &thread; }),
-                       idleWaiters_.end());
+    idleWaiters_.erase(
+        std::remove_if(idleWaiters_.begin(), idleWaiters_.end(), [&](IdleWaiter* w) { return w->thread == &thread; }),
+        idleWaiters_.end());
     Complete(thread, 0xFFFFFFFF);  // WAIT_FAILED: the thread unwinds when it runs
   } else if (thread.state_ == Thread::State::Created) {
     MakeReady(thread);
@@ -497,14 +497,29 @@ void Scheduler::Watchdog() {
       still = 0;
       continue;
     }
-    if (++still >= limit) {
-      std::fprintf(stderr,
-                   "unit: thread 0x%x has held the CPU for %u s without a kernel call (last call: %s); "
-                   "a unit thread must not block outside the kernel or spin\n",
-                   running, limit, lastCall_.load());
-      std::fflush(stderr);
-      std::abort();
+    if (++still < limit) continue;
+    // Only unit threads are watched: a host thread attached to the unit (a test, the front end)
+    // may take as long as it likes over host work such as reading a large image. The thread that
+    // holds the CPU is outside the kernel, so the scheduler's lock is free unless a call is just
+    // beginning; then the stamp moves and the next look decides.
+    std::unique_lock scheduler(lock_, std::try_to_lock);
+    if (!scheduler.owns_lock()) continue;
+    if (stamp_.load(std::memory_order_relaxed) != lastStamp || runningId_.load(std::memory_order_relaxed) != running)
+      continue;
+    const Thread* thread = nullptr;
+    for (const auto& candidate : kernel_.threads_)
+      if (candidate->id_ == running) thread = candidate.get();
+    if (!thread || thread->attached_) {
+      still = 0;
+      continue;
     }
+    std::fprintf(stderr,
+                 "unit: thread 0x%x \"%s\" of %s has held the CPU for %u s without a kernel call (its last call: "
+                 "%s); a unit thread must not block outside the kernel or spin\n",
+                 running, ToUtf8(thread->name_).c_str(), ToUtf8(thread->process_->processName()).c_str(), limit,
+                 *lastCall_.load() ? lastCall_.load() : "none");
+    std::fflush(stderr);
+    std::abort();
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "lexer.h"
 #include "names.h"
+#include "regtext.h"
 
 namespace unitsim {
 
@@ -953,6 +954,9 @@ void ParseInto(std::string_view source, const std::string& file, Context& contex
 void CheckOrder(const std::vector<Statement>& statements, Context& context) {
   const Statement* firstAction = nullptr;
   for (const Statement& statement : statements) {
+    if (const auto* registry = std::get_if<stmt::Registry>(&statement.body); registry && !firstAction)
+      if (std::string problem = SetUpRegistryProblem(registry->path, registry->value); !problem.empty())
+        AddError(context, ScriptError{statement.where, "the unit cannot boot with this value: " + problem});
     const Kind kind = KindOf(statement.body);
     if (kind == Kind::SetUp && firstAction) {
       const bool boot = std::holds_alternative<stmt::Boot>(statement.body);
@@ -1028,6 +1032,7 @@ ParseResult ParseScript(std::string_view source, const std::string& file, const 
 std::optional<std::string> ReadHostFile(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  if (std::filesystem::file_size(path, error) > kMaxHostFileBytes || error) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream bytes;

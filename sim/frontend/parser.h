@@ -6,6 +6,7 @@
 // given, with paths already resolved against the folder of the script that names them.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,7 +34,8 @@ inline constexpr size_t kMaxIncludes = 256;
 
 ParseResult ParseScript(std::string_view source, const std::string& file, const FileReader& reader = {});
 
-// A reader of host files.
+// A reader of host files: regular files of at most kMaxHostFileBytes.
+inline constexpr uintmax_t kMaxHostFileBytes = uintmax_t{64} << 20;
 std::optional<std::string> ReadHostFile(const std::string& path);
 
 }  // namespace unitsim

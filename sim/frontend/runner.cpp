@@ -160,12 +160,11 @@ bool Runner::Boot() {
       break;
     }
   }
-  std::string error;
-  target_ = factory_(image_, &error);
+  BootFailure failure;
+  target_ = factory_(image_, &failure);
   if (!target_) {
-    const Location where =
-        next_ < script_.statements.size() ? script_.statements[next_].where : Location{script_.name, 0, 0};
-    report_.error = ScriptError{where, "the unit did not boot: " + error};
+    Location where = next_ < script_.statements.size() ? script_.statements[next_].where : Location{script_.name, 0, 0};
+    report_.error = ScriptError{failure.where.value_or(where), "the unit did not boot: " + failure.message};
     finished_ = true;
     return false;
   }
@@ -178,6 +177,7 @@ bool Runner::Boot() {
 
 struct Runner::SetUpVisitor {
   Runner& runner;
+  const Statement& statement;
   Status operator()(const stmt::Image& image) {
     const auto& builtin =
         runner.options_.builtinImage.empty() ? runner.options_.defaultImage : runner.options_.builtinImage;
@@ -220,7 +220,7 @@ struct Runner::SetUpVisitor {
     return {};
   }
   Status operator()(const stmt::File& file) {
-    runner.image_.files.emplace_back(file.unitPath, file.bytes);
+    runner.image_.files.push_back(ImageFile{file.unitPath, file.bytes, statement.where});
     return {};
   }
   Status operator()(const stmt::Note& note) {
@@ -234,7 +234,7 @@ struct Runner::SetUpVisitor {
   Status operator()(const auto&) { return "not a set-up statement"; }
 };
 
-Status Runner::SetUp(const Statement& statement) { return std::visit(SetUpVisitor{*this}, statement.body); }
+Status Runner::SetUp(const Statement& statement) { return std::visit(SetUpVisitor{*this, statement}, statement.body); }
 
 bool Runner::Advance() {
   if (finished_) return false;
@@ -771,15 +771,19 @@ void Runner::CheckScreen(const Statement& statement, const stmt::ExpectScreen& e
       Failed(statement, "to write " + expect.png, error);
     return;
   }
-  auto reference = unit::gdi::ReadPng(expect.png);
-  if (!reference)
+  // The size is read from the file's header first: a picture of another size is not decoded.
+  const auto size = PictureSize(expect.png);
+  const bool sameSize = size && size->first == screen.width() && size->second == screen.height();
+  const auto reference = sameSize ? unit::gdi::ReadPng(expect.png) : std::nullopt;
+  if (!size || (sameSize && !reference))
     return Failed(statement, "the picture " + expect.png,
                   "it cannot be read (run with --update-references to make it)");
-  const PictureDifference difference = ComparePictures(screen, *reference, expect.tolerance);
+  const PictureDifference difference =
+      reference ? ComparePictures(screen, *reference, expect.tolerance) : PictureDifference{};
   std::string found;
-  if (!difference.sameSize) {
+  if (!sameSize) {
     found = "a picture of " + std::to_string(screen.width()) + " x " + std::to_string(screen.height()) +
-            ", the file holds " + std::to_string(reference->width()) + " x " + std::to_string(reference->height());
+            ", the file holds " + std::to_string(size->first) + " x " + std::to_string(size->second);
   } else if (difference.differing * 100.0 > expect.allowedPercent * difference.total && difference.differing) {
     char share[32];
     std::snprintf(share, sizeof share, "%.3f%%", difference.differing * 100.0 / difference.total);

@@ -25,7 +25,7 @@
 
 namespace unitsim {
 
-using TargetFactory = std::function<std::unique_ptr<Target>(const BootImage& image, std::string* error)>;
+using TargetFactory = std::function<std::unique_ptr<Target>(const BootImage& image, BootFailure* failure)>;
 
 // Statements about the interactive window; only `unitsim interactive` provides them.
 class InteractiveHost {

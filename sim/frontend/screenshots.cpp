@@ -1,6 +1,7 @@
 #include "screenshots.h"
 
 #include "gdi/png.h"
+#include "unit/whole_file.h"
 
 namespace unitsim {
 
@@ -10,11 +11,16 @@ unit::gdi::Surface Picture(const unit::gdi::Surface& screen, const std::optional
 }
 
 std::string WritePicture(const std::filesystem::path& path, const unit::gdi::Surface& picture) {
+  return sim::WriteWhole(
+      path, [&](const std::filesystem::path& temporary) { return unit::gdi::WritePng(temporary.string(), picture); });
+}
+
+std::optional<std::pair<int, int>> PictureSize(const std::filesystem::path& path) {
   std::error_code error;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
-  if (error) return "cannot make the folder " + path.parent_path().string() + ": " + error.message();
-  if (!unit::gdi::WritePng(path.string(), picture)) return "cannot write " + path.string();
-  return {};
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  auto size = unit::gdi::ReadPngSize(path.string());
+  if (!size) return std::nullopt;
+  return std::pair{size->width, size->height};
 }
 
 }  // namespace unitsim

@@ -14,7 +14,12 @@ namespace unitsim {
 // The part of `screen` inside `area` (all of it without one); pixels outside the screen are black.
 unit::gdi::Surface Picture(const unit::gdi::Surface& screen, const std::optional<Rect>& area);
 
-// Writes `picture` as a PNG file at `path`, making its folder. An error text, or empty.
+// Writes `picture` as a PNG file at `path`, making its folder; the file appears whole or not at
+// all. An error text, or empty.
 std::string WritePicture(const std::filesystem::path& path, const unit::gdi::Surface& picture);
+
+// The size of the picture in a PNG file, read from its header; none when `path` is not a regular
+// file holding a PNG picture.
+std::optional<std::pair<int, int>> PictureSize(const std::filesystem::path& path);
 
 }  // namespace unitsim

@@ -23,12 +23,19 @@ namespace unitsim {
 
 using Status = std::string;  // empty: done
 
+// A file of the set-up, written into (bytes) or deleted from (none) a private copy of the image's
+// storage, with the line that asked for it.
+struct ImageFile {
+  std::u16string path;
+  std::optional<std::string> bytes;
+  Location where;
+};
+
 // What the unit boots from: the set-up of a script.
 struct BootImage {
   std::filesystem::path folder;  // holds registry.reg and storage/
   std::string registryText;      // .reg text applied on top of the image's registry
-  // Files written into (bytes) or deleted from (none) a private copy of the image's storage.
-  std::vector<std::pair<std::u16string, std::optional<std::string>>> files;
+  std::vector<ImageFile> files;
   int width = 800;
   int height = 480;
   bool multimediaDevice = true;
@@ -36,6 +43,12 @@ struct BootImage {
   bool inputPanel = true;
   std::set<std::u16string> refusedEvents;
   unit::ClockMode clock = unit::ClockMode::Virtual;
+};
+
+// Why a unit did not boot, with the set-up line to blame when there is one.
+struct BootFailure {
+  std::string message;
+  std::optional<Location> where;
 };
 
 // One field of a traced record, by name.

@@ -331,11 +331,7 @@ class UnitTarget final : public Target {
   }
 
   Status WriteFile(const std::u16string& unitPath, const std::optional<std::string>& bytes) override {
-    if (bytes)
-      unit_->WriteFile(unitPath, *bytes);
-    else
-      unit_->RemoveFile(unitPath);
-    return {};
+    return bytes ? unit_->WriteFile(unitPath, *bytes) : unit_->RemoveFile(unitPath);
   }
 
   unit::gdi::Surface Screen() override { return unit::windows::Screenshot(); }
@@ -370,23 +366,22 @@ class UnitTarget final : public Target {
 
 }  // namespace
 
-std::unique_ptr<Target> BootUnit(const BootImage& image, std::string* error) {
+std::unique_ptr<Target> BootUnit(const BootImage& image, BootFailure* failure) {
   sim::UnitOptions options;
-  std::error_code ec;
-  if (!image.folder.empty() && !std::filesystem::is_regular_file(image.folder / "registry.reg", ec)) {
-    *error = "no registry.reg in " + image.folder.string();
-    return nullptr;
-  }
   options.image = image.folder;
   options.registry = image.registryText;
   // The last change to a file is the one that counts.
-  std::vector<std::pair<std::u16string, std::optional<std::string>>> files;
-  for (const auto& change : image.files) {
-    std::erase_if(files, [&](const auto& earlier) { return unit::EqualsNoCase(earlier.first, change.first); });
-    files.push_back(change);
+  std::vector<const ImageFile*> files;
+  for (const ImageFile& change : image.files) {
+    std::erase_if(files, [&](const ImageFile* earlier) { return unit::EqualsNoCase(earlier->path, change.path); });
+    files.push_back(&change);
   }
-  for (const auto& [path, bytes] : files)
-    if (bytes) options.files.emplace_back(path, *bytes);
+  std::vector<const ImageFile*> written;
+  for (const ImageFile* file : files)
+    if (file->bytes) {
+      options.files.emplace_back(file->path, *file->bytes);
+      written.push_back(file);
+    }
   options.clock = image.clock;
   options.screenWidth = image.width;
   options.screenHeight = image.height;
@@ -395,9 +390,20 @@ std::unique_ptr<Target> BootUnit(const BootImage& image, std::string* error) {
   options.multimediaDevice = image.multimediaDevice;
   options.refusedEvents = image.refusedEvents;
   auto unit = std::make_unique<sim::Unit>(options);
+  if (const auto& fault = unit->fault()) {
+    failure->message = fault->message;
+    if (fault->file) failure->where = written[*fault->file]->where;
+    return nullptr;
+  }
   // Files the set-up removes go once the unit is up: the programs started at boot do not read them.
-  for (const auto& [path, bytes] : files)
-    if (!bytes) unit->RemoveFile(path);
+  for (const ImageFile* file : files) {
+    if (file->bytes) continue;
+    if (std::string error = unit->RemoveFile(file->path); !error.empty()) {
+      failure->message = error;
+      failure->where = file->where;
+      return nullptr;
+    }
+  }
   return std::make_unique<UnitTarget>(std::move(unit));
 }
 

@@ -47,12 +47,22 @@ struct UnitOptions {
 // The default unit image of the source tree.
 std::filesystem::path DefaultImage();
 
+// Why a unit did not boot: its image is incomplete or unusable, or a file of UnitOptions::files
+// cannot be written.
+struct BootFault {
+  std::string message;
+  std::optional<size_t> file;  // the file of UnitOptions::files that failed, by index
+};
+
 class Unit {
  public:
   explicit Unit(UnitOptions options = {});
   ~Unit();
   Unit(const Unit&) = delete;
   Unit& operator=(const Unit&) = delete;
+
+  // Set when the unit did not boot: it then runs no program, and its storage may be empty.
+  const std::optional<BootFault>& fault() const { return fault_; }
 
   unit::Kernel& kernel() { return *kernel_; }
   const unit::DebugLog& log() const { return kernel_->log(); }
@@ -65,10 +75,11 @@ class Unit {
   // -- Image
   // Adds .reg text to the registry; false when it is refused.
   bool AddRegistry(std::string_view regText);
-  // The host path of a unit path in the unit's storage copy.
-  std::filesystem::path HostPath(std::u16string_view unitPath) const;
-  void WriteFile(std::u16string_view unitPath, std::string_view bytes);
-  void RemoveFile(std::u16string_view unitPath);
+  // Files of the unit's storage copy, by unit path ("\APP\Options.txt"), resolved as the unit's
+  // own file calls resolve them: nothing outside the storage is reached. Missing folders on the way
+  // to a written file are made. An error text, or empty.
+  std::string WriteFile(std::u16string_view unitPath, std::string_view bytes);
+  std::string RemoveFile(std::u16string_view unitPath);
   // A REG_DWORD value as a program reads it; empty when the key or value is missing.
   std::optional<DWORD> RegistryDword(HKEY root, const WCHAR* key, const WCHAR* value);
 
@@ -121,6 +132,9 @@ class Unit {
  private:
   LRESULT SendToPanel(UINT message);
 
+  std::string Boot(const UnitOptions& options);
+
+  std::optional<BootFault> fault_;
   std::unique_ptr<unit::Kernel> kernel_;
   std::unique_ptr<unit::Attachment> host_;
   std::filesystem::path storage_;  // a private copy, removed with the unit

@@ -87,10 +87,10 @@ class RunnerTest : public testing::Test {
     script_ = std::move(parsed.script);
     runner_ = std::make_unique<Runner>(
         script_,
-        [this](const BootImage& image, std::string* error) -> std::unique_ptr<Target> {
+        [this](const BootImage& image, BootFailure* failure) -> std::unique_ptr<Target> {
           image_ = image;
           if (refuseBoot_) {
-            *error = "no image";
+            failure->message = "no image";
             return nullptr;
           }
           auto target = std::make_unique<FakeTarget>(fake_);
@@ -129,7 +129,8 @@ TEST_F(RunnerTest, SetUpMakesTheImageAndTheFirstActionBoots) {
   EXPECT_EQ(image_.refusedEvents.count(u"CameraPlugIn"), 1u);
   EXPECT_NE(image_.registryText.find("[HKEY_LOCAL_MACHINE\\AVIN]\r\n\"AvinRote\"=dword:00000002"), std::string::npos);
   ASSERT_EQ(image_.files.size(), 1u);
-  EXPECT_EQ(image_.files[0].second, "Language=4");
+  EXPECT_EQ(image_.files[0].bytes, "Language=4");
+  EXPECT_EQ(image_.files[0].where.line, 5);
   // After boot the same statement is a write by a program, and every action is followed by a run
   // to idle.
   EXPECT_EQ(target_->calls, (std::vector<std::string>{"launch Backeye.exe", "idle", "registry", "idle"}));
