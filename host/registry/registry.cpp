@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "files/whole_file.h"
 #include "kernel/text.h"
 #include "wince/errors.h"
 
@@ -40,10 +41,7 @@ std::optional<registry::RegError> Registry::Save(const std::filesystem::path& pa
     error->file = path.string();
     return error;
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) return registry::RegError{path.string(), 0, 0, "the file cannot be written"};
+  if (std::string error = WriteWhole(path, text); !error.empty()) return registry::RegError{path.string(), 0, 0, error};
   return std::nullopt;
 }
 

@@ -41,7 +41,7 @@ class Registry final : public Service {
   static constexpr uintmax_t kMaxImageBytes = uintmax_t{64} << 20;
   std::optional<registry::RegError> Load(const std::filesystem::path& path);
   std::optional<registry::RegError> LoadText(std::string_view bytes, std::string_view fileName);
-  // Writes the whole registry as a version 5 image.
+  // Writes the whole registry as a version 5 image, whole or not at all.
   std::optional<registry::RegError> Save(const std::filesystem::path& path) const;
 
   // -- For the Reg* calls. Each returns ERROR_SUCCESS or the platform's error code.

@@ -12,6 +12,8 @@
 #include <set>
 #include <thread>
 
+#include "files/whole_file.h"
+
 namespace fs = std::filesystem;
 
 namespace sim {
@@ -113,6 +115,7 @@ void RemovePrivateFoldersOnSignals() {
           for (int attempt = 0; attempt < 5 && fs::exists(folder, ec); ++attempt) fs::remove_all(folder, ec);
         }
       }
+      unit::RemoveUnfinishedFiles();
       // End the process as the signal would have.
       ::signal(number, SIG_DFL);
       sigset_t one;

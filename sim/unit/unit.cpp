@@ -16,6 +16,7 @@
 #include "registry/registry.h"
 #include "unit/image_storage.h"
 #include "unit/private_folder.h"
+#include "unit/saved_state.h"
 
 namespace sim {
 namespace {
@@ -44,7 +45,7 @@ Unit::Unit(UnitOptions options) {
   kernel_ = std::make_unique<unit::Kernel>(boot);
   host_ = std::make_unique<unit::Attachment>(*kernel_, u"host");
   std::string error = Boot(options);
-  if (!error.empty() && !fault_) fault_ = BootFault{error, std::nullopt};
+  if (!error.empty() && !fault_) fault_ = BootFault{error, std::nullopt, std::nullopt};
   if (fault_) return;
 
   // The board's drivers are there before any program starts, as they are loaded at boot.
@@ -66,7 +67,10 @@ std::string Unit::Boot(const UnitOptions& options) {
   unit::Kernel& kernel = *kernel_;
   kernel.Get<unit::gdi::Screen>().Configure(options.screenWidth, options.screenHeight);
   kernel.Get<unit::Loader>().AddModuleDirectory(UNIT_MODULE_DIR);
-  const fs::path image = options.image.empty() ? DefaultImage() : options.image;
+  fs::path image = options.image.empty() ? DefaultImage() : options.image;
+  state_ = options.state;
+  if (!state_.empty())
+    if (fs::path saved = SavedImage(state_); !saved.empty()) image = saved;
   std::error_code ec;
   if (!fs::is_directory(image, ec)) return "no unit image at " + image.string();
   if (!fs::exists(image / "registry.reg", ec)) return image.string() + " has no registry.reg";
@@ -86,7 +90,14 @@ std::string Unit::Boot(const UnitOptions& options) {
   for (size_t i = 0; i < options.files.size(); ++i) {
     error = WriteFile(options.files[i].first, options.files[i].second);
     if (!error.empty()) {
-      fault_ = BootFault{error, i};
+      fault_ = BootFault{error, i, std::nullopt};
+      return error;
+    }
+  }
+  for (size_t i = 0; i < options.removedFiles.size(); ++i) {
+    error = RemoveFile(options.removedFiles[i]);
+    if (!error.empty()) {
+      fault_ = BootFault{error, std::nullopt, i};
       return error;
     }
   }
@@ -98,6 +109,10 @@ Unit::~Unit() {
   // keyboard's objects are released by their own code; the unit's programs then end with the
   // kernel, and the storage copy goes after them.
   if (host_ && PanelWindow()) SwitchPanelOff();
+  // What the unit's programs changed is kept only from a shutdown in order.
+  if (!state_.empty() && !fault_ && kernel_->RunUntilIdle(60 * 1000).idle)
+    if (std::string error = SaveState(*this, state_); !error.empty())
+      std::fprintf(stderr, "unit: not saved in %s: %s\n", state_.string().c_str(), error.c_str());
   host_.reset();
   kernel_.reset();
   if (!storage_.empty()) RemovePrivateFolder(storage_);

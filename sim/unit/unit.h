@@ -20,39 +20,13 @@
 #include "devices/display/display_driver.h"
 #include "devices/mdk/mdk_device.h"
 #include "kernel/kernel.h"
+#include "unit/unit_options.h"
 #include "wince.h"
 
 namespace sim {
 
-struct UnitOptions {
-  // A folder with registry.reg and storage/; the default unit image when empty.
-  std::filesystem::path image;
-  // .reg text added on top of the image's registry before anything starts ("[-HKEY_...]" takes a
-  // key of the image away).
-  std::string registry;
-  // Files written into the unit's storage before anything starts: unit path and bytes.
-  std::vector<std::pair<std::u16string, std::string>> files;
-  unit::ClockMode clock = unit::ClockMode::Virtual;
-  int screenWidth = 800;
-  int screenHeight = 480;
-  bool taskbar = true;     // start taskbar.exe
-  bool inputPanel = true;  // start SipManager.exe
-  // The board without its multimedia device "MDK1:".
-  bool multimediaDevice = true;
-  // Named driver events that the drivers failed to set up: their names are held by objects of
-  // another type, so a program cannot create them either.
-  std::set<std::u16string> refusedEvents;
-};
-
 // The default unit image of the source tree.
 std::filesystem::path DefaultImage();
-
-// Why a unit did not boot: its image is incomplete or unusable, or a file of UnitOptions::files
-// cannot be written.
-struct BootFault {
-  std::string message;
-  std::optional<size_t> file;  // the file of UnitOptions::files that failed, by index
-};
 
 class Unit {
  public:
@@ -138,6 +112,7 @@ class Unit {
   std::unique_ptr<unit::Kernel> kernel_;
   std::unique_ptr<unit::Attachment> host_;
   std::filesystem::path storage_;  // a private copy, removed with the unit
+  std::filesystem::path state_;    // where the unit is saved at shutdown
   std::unique_ptr<mdk::Device> mdk_;
   std::unique_ptr<CameraDriver> camera_;
   std::unique_ptr<DisplayDriver> display_;

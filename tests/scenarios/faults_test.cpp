@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "files/whole_file.h"
 #include "unit/private_folder.h"
 #include "unit/unit.h"
-#include "unit/whole_file.h"
 
 namespace unitsim {
 namespace {
@@ -250,7 +250,7 @@ TEST_F(Faults, SameNamedScriptsOfOtherFoldersKeepTheirOwnScreenshots) {
 TEST_F(Faults, AFileIsWrittenWholeOrNotAtAll) {
   const fs::path file = Write("out/reference.png", "the old picture");
   // A writer that fails halfway leaves the old file and nothing else.
-  const std::string error = sim::WriteWhole(file, [](const fs::path& temporary) {
+  const std::string error = unit::WriteWhole(file, [](const fs::path& temporary) {
     std::ofstream(temporary) << "half";
     return false;
   });
@@ -258,10 +258,10 @@ TEST_F(Faults, AFileIsWrittenWholeOrNotAtAll) {
   std::ifstream in(file);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the old picture");
   EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
-  EXPECT_EQ(sim::WriteWhole(file, "the new picture"), "");
+  EXPECT_EQ(unit::WriteWhole(file, "the new picture"), "");
   std::ifstream again(file);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), "the new picture");
-  EXPECT_NE(sim::WriteWhole(folder_ / "out", "x").find("it is a folder"), std::string::npos);
+  EXPECT_NE(unit::WriteWhole(folder_ / "out", "x").find("it is a folder"), std::string::npos);
 }
 
 TEST_F(Faults, StorageCopiesOfEndedProcessesAreRemoved) {
@@ -309,6 +309,37 @@ TEST_F(Faults, AnInterruptedRunTakesItsStorageCopyWithIt) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << number;
     EXPECT_EQ(Left(), std::vector<std::string>{}) << number;
   }
+}
+
+TEST_F(Faults, AUnitKeptInAStateFolderBootsAsItWasLeftAndTheImageIsNeverWritten) {
+  const fs::path image = Image("image");
+  auto read = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string registry = read(image / "registry.reg");
+  const fs::path state = folder_ / "state";
+  const std::string options = "run --no-progress --image " + image.string() + " --state " + state.string() + " ";
+  // The first run starts from the image; what its programs change is saved at shutdown.
+  Result run = Unitsim(options + Write("change.scn",
+                                       "launch Backeye.exe\nregistry HKLM\\AVIN \"AvinRote\" = 2\n"
+                                       "file \\APP\\Note.txt = \"kept\"\n")
+                                     .string());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(read(state / "unit/storage/APP/Note.txt"), "kept");
+  // The second boots from the saved unit.
+  run = Unitsim(options + Write("again.scn", "boot\nexpect registry HKLM\\AVIN \"AvinRote\" = 2\n").string());
+  EXPECT_EQ(run.status, 0) << run.output;
+  // The image is as it was, and nothing but the saved unit is in the state folder.
+  EXPECT_EQ(read(image / "registry.reg"), registry);
+  EXPECT_FALSE(fs::exists(image / "storage/APP/Note.txt"));
+  std::vector<std::string> kept;
+  for (const auto& entry : fs::directory_iterator(state)) kept.push_back(entry.path().filename().string());
+  EXPECT_EQ(kept, std::vector<std::string>{"unit"});
+  // A unit that did not boot saves nothing over what was kept.
+  run = Unitsim(options + Write("broken.scn", "file \\..\\x = \"x\"\nboot\n").string());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(read(state / "unit/storage/APP/Note.txt"), "kept");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "unit/whole_file.h"
+#include "files/whole_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,12 +6,32 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-
-#include "unit/private_folder.h"
+#include <mutex>
+#include <set>
 
 namespace fs = std::filesystem;
 
-namespace sim {
+namespace unit {
+
+namespace {
+
+std::mutex& Lock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::set<fs::path>& Unfinished() {
+  static std::set<fs::path> unfinished;
+  return unfinished;
+}
+
+}  // namespace
+
+void RemoveUnfinishedFiles() {
+  std::lock_guard guard(Lock());
+  std::error_code ec;
+  for (const fs::path& path : Unfinished()) fs::remove(path, ec);
+}
 
 std::string WriteWhole(const fs::path& path, const std::function<bool(const fs::path& temporary)>& write) {
   std::error_code ec;
@@ -25,7 +45,10 @@ std::string WriteWhole(const fs::path& path, const std::function<bool(const fs::
   ::fchmod(fd, 0644);
   ::close(fd);
   const fs::path temporary = pattern;
-  RemoveOnSignal(temporary);
+  {
+    std::lock_guard guard(Lock());
+    Unfinished().insert(temporary);
+  }
   std::string error;
   if (!write(temporary)) {
     error = "cannot write " + path.string();
@@ -33,8 +56,9 @@ std::string WriteWhole(const fs::path& path, const std::function<bool(const fs::
     fs::rename(temporary, path, ec);
     if (ec) error = "cannot write " + path.string() + ": " + ec.message();
   }
+  std::lock_guard guard(Lock());
   if (!error.empty()) fs::remove(temporary, ec);
-  KeepOnSignal(temporary);
+  Unfinished().erase(temporary);
   return error;
 }
 
@@ -47,4 +71,4 @@ std::string WriteWhole(const fs::path& path, std::string_view bytes) {
   });
 }
 
-}  // namespace sim
+}  // namespace unit

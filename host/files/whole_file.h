@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace sim {
+namespace unit {
 
 // `write` fills the file at the temporary path it is given and says whether it could. The folder is
 // made first. An error text that names the file, or empty.
@@ -16,4 +16,8 @@ std::string WriteWhole(const std::filesystem::path& path,
                        const std::function<bool(const std::filesystem::path& temporary)>& write);
 std::string WriteWhole(const std::filesystem::path& path, std::string_view bytes);
 
-}  // namespace sim
+// Removes the temporary files of writes still in progress: for a process that is ending on a
+// signal.
+void RemoveUnfinishedFiles();
+
+}  // namespace unit
