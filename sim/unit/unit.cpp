@@ -67,6 +67,7 @@ Unit::Unit(UnitOptions options) {
     kernel.Get<unit::Devices>().Register(u"MDK1:", mdk::MakeDriver(*mdk_));
   }
   camera_ = std::make_unique<CameraDriver>(kernel, mdk_.get(), options.refusedEvents);
+  if (options.cameraSource) camera_->SetSource(options.cameraSource);
   display_ = std::make_unique<DisplayDriver>(kernel, options.refusedEvents);
 
   if (options.taskbar) Start(u"taskbar.exe");

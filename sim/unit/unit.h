@@ -42,6 +42,8 @@ struct UnitOptions {
   // Named driver events that the drivers failed to set up: their names are held by objects of
   // another type, so a program cannot create them either.
   std::set<std::u16string> refusedEvents;
+  // What the camera films; the test picture when null.
+  std::shared_ptr<camera::FrameSource> cameraSource;
 };
 
 // The default unit image of the source tree.
