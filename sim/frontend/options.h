@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel/kernel.h"
+#include "script.h"
 
 namespace unitsim {
 
@@ -24,6 +25,7 @@ struct CommandLine {
   bool quiet = false;  // no debug output (demo)
   bool updateReferences = false;
   std::optional<bool> progress;  // none: on when the terminal shows it
+  Footage camera;                // what the camera films (demo, run, interactive)
   // interactive
   std::string script;
   int scale = 1;

@@ -23,7 +23,18 @@ RunOptions BaseOptions(const CommandLine& line, const std::filesystem::path& sho
   options.clock = line.clock.value_or(unit::ClockMode::Virtual);
   options.seed = line.seed;
   options.updateReferences = line.updateReferences;
+  options.camera = line.camera;
   return options;
+}
+
+bool CameraUsable(const CommandLine& line, Console& console, unit::ClockMode clock) {
+  if (line.camera.path.empty()) return true;
+  std::string error;
+  // Opened once here so that a file that cannot be shown stops the command before anything runs;
+  // each unit opens its own.
+  if (OpenFootage(line.camera, clock, &error)) return true;
+  console.Error("unitsim: --camera " + error);
+  return false;
 }
 
 void PrintFailures(Console& console, const RunReport& report) {
@@ -72,6 +83,7 @@ int RunCommand(const CommandLine& line) {
   const std::filesystem::path shots = line.shots.empty() ? std::filesystem::path("unitsim-shots") : line.shots;
   size_t failed = 0;
   const auto started = std::chrono::steady_clock::now();
+  if (!CameraUsable(line, console, line.clock.value_or(unit::ClockMode::Virtual))) return 2;
   const std::vector<std::string> files = Scripts(line.files);
   if (files.empty()) {
     console.Error("unitsim: no scenario scripts in " + line.files[0]);

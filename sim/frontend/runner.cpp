@@ -124,6 +124,7 @@ Runner::Runner(const Script& script, TargetFactory factory, RunOptions options)
   autoIdle_ = !options_.paced;
   image_.folder = options_.defaultImage;
   image_.clock = options_.clock;
+  image_.camera = options_.camera;
 }
 
 Runner::~Runner() = default;

@@ -45,6 +45,7 @@ struct RunOptions {
   bool updateReferences = false;       // `expect screen matches` writes its file instead of comparing
   unit::ClockMode clock = unit::ClockMode::Virtual;
   uint64_t seed = 1;
+  Footage camera;  // what the camera films in scripts that do not say
   uint64_t settleLimitMs = 10 * 60 * 1000;  // longest run to idle after an action
   bool paced = false;
   InteractiveHost* interactive = nullptr;

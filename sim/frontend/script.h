@@ -80,6 +80,14 @@ struct MessageRef {
   std::u16string registered;
 };
 
+// What the camera films: a picture or video file of the host, or a V4L2 camera ("/dev/video0");
+// the built-in test picture when the path is empty.
+struct Footage {
+  std::string path;
+  enum class Standard { FromSource, Pal, Ntsc } standard = Standard::FromSource;
+  bool once = false;  // a video ends as a lost picture rather than starting over
+};
+
 namespace stmt {
 
 // -- Set-up: the unit image, before the unit boots.

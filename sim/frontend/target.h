@@ -36,6 +36,7 @@ struct BootImage {
   bool inputPanel = true;
   std::set<std::u16string> refusedEvents;
   unit::ClockMode clock = unit::ClockMode::Virtual;
+  Footage camera;
 };
 
 // One field of a traced record, by name.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "devices/camera/live_camera.h"
 #include "devices/mdk/mdk_device.h"
 #include "gdi/screen.h"
 #include "kernel/text.h"
@@ -370,8 +371,37 @@ class UnitTarget final : public Target {
 
 }  // namespace
 
+std::shared_ptr<sim::camera::FrameSource> OpenFootage(const Footage& footage, unit::ClockMode clock,
+                                                      std::string* error) {
+  namespace camera = sim::camera;
+  if (footage.path.empty()) return camera::TestPictureSource();
+  camera::SourceOptions options;
+  if (footage.standard != Footage::Standard::FromSource)
+    options.standard = footage.standard == Footage::Standard::Pal ? camera::Standard::Pal : camera::Standard::Ntsc;
+  options.once = footage.once;
+  std::string why;
+  std::shared_ptr<camera::FrameSource> source;
+  if (camera::IsVideoDevice(footage.path)) {
+    if (clock != unit::ClockMode::Real) {
+      *error = footage.path + ": a V4L2 camera films in real time: use it in 'unitsim interactive' on real time";
+      return nullptr;
+    }
+    auto capture = camera::OpenV4l2(footage.path, options.standard.value_or(camera::Standard::Pal), &why);
+    if (capture)
+      source = camera::LiveCamera(std::move(capture), footage.path, options.standard.value_or(camera::Standard::Pal));
+  } else {
+    source = camera::OpenFile(footage.path, options, &why);
+  }
+  if (!source) *error = footage.path + ": " + why;
+  return source;
+}
+
 std::unique_ptr<Target> BootUnit(const BootImage& image, std::string* error) {
   sim::UnitOptions options;
+  if (!image.camera.path.empty()) {
+    options.cameraSource = OpenFootage(image.camera, image.clock, error);
+    if (!options.cameraSource) return nullptr;
+  }
   std::error_code ec;
   if (!image.folder.empty() && !std::filesystem::is_regular_file(image.folder / "registry.reg", ec)) {
     *error = "no registry.reg in " + image.folder.string();

@@ -154,7 +154,7 @@ std::string WriteVideo(const std::filesystem::path& path, int width, int height,
 
 std::filesystem::path Folder(const std::string& name) {
   const char* base = std::getenv("TEST_TMPDIR");
-  std::filesystem::path folder = std::filesystem::path(base ? base : "test-tmp") / name;
+  std::filesystem::path folder = std::filesystem::path(base ? base : FOOTAGE_TMPDIR) / name;
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
   std::filesystem::create_directories(folder, ec);
