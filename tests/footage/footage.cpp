@@ -1,5 +1,7 @@
 #include "footage.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -154,7 +156,9 @@ std::string WriteVideo(const std::filesystem::path& path, int width, int height,
 
 std::filesystem::path Folder(const std::string& name) {
   const char* base = std::getenv("TEST_TMPDIR");
-  std::filesystem::path folder = std::filesystem::path(base ? base : FOOTAGE_TMPDIR) / name;
+  // Test programs run side by side, one test each: every process has a folder of its own.
+  std::filesystem::path folder =
+      std::filesystem::path(base ? base : FOOTAGE_TMPDIR) / (name + "-" + std::to_string(::getpid()));
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
   std::filesystem::create_directories(folder, ec);

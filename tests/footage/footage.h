@@ -34,7 +34,7 @@ std::string WriteJpeg(const std::filesystem::path& path, int width, int height, 
 std::string WriteVideo(const std::filesystem::path& path, int width, int height, int frames, int fps,
                        const Painter& paint = Marked);
 
-// A folder of the test build tree for one test's files, created empty.
+// A folder of the test build tree for the files of one test program's run, created empty.
 std::filesystem::path Folder(const std::string& name);
 
 }  // namespace footage

@@ -53,6 +53,10 @@ class CameraTest : public ViewerTest {
     ASSERT_EQ(footage::WritePng(folder_ / "still.png", 200, 150), "");
     ASSERT_EQ(footage::WriteJpeg(folder_ / "ntsc.jpg", 720, 480), "");
   }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
 
   std::shared_ptr<camera::FrameSource> Open(const std::string& name, camera::SourceOptions options = {}) {
     std::string error;
