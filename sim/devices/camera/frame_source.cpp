@@ -27,8 +27,6 @@ constexpr std::streamoff kMaxStillBytes = 256 << 20;
 
 }  // namespace
 
-const char* StandardName(Standard standard) { return standard == Standard::Pal ? "PAL 720 x 576" : "NTSC 720 x 480"; }
-
 std::unique_ptr<FrameSource> TestPictureSource() { return std::make_unique<TestPicture>(); }
 
 std::unique_ptr<FrameSource> OpenFile(const std::filesystem::path& path, const SourceOptions& options,

@@ -21,7 +21,9 @@ namespace sim::camera {
 enum class Standard { Pal, Ntsc };
 inline constexpr int kFrameWidth = 720;
 constexpr int FrameHeight(Standard standard) { return standard == Standard::Pal ? 576 : 480; }
-const char* StandardName(Standard standard);
+constexpr const char* StandardName(Standard standard) {
+  return standard == Standard::Pal ? "PAL 720 x 576" : "NTSC 720 x 480";
+}
 
 // Limits that keep a hostile or broken file from taking the host's memory or time.
 inline constexpr int kMaxDimension = 8192;               // pixels on either side

@@ -2,6 +2,7 @@
 
 extern "C" {
 #include <libavutil/frame.h>
+#include <libavutil/log.h>
 #include <libavutil/pixfmt.h>
 #include <libswscale/swscale.h>
 }
@@ -11,6 +12,12 @@ namespace sim::camera {
 void FrameDeleter::operator()(AVFrame* frame) const { av_frame_free(&frame); }
 
 FramePtr AllocFrame() { return FramePtr(av_frame_alloc()); }
+
+Scaler::Scaler() {
+  // The libraries' own notes would mix with the unit's output; failures are reported by the callers.
+  static const bool quiet = (av_log_set_level(AV_LOG_QUIET), true);
+  (void)quiet;
+}
 
 Scaler::~Scaler() {
   sws_freeContext(toFrame_);

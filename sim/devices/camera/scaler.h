@@ -25,7 +25,7 @@ FramePtr AllocFrame();
 
 class Scaler {
  public:
-  Scaler() = default;
+  Scaler();
   ~Scaler();
   Scaler(const Scaler&) = delete;
   Scaler& operator=(const Scaler&) = delete;

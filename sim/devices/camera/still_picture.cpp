@@ -16,12 +16,12 @@ extern "C" {
 namespace sim::camera {
 namespace {
 
-bool WithinLimits(uint64_t width, uint64_t height, std::string* error) {
+bool WithinLimits(uint64_t width, uint64_t height, uint64_t maxPixels, std::string* error) {
   if (width == 0 || height == 0) {
     *error = "the picture is empty";
     return false;
   }
-  if (width > kMaxDimension || height > kMaxDimension || width * height > kMaxPixels) {
+  if (width > kMaxDimension || height > kMaxDimension || width * height > maxPixels) {
     *error = "the picture is too large (" + std::to_string(width) + " x " + std::to_string(height) +
              "; at most " + std::to_string(kMaxDimension) + " on a side)";
     return false;
@@ -29,7 +29,7 @@ bool WithinLimits(uint64_t width, uint64_t height, std::string* error) {
   return true;
 }
 
-std::optional<RgbPicture> DecodePng(std::span<const uint8_t> bytes, std::string* error) {
+std::optional<RgbPicture> DecodePng(std::span<const uint8_t> bytes, uint64_t maxPixels, std::string* error) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -37,7 +37,7 @@ std::optional<RgbPicture> DecodePng(std::span<const uint8_t> bytes, std::string*
     *error = std::string("not a readable PNG picture: ") + image.message;
     return std::nullopt;
   }
-  if (!WithinLimits(image.width, image.height, error)) {
+  if (!WithinLimits(image.width, image.height, maxPixels, error)) {
     png_image_free(&image);
     return std::nullopt;
   }
@@ -76,7 +76,7 @@ void JpegWarning(j_common_ptr info, int level) {
 }
 
 // Kept free of objects with destructors: the error path leaves it with longjmp.
-bool DecodeJpegInto(std::span<const uint8_t> bytes, RgbPicture* picture, std::string* error) {
+bool DecodeJpegInto(std::span<const uint8_t> bytes, uint64_t maxPixels, RgbPicture* picture, std::string* error) {
   jpeg_decompress_struct info;
   JpegError failure;
   info.err = jpeg_std_error(&failure.manager);
@@ -93,7 +93,7 @@ bool DecodeJpegInto(std::span<const uint8_t> bytes, RgbPicture* picture, std::st
   info.mem->max_memory_to_use = 512l << 20;
   jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&info, TRUE);
-  if (!WithinLimits(info.image_width, info.image_height, error)) {
+  if (!WithinLimits(info.image_width, info.image_height, maxPixels, error)) {
     jpeg_destroy_decompress(&info);
     return false;
   }
@@ -162,11 +162,11 @@ bool IsJpeg(std::span<const uint8_t> bytes) {
   return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
-std::optional<RgbPicture> DecodeStill(std::span<const uint8_t> bytes, std::string* error) {
-  if (IsPng(bytes)) return DecodePng(bytes, error);
+std::optional<RgbPicture> DecodeStill(std::span<const uint8_t> bytes, std::string* error, uint64_t maxPixels) {
+  if (IsPng(bytes)) return DecodePng(bytes, maxPixels, error);
   if (IsJpeg(bytes)) {
     RgbPicture picture;
-    if (!DecodeJpegInto(bytes, &picture, error)) return std::nullopt;
+    if (!DecodeJpegInto(bytes, maxPixels, &picture, error)) return std::nullopt;
     return picture;
   }
   *error = "neither a PNG nor a JPEG picture";

@@ -22,9 +22,10 @@ struct RgbPicture {
 bool IsPng(std::span<const uint8_t> bytes);
 bool IsJpeg(std::span<const uint8_t> bytes);
 
-// The picture, or none with the reason. Pictures past kMaxDimension or kMaxPixels are refused
+// The picture, or none with the reason. Pictures past kMaxDimension or `maxPixels` are refused
 // before anything is allocated for them; transparent pixels are shown on black.
-std::optional<RgbPicture> DecodeStill(std::span<const uint8_t> bytes, std::string* error);
+std::optional<RgbPicture> DecodeStill(std::span<const uint8_t> bytes, std::string* error,
+                                      uint64_t maxPixels = kMaxPixels);
 
 // A source that shows `picture`; `name` is what Describe gives.
 std::unique_ptr<FrameSource> StillSource(RgbPicture picture, std::string name, const SourceOptions& options);

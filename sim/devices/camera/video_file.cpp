@@ -252,6 +252,7 @@ class Video final : public FrameSource {
 
 std::unique_ptr<FrameSource> OpenVideo(const std::filesystem::path& path, const SourceOptions& options,
                                        std::string* error) {
+  // The libraries' own notes would mix with the unit's output; failures come back as messages.
   av_log_set_level(AV_LOG_QUIET);
   auto video = std::make_unique<Video>();
   if (!video->Open(path, options, error)) return nullptr;
