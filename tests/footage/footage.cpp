@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -45,6 +47,41 @@ Rgb Marked(int frame, int x, int y, int width, int height) {
              static_cast<uint8_t>(y >= height / 2 ? 255 : 0)};
 }
 
+Rgb Scene(int frame, int x, int y, int width, int height) {
+  const double u = static_cast<double>(x) / width, v = static_cast<double>(y) / height;
+  const double horizon = 0.38;
+  auto grain = [](int a, int b) {
+    uint32_t h = static_cast<uint32_t>(a) * 374761393u + static_cast<uint32_t>(b) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<int>((h >> 24) & 31) - 16;
+  };
+  auto clamp = [](int c) { return static_cast<uint8_t>(c < 0 ? 0 : c > 255 ? 255 : c); };
+  if (v < horizon) {
+    const int sky = static_cast<int>(v / horizon * 80);
+    return Rgb{clamp(120 + sky), clamp(160 + sky), clamp(230)};
+  }
+  // The ground moves towards the camera as it backs up.
+  const double depth = (v - horizon) / (1 - horizon);  // 0 at the horizon, 1 at the bottom
+  const int row = static_cast<int>(40 / (depth + 0.05)) + frame * 3;
+  int grey = 95 + grain(x / 2 + row * 7, row) + static_cast<int>(depth * 30);
+  Rgb out{clamp(grey), clamp(grey), clamp(grey + 4)};
+  // The space's side lines converge on the horizon.
+  const double spread = 0.08 + 0.42 * depth;
+  for (double side : {-1.0, 1.0}) {
+    const double line = 0.5 + side * spread;
+    if (std::abs(u - line) < 0.006 + 0.01 * depth) out = Rgb{230, 200, 40};
+  }
+  // A post at the back of the space, nearer with every frame.
+  const double near = std::min(1.0, 0.15 + frame * 0.01);
+  const double postTop = horizon + (1 - horizon) * near * 0.2, postBottom = horizon + (1 - horizon) * near * 0.7;
+  const double postHalf = 0.01 + 0.05 * near;
+  if (v >= postTop && v < postBottom && std::abs(u - 0.5) < postHalf) {
+    const bool stripe = static_cast<int>((v - postTop) / (postBottom - postTop) * 6) % 2 == 0;
+    out = stripe ? Rgb{210, 30, 30} : Rgb{240, 240, 240};
+  }
+  return out;
+}
+
 int FrameOfGreen(int green) { return (green + kGreenStep / 2) / kGreenStep; }
 
 std::string WritePng(const std::filesystem::path& path, int width, int height, const Painter& paint) {
@@ -86,7 +123,7 @@ std::string WriteJpeg(const std::filesystem::path& path, int width, int height, 
 }
 
 std::string WriteVideo(const std::filesystem::path& path, int width, int height, int frames, int fps,
-                       const Painter& paint) {
+                       const Painter& paint, int quantiser) {
   AVFormatContext* output = nullptr;
   if (int code = avformat_alloc_output_context2(&output, nullptr, nullptr, path.c_str()); code < 0)
     return AvError("no container for this file name", code);
@@ -108,10 +145,9 @@ std::string WriteVideo(const std::filesystem::path& path, int width, int height,
   encoder->gop_size = 4;
   encoder->max_b_frames = 0;
   encoder->thread_count = 1;
-  // Fine quantisation: the colours come back within a few levels.
-  encoder->qmin = encoder->qmax = 2;
+  encoder->qmin = encoder->qmax = quantiser;
   encoder->flags |= AV_CODEC_FLAG_QSCALE;
-  encoder->global_quality = FF_QP2LAMBDA * 2;
+  encoder->global_quality = FF_QP2LAMBDA * quantiser;
   if (output->oformat->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   if (int code = avcodec_open2(encoder, codec, nullptr); code < 0) return AvError("the encoder", code);
   avcodec_parameters_from_context(stream->codecpar, encoder);

@@ -28,11 +28,18 @@ Rgb Marked(int frame, int x, int y, int width, int height);
 // The frame number a green level stands for.
 int FrameOfGreen(int green);
 
+// A street as a rear-view camera films it while the car backs up: sky, asphalt with grain, the
+// lines of a parking space and a post that comes nearer frame by frame. Detail enough for the
+// decoder to have real work.
+Rgb Scene(int frame, int x, int y, int width, int height);
+
 // Each returns an empty string when the file was written, or what went wrong.
 std::string WritePng(const std::filesystem::path& path, int width, int height, const Painter& paint = Marked);
 std::string WriteJpeg(const std::filesystem::path& path, int width, int height, const Painter& paint = Marked);
+// `quantiser` 2 is the finest (colours come back within a few levels); a camera's recording at a
+// common bit rate is nearer 6.
 std::string WriteVideo(const std::filesystem::path& path, int width, int height, int frames, int fps,
-                       const Painter& paint = Marked);
+                       const Painter& paint = Marked, int quantiser = 2);
 
 // A folder of the test build tree for the files of one test program's run, created empty.
 std::filesystem::path Folder(const std::string& name);

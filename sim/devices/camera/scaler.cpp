@@ -54,7 +54,7 @@ const AVFrame* Scaler::ToFrame(const AVFrame& picture, Standard standard, std::s
 bool Scaler::ToPin(const AVFrame& frame, unit::gdi::Surface& out, std::string* error) {
   if (out.empty()) return true;
   toPin_ = sws_getCachedContext(toPin_, frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
-                                out.width(), out.height(), AV_PIX_FMT_RGB565, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                out.width(), out.height(), AV_PIX_FMT_RGB565, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
   if (!toPin_) {
     *error = "cannot scale the frame to " + std::to_string(out.width()) + " x " + std::to_string(out.height());
     return false;
