@@ -75,8 +75,6 @@ Window* NextToPaint(MessageQueue& queue, const MessageFilter& filter);
 // A device context on the window's client area, clipped to `area` (client coordinates; null for
 // all of it) and to its ancestors.
 HDC MakeWindowDc(Window& window, const RECT* area);
-// The parts of the screen that the video plane uncovered: the windows there repaint.
-void InvalidateScreenArea(const RECT& area);
 
 // Copies text into a caller's buffer of `size` characters, cut to fit and terminated; the number
 // of characters copied.

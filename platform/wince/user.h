@@ -230,28 +230,6 @@ extern "C" {
 // keybd_event
 #define KEYEVENTF_EXTENDEDKEY 0x0001
 #define KEYEVENTF_KEYUP 0x0002
-#define KEYEVENTF_SILENT 0x0004
-
-// Keyboard state flags as PostKeybdMessage and the input panel's SendCharEvents take them.
-typedef UINT KEY_STATE_FLAGS;
-#define KeyStateToggledFlag 0x0001
-#define KeyStateGetAsyncDownFlag 0x0002
-#define KeyStatePrevDownFlag 0x0040
-#define KeyStateDownFlag 0x0080
-#define KeyShiftAnyCtrlFlag 0x40000000
-#define KeyShiftAnyShiftFlag 0x20000000
-#define KeyShiftAnyAltFlag 0x10000000
-#define KeyShiftCapitalFlag 0x08000000
-#define KeyShiftLeftCtrlFlag 0x04000000
-#define KeyShiftLeftShiftFlag 0x02000000
-#define KeyShiftLeftAltFlag 0x01000000
-#define KeyShiftLeftWinFlag 0x00800000
-#define KeyShiftRightCtrlFlag 0x00400000
-#define KeyShiftRightShiftFlag 0x00200000
-#define KeyShiftRightAltFlag 0x00100000
-#define KeyShiftRightWinFlag 0x00080000
-#define KeyShiftDeadFlag 0x00020000
-#define KeyShiftNoCharacterFlag 0x00010000
 
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 
@@ -406,7 +384,8 @@ int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType)
 
 // Keyboard input
 void WINAPI keybd_event(BYTE bVk, BYTE bScan, DWORD dwFlags, ULONG_PTR dwExtraInfo);
-BOOL WINAPI PostKeybdMessage(HWND hwnd, UINT VKey, KEY_STATE_FLAGS KeyStateFlags, UINT cCharacters,
+// PostKeybdMessage is the handheld platform's; its flags are the KEY_STATE_FLAGS of handheld.h.
+BOOL WINAPI PostKeybdMessage(HWND hwnd, UINT VKey, UINT KeyStateFlags, UINT cCharacters,
                              UINT* pShiftStateBuffer, UINT* pCharacterBuffer);
 short WINAPI GetKeyState(int nVirtKey);
 short WINAPI GetAsyncKeyState(int vKey);
