@@ -56,6 +56,16 @@ Rgb Scene(int frame, int x, int y, int width, int height) {
     return static_cast<int>((h >> 24) & 31) - 16;
   };
   auto clamp = [](int c) { return static_cast<uint8_t>(c < 0 ? 0 : c > 255 ? 255 : c); };
+  // A parking sign on the left, so that a turn or a mirror shows at once: a blue plate with a
+  // white P on a grey pole.
+  if (u >= 0.10 && u < 0.24 && v >= 0.12 && v < 0.32) {
+    const double pu = (u - 0.10) / 0.14, pv = (v - 0.12) / 0.20;
+    const bool stem = pu >= 0.30 && pu < 0.44 && pv >= 0.18 && pv < 0.84;
+    const bool bowl = pu >= 0.30 && pu < 0.72 && pv >= 0.18 && pv < 0.56 &&
+                      !(pu >= 0.44 && pu < 0.58 && pv >= 0.30 && pv < 0.44);
+    return stem || bowl ? Rgb{250, 250, 250} : Rgb{20, 70, 170};
+  }
+  if (u >= 0.165 && u < 0.175 && v >= 0.32 && v < 0.62) return Rgb{150, 150, 150};
   if (v < horizon) {
     const int sky = static_cast<int>(v / horizon * 80);
     return Rgb{clamp(120 + sky), clamp(160 + sky), clamp(230)};
