@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "devices/camera/footage.h"
 #include "kernel/kernel.h"
-#include "script.h"
 
 namespace unitsim {
 
@@ -25,7 +25,11 @@ struct CommandLine {
   bool quiet = false;  // no debug output (demo)
   bool updateReferences = false;
   std::optional<bool> progress;  // none: on when the terminal shows it
-  Footage camera;                // what the camera films (demo, run, interactive)
+  sim::CameraFootage camera;     // what the camera films (demo, run, interactive)
+  // run: the scripts to run, by a part of their name or a tag (-k), or by their tags (--tag)
+  std::vector<std::string> keywords;
+  std::vector<std::string> tags;
+  bool interactive = false;  // check: the scripts are for the interactive window
   // interactive
   std::string script;
   int scale = 1;

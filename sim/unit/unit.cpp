@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "devices/camera/open_footage.h"
 #include "devices/mdk/mdk_driver.h"
 #include "files/device.h"
 #include "files/storage.h"
@@ -60,6 +61,7 @@ Unit::Unit(UnitOptions options) {
   for (const auto& [path, bytes] : options.files) WriteFile(path, bytes);
   if (!kernel.Get<unit::Storage>().SetRoot(storage_))
     std::fprintf(stderr, "unit image: no storage at %s\n", storage_.string().c_str());
+  for (const auto& path : options.removedFiles) RemoveFile(path);
 
   // The board's drivers are there before any program starts, as they are loaded at boot.
   if (options.multimediaDevice) {
@@ -67,7 +69,9 @@ Unit::Unit(UnitOptions options) {
     kernel.Get<unit::Devices>().Register(u"MDK1:", mdk::MakeDriver(*mdk_));
   }
   camera_ = std::make_unique<CameraDriver>(kernel, mdk_.get(), options.refusedEvents);
-  if (options.cameraSource) camera_->SetSource(options.cameraSource);
+  if (!options.camera.path.empty()) {
+    if (auto source = camera::OpenFootage(options.camera, options.clock, &cameraError_)) camera_->SetSource(source);
+  }
   display_ = std::make_unique<DisplayDriver>(kernel, options.refusedEvents);
 
   if (options.taskbar) Start(u"taskbar.exe");

@@ -20,31 +20,10 @@
 #include "devices/display/display_driver.h"
 #include "devices/mdk/mdk_device.h"
 #include "kernel/kernel.h"
+#include "unit/unit_options.h"
 #include "wince.h"
 
 namespace sim {
-
-struct UnitOptions {
-  // A folder with registry.reg and storage/; the default unit image when empty.
-  std::filesystem::path image;
-  // .reg text added on top of the image's registry before anything starts ("[-HKEY_...]" takes a
-  // key of the image away).
-  std::string registry;
-  // Files written into the unit's storage before anything starts: unit path and bytes.
-  std::vector<std::pair<std::u16string, std::string>> files;
-  unit::ClockMode clock = unit::ClockMode::Virtual;
-  int screenWidth = 800;
-  int screenHeight = 480;
-  bool taskbar = true;     // start taskbar.exe
-  bool inputPanel = true;  // start SipManager.exe
-  // The board without its multimedia device "MDK1:".
-  bool multimediaDevice = true;
-  // Named driver events that the drivers failed to set up: their names are held by objects of
-  // another type, so a program cannot create them either.
-  std::set<std::u16string> refusedEvents;
-  // What the camera films; the test picture when null.
-  std::shared_ptr<camera::FrameSource> cameraSource;
-};
 
 // The default unit image of the source tree.
 std::filesystem::path DefaultImage();
@@ -83,6 +62,8 @@ class Unit {
   // -- The board
   CameraDriver& camera() { return *camera_; }
   DisplayDriver& display() { return *display_; }
+  // Why the unit's footage could not be opened; empty when it was.
+  const std::string& cameraError() const { return cameraError_; }
   // Null on a unit booted without the device.
   mdk::Device* multimedia() { return mdk_.get(); }
 
@@ -129,6 +110,7 @@ class Unit {
   std::unique_ptr<mdk::Device> mdk_;
   std::unique_ptr<CameraDriver> camera_;
   std::unique_ptr<DisplayDriver> display_;
+  std::string cameraError_;
 };
 
 }  // namespace sim

@@ -110,6 +110,52 @@ TEST(Unitsim, TheCameraFilmsTheFileOfTheCommandLine) {
   std::filesystem::remove_all(folder);
 }
 
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fputs(text.c_str(), file);
+  std::fclose(file);
+}
+
+TEST(Unitsim, AScriptNamesItsFootageBesideItAndHearsOfOneThatCannotBeShown) {
+  const auto folder = footage::Folder("cli_camera_source");
+  std::filesystem::create_directories(folder / "scripts");
+  ASSERT_EQ(footage::WriteVideo(folder / "scripts" / "clip.mkv", 160, 128, 5, 10), "");
+  WriteText(folder / "scripts" / "once.scn",
+            "camera source \"clip.mkv\" once\n"
+            "launch Backeye.exe\n"
+            "camera plug-in\n"
+            "auto-idle off\n"
+            "camera picture-found\n"
+            "wait 250 ms\n"
+            "expect pixel 200 120 #007800 tolerance 40\n"
+            "expect no log \"NO Signal\"\n"
+            "idle\n"
+            "expect log \"NO Signal\"\n"
+            "# Back to the test picture, which the pin shows at once: the F's stem is white.\n"
+            "camera source default\n"
+            "camera picture-found\n"
+            "wait 100 ms\n"
+            "expect region 130 100 170 370 white\n");
+  WriteText(folder / "scripts" / "broken.scn",
+            "launch Backeye.exe\n"
+            "camera source \"none.png\"\n");
+  WriteText(folder / "scripts" / "missing.scn", "registry HKLM\\AVIN \"AvinRote\" = dword:1\ncamera source \"none.png\"\n");
+  // Run from another folder: the footage is found beside the script.
+  const std::string shots = " --no-progress --shots " + (folder / "shots").string() + " ";
+  Result once = Unitsim("run" + shots + (folder / "scripts" / "once.scn").string());
+  EXPECT_EQ(once.status, 0) << once.output;
+  for (const char* name : {"broken.scn", "missing.scn"}) {
+    const std::string script = (folder / "scripts" / name).string();
+    Result run = Unitsim("run" + shots + script);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(script + ":2:1: " + (folder / "scripts" / "none.png").string() + ": no such file"),
+              std::string::npos)
+        << run.output;
+  }
+  std::filesystem::remove_all(folder);
+}
+
 TEST(Unitsim, RunReportsEachScriptAndFailsWhenOneFails) {
   Result run = Unitsim(std::string("run --no-progress --shots ") + SCENARIO_SHOTS + " " + Fixture("passes.scn") + " " +
                        Fixture("fails.scn") + " " + Fixture("bad_syntax.scn"));

@@ -70,8 +70,8 @@ class CameraTest : public ViewerTest {
   uint64_t Film(std::shared_ptr<camera::FrameSource> source, uint32_t rotation = 0, uint32_t flip = 0) {
     sim::UnitOptions options;
     options.registry = Registry(rotation, flip);
-    options.cameraSource = std::move(source);
     Boot(std::move(options));
+    unit().camera().SetSource(std::move(source));
     StartViewer();
     unit().camera().PlugIn();
     Settle();
@@ -278,9 +278,8 @@ TEST_F(CameraTest, ALiveCameraIsPluggedInWhenOpenFindsThePictureWithItsFirstFram
   auto capture = std::make_unique<FileCapture>(std::move(file));
   FileCapture* feed = capture.get();
   std::shared_ptr<sim::LiveSource> live = camera::LiveCamera(std::move(capture), "clip.avi", camera::Standard::Pal);
-  sim::UnitOptions options;
-  options.cameraSource = live;
-  Boot(std::move(options));
+  Boot();
+  unit().camera().SetSource(live);
   StartViewer();
 
   unit().camera().Poll();
@@ -307,6 +306,19 @@ TEST_F(CameraTest, ALiveCameraIsPluggedInWhenOpenFindsThePictureWithItsFirstFram
   Settle();
   EXPECT_TRUE(Logged(u"NO Signal"));
   EXPECT_NE(live->Describe().find("the file ended"), std::string::npos) << live->Describe();
+}
+
+TEST_F(CameraTest, AUnitBootedWithFootageFilmsItOrSaysWhyNot) {
+  sim::UnitOptions options;
+  options.camera.path = folder_ / "still.png";
+  options.camera.standard = sim::CameraFootage::Standard::Ntsc;
+  Boot(options);
+  EXPECT_EQ(unit().cameraError(), "");
+  EXPECT_EQ(unit().camera().source().Describe(), "still.png (still picture, 200 x 150, NTSC 720 x 480)");
+  options.camera.path = folder_ / "none.png";
+  Boot(options);
+  EXPECT_EQ(unit().cameraError(), (folder_ / "none.png").string() + ": no such file");
+  EXPECT_EQ(unit().camera().source().Describe(), "the test picture");
 }
 
 TEST(LiveCamera, ADeviceThatIsNotThereIsSaidToBeMissing) {
