@@ -32,6 +32,7 @@ struct RunOptions {
   std::filesystem::path defaultImage;  // what a script without an image statement boots
   std::filesystem::path builtinImage;  // what "image default" boots (defaultImage when empty)
   std::filesystem::path shotsFolder;   // screenshots and the pictures of failed comparisons
+  std::filesystem::path stateFolder;   // where the unit is kept across runs (sim::UnitOptions::state)
   bool updateReferences = false;       // `expect screen matches` writes its file instead of comparing
   unit::ClockMode clock = unit::ClockMode::Virtual;
   uint64_t seed = 1;
@@ -75,6 +76,8 @@ class Execution {
   RunReport report;
   std::unique_ptr<Target> target;  // once booted
   sim::UnitOptions image;          // what the unit boots from, made by the set-up
+  // The set-up line of each file the set-up writes or removes, by unit path.
+  std::vector<std::pair<std::u16string, Location>> fileLines;
   bool autoIdle = true;
   bool checkSeen = true;  // the next action begins a step
   uint64_t stepTime = 0;

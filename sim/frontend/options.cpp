@@ -57,6 +57,8 @@ const std::map<std::string, std::string>& Helps() {
        "options:\n"
        "  --shots DIR        where screenshots go, a folder per script (default: unitsim-shots)\n"
        "  --image DIR        the unit image for scripts that name none (default: the default image)\n"
+       "  --state DIR        boot from the unit saved in DIR, if any, and save it there at each\n"
+       "                     clean shutdown (the image is never written)\n"
        "  --clock MODE       virtual (default) or real\n"
        "  --seed N           the seed for random taps (monkey); a script's own seed wins\n"
        "  --log              print the unit's debug output as it runs\n"
@@ -99,6 +101,8 @@ const std::map<std::string, std::string>& Helps() {
        "\n"
        "options:\n"
        "  --image DIR        boot from this unit image\n"
+       "  --state DIR        boot from the unit saved in DIR, if any, and save it there when the\n"
+       "                     window closes (the image is never written)\n"
        "  --clock MODE       real (default) or virtual\n"
        "  --scale N          window pixels per screen pixel (1 to 4)\n"
        "  --script FILE      run a scenario script in the window, as its input\n"
@@ -188,6 +192,8 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
       if (!(error = needs(v))) line.image = *v;
     } else if (arg == "--shots") {
       if (!(error = needs(v))) line.shots = *v;
+    } else if (arg == "--state") {
+      if (!(error = needs(v))) line.state = *v;
     } else if (arg == "--clock") {
       if (!(error = needs(v))) {
         if (*v == "virtual")
@@ -277,6 +283,7 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
   if (line.command != "run" && (!line.keywords.empty() || !line.tags.empty())) return "-k and --tag belong to 'run'";
   if (line.command != "check" && line.interactive) return "--interactive belongs to 'check'";
   if (line.command != "demo" && line.quiet) return "--quiet belongs to 'demo'";
+  if (line.command != "run" && !interactive && !line.state.empty()) return "--state belongs to 'run' and 'interactive'";
   if (line.camera.path.empty() &&
       (line.camera.once || line.camera.standard != sim::CameraFootage::Standard::FromSource))
     return "--camera-standard and --camera-once go with --camera FILE";

@@ -19,6 +19,7 @@ struct CommandLine {
   bool help = false;
   std::filesystem::path image;  // empty: the default unit image
   std::filesystem::path shots;  // empty: the command's own folder
+  std::filesystem::path state;  // run, interactive: where the unit's changes are kept across runs
   std::optional<unit::ClockMode> clock;
   uint64_t seed = 1;
   bool log = false;    // print the unit's debug output (run)

@@ -67,6 +67,8 @@ Outcome RunFile(Execution& run, const Statement& statement, const stmt::File& fi
   auto same = [&](const std::u16string& path) { return unit::EqualsNoCase(path, file.unitPath); };
   std::erase_if(run.image.files, [&](const auto& written) { return same(written.first); });
   std::erase_if(run.image.removedFiles, same);
+  std::erase_if(run.fileLines, [&](const auto& line) { return same(line.first); });
+  run.fileLines.emplace_back(file.unitPath, statement.where);
   if (file.bytes)
     run.image.files.emplace_back(file.unitPath, *file.bytes);
   else

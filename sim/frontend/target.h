@@ -140,7 +140,7 @@ class Target {
 
   // -- The input panel and its keyboard.
   virtual Status Sip(stmt::Sip::What what) = 0;
-  virtual std::optional<bool> PanelShown() = 0;  // none: no input panel running
+  virtual std::optional<bool> PanelShown() = 0;         // none: no input panel running
   virtual std::optional<KeyboardState> Keyboard() = 0;  // none: no keyboard shown
 
   // -- The pen, in screen coordinates.
@@ -155,7 +155,8 @@ class Target {
   virtual Pixels Screen() = 0;
 };
 
-// Boots a unit from its description; null, with the reason, when it cannot boot.
-using TargetFactory = std::function<std::unique_ptr<Target>(const sim::UnitOptions& options, std::string* error)>;
+// Boots a unit from its description; null, with the reason (and the file of the options to blame,
+// if it is one), when it cannot boot.
+using TargetFactory = std::function<std::unique_ptr<Target>(const sim::UnitOptions& options, sim::BootFault* fault)>;
 
 }  // namespace unitsim

@@ -89,7 +89,7 @@ class UnitTarget final : public Target {
     HWND window = Find(message.window);
     if (!window)
       return Status::Fail("no window " + unit::ToUtf8(message.window.className.empty() ? message.window.title
-                                                                                      : message.window.className));
+                                                                                       : message.window.className));
     if (message.send) {
       SendMessageW(window, number, message.wParam, message.lParam);
       return {};
@@ -271,8 +271,7 @@ class UnitTarget final : public Target {
         message = sip::kOff;
         break;
     }
-    if (!SendMessageW(panel, message, 0, 0))
-      return Status::Fail("the input panel refused (no input method loaded?)");
+    if (!SendMessageW(panel, message, 0, 0)) return Status::Fail("the input panel refused (no input method loaded?)");
     return {};
   }
 
@@ -356,11 +355,8 @@ class UnitTarget final : public Target {
   }
 
   Status WriteFile(const std::u16string& unitPath, const std::optional<std::string>& bytes) override {
-    if (bytes)
-      unit_->WriteFile(unitPath, *bytes);
-    else
-      unit_->RemoveFile(unitPath);
-    return {};
+    const std::string error = bytes ? unit_->WriteFile(unitPath, *bytes) : unit_->RemoveFile(unitPath);
+    return error.empty() ? Status() : Status::Fail(error);
   }
 
   Pixels Screen() override {
@@ -380,7 +376,8 @@ class UnitTarget final : public Target {
       if (auto* modules = process->extensions().Find<unit::ProcessModules>())
         for (const auto& module : modules->modules) {
           const std::u16string& name = module->moduleName();
-          if (name.size() >= 11 && unit::EqualsNoCase(std::u16string_view(name).substr(name.size() - 11), u"digipad.dll"))
+          if (name.size() >= 11 &&
+              unit::EqualsNoCase(std::u16string_view(name).substr(name.size() - 11), u"digipad.dll"))
             digipad = module;
         }
     }
@@ -435,15 +432,10 @@ class UnitTarget final : public Target {
 
 }  // namespace
 
-std::unique_ptr<Target> BootUnit(const sim::UnitOptions& options, std::string* error) {
-  std::error_code ec;
-  if (!options.image.empty() && !std::filesystem::is_regular_file(options.image / "registry.reg", ec)) {
-    *error = "no registry.reg in " + options.image.string();
-    return nullptr;
-  }
+std::unique_ptr<Target> BootUnit(const sim::UnitOptions& options, sim::BootFault* fault) {
   auto unit = std::make_unique<sim::Unit>(options);
-  if (!unit->cameraError().empty()) {
-    *error = "camera: " + unit->cameraError();
+  if (unit->fault()) {
+    *fault = *unit->fault();
     return nullptr;
   }
   return std::make_unique<UnitTarget>(std::move(unit));

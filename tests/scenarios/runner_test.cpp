@@ -93,10 +93,10 @@ class RunnerTest : public testing::Test {
     script_ = std::move(parsed.script);
     runner_ = std::make_unique<Runner>(
         script_,
-        [this](const sim::UnitOptions& image, std::string* error) -> std::unique_ptr<Target> {
+        [this](const sim::UnitOptions& image, sim::BootFault* fault) -> std::unique_ptr<Target> {
           image_ = image;
           if (refuseBoot_) {
-            *error = "no image";
+            fault->message = "no image";
             return nullptr;
           }
           auto target = std::make_unique<FakeTarget>(fake_);

@@ -313,12 +313,12 @@ TEST_F(CameraTest, AUnitBootedWithFootageFilmsItOrSaysWhyNot) {
   options.camera.path = folder_ / "still.png";
   options.camera.standard = sim::CameraFootage::Standard::Ntsc;
   Boot(options);
-  EXPECT_EQ(unit().cameraError(), "");
+  EXPECT_FALSE(unit().fault());
   EXPECT_EQ(unit().camera().source().Describe(), "still.png (still picture, 200 x 150, NTSC 720 x 480)");
   options.camera.path = folder_ / "none.png";
   Boot(options);
-  EXPECT_EQ(unit().cameraError(), (folder_ / "none.png").string() + ": no such file");
-  EXPECT_EQ(unit().camera().source().Describe(), "the test picture");
+  ASSERT_TRUE(unit().fault());
+  EXPECT_EQ(unit().fault()->message, "camera: " + (folder_ / "none.png").string() + ": no such file");
 }
 
 TEST(LiveCamera, ADeviceThatIsNotThereIsSaidToBeMissing) {
