@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "commands.h"
+#include "devices/camera/open_footage.h"
 #include "parser.h"
 #include "unit/unit.h"
 #include "unit_target.h"
@@ -24,7 +25,22 @@ RunOptions BaseOptions(const CommandLine& line, const std::filesystem::path& sho
   options.clock = line.clock.value_or(unit::ClockMode::Virtual);
   options.seed = line.seed;
   options.updateReferences = line.updateReferences;
+  options.camera = line.camera;
+  options.checkCamera = [](const sim::CameraFootage& footage, unit::ClockMode clock) {
+    std::string error;
+    return sim::camera::OpenFootage(footage, clock, &error) ? Status() : Status::Fail(error);
+  };
   return options;
+}
+
+bool CameraUsable(const CommandLine& line, Console& console, unit::ClockMode clock) {
+  if (line.camera.path.empty()) return true;
+  std::string error;
+  // Opened once here so that a file that cannot be shown stops the command before anything runs;
+  // each unit opens its own.
+  if (sim::camera::OpenFootage(line.camera, clock, &error)) return true;
+  console.Error("unitsim: --camera " + error);
+  return false;
 }
 
 void PrintFailures(Console& console, const RunReport& report) {
@@ -129,6 +145,7 @@ int RunCommand(const CommandLine& line) {
   const std::filesystem::path shots = line.shots.empty() ? std::filesystem::path("unitsim-shots") : line.shots;
   size_t failed = 0;
   const auto started = std::chrono::steady_clock::now();
+  if (!CameraUsable(line, console, line.clock.value_or(unit::ClockMode::Virtual))) return 2;
   const std::vector<std::string> files = Scripts(line.files);
   if (files.empty()) {
     console.Error("unitsim: no scenario scripts in " + line.files[0]);
