@@ -79,10 +79,16 @@ TEST_F(PlatformTest, NamedObjectsAreSharedUnitWide) {
   HANDLE first = CreateEventW(NULL, FALSE, FALSE, TEXT("SharedEvent"));
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_SUCCESS);
-  HANDLE second = CreateEventW(NULL, TRUE, TRUE, TEXT("sharedevent"));
+  HANDLE second = CreateEventW(NULL, TRUE, TRUE, TEXT("SharedEvent"));
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_ALREADY_EXISTS);
   EXPECT_NE(first, second);
+  // Windows CE compares names without case; the desktop's names keep it, so there another
+  // spelling is another object.
+  HANDLE other = CreateEventW(NULL, FALSE, FALSE, TEXT("sharedevent"));
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(GetLastError(), PerPlatform<DWORD>(ERROR_ALREADY_EXISTS, ERROR_SUCCESS));
+  CloseHandle(other);
   // One object: the second create's arguments did not change it.
   EXPECT_EQ(WaitForSingleObject(first, 0), WAIT_TIMEOUT);
   SetEvent(second);
