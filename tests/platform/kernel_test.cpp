@@ -72,7 +72,8 @@ TEST_F(PlatformTest, WaitArgumentsAreChecked) {
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
   std::vector<HANDLE> many(MAXIMUM_WAIT_OBJECTS + 1, event);
   EXPECT_EQ(WaitForMultipleObjects((DWORD)many.size(), many.data(), FALSE, 0), WAIT_FAILED);
-  EXPECT_EQ(WaitForMultipleObjects(1, NULL, FALSE, 0), WAIT_FAILED);
+  // The unit checks the array; the desktop reads it and faults on a null one.
+  if (OnTheUnit()) EXPECT_EQ(WaitForMultipleObjects(1, NULL, FALSE, 0), WAIT_FAILED);
 }
 
 TEST_F(PlatformTest, NamedObjectsAreSharedUnitWide) {
