@@ -263,9 +263,10 @@ TEST(Crt, Compare) {
       {TEXT("abc"), TEXT("ab"), 1, 1},
       {TEXT(""), TEXT("a"), -1, -1},
       {TEXT("Backeye"), TEXT("BACKEYE"), 1, 0},
-      {TEXT("\u00c9t\u00c9"), TEXT("\u00e9t\u00e9"), -1, 0},  // Latin-1
-      {TEXT("\u042f"), TEXT("\u044f"), -1, 0},                // Cyrillic
-      {TEXT("\u0391"), TEXT("\u03b1"), -1, 0},                // Greek
+      // Beyond ASCII the platform folds too; the desktop's C runtime folds ASCII alone.
+      {TEXT("\u00c9t\u00c9"), TEXT("\u00e9t\u00e9"), -1, PerPlatform(0, -1)},  // Latin-1
+      {TEXT("\u042f"), TEXT("\u044f"), -1, PerPlatform(0, -1)},                // Cyrillic
+      {TEXT("\u0391"), TEXT("\u03b1"), -1, PerPlatform(0, -1)},                // Greek
       {TEXT("_"), TEXT("A"), 1, -1},                          // the platform folds to lower case: '_' sorts before 'a'
       {TEXT("\xffff"), TEXT("a"), 1, 1},                      // code units compare unsigned
   };
