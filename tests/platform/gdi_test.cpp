@@ -217,8 +217,9 @@ TEST_F(PlatformTest, EveryRasterOperationOnSixteenBitPixels) {
   dest.Fill16(D, 1);
   EXPECT_TRUE(PatBlt(dest.dc(), 0, 0, 3, 1, PATINVERT));
   EXPECT_EQ(dest.at16(0, 0), static_cast<uint16_t>(P ^ D));
+  SetLastError(ERROR_SUCCESS);
   EXPECT_FALSE(PatBlt(dest.dc(), 0, 0, 3, 1, SRCCOPY));
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(GetLastError(), PerPlatform<DWORD>(ERROR_INVALID_PARAMETER, ERROR_SUCCESS));
   // With the hollow brush an operation that needs a pattern draws nothing.
   SelectObject(dest.dc(), GetStockObject(NULL_BRUSH));
   dest.Fill16(D, 1);

@@ -304,8 +304,11 @@ TEST_F(PlatformTest, ThreadsEndWithTheirExitCodeAndSignalTheirHandle) {
   EXPECT_EQ(code, 5u);
   EXPECT_TRUE(GetExitCodeThread(exits, &code));
   EXPECT_EQ(code, 42u);
-  EXPECT_EQ(CreateThread(NULL, 0, NULL, NULL, 0, NULL), nullptr);
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  // The unit refuses a thread without a start routine; the desktop starts it, and it faults.
+  if (OnTheUnit()) {
+    EXPECT_EQ(CreateThread(NULL, 0, NULL, NULL, 0, NULL), nullptr);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  }
 }
 
 TEST_F(PlatformTest, DebugOutputIsRecordedLineByLine) {
