@@ -628,10 +628,18 @@ TEST_F(PlatformTest, BadHandlesFailWithInvalidHandle) {
 TEST_F(PlatformTest, ExtEscapeChecksItsBuffers) {
   HDC dc = CreateCompatibleDC(NULL);
   DWORD out = 7;
-  EXPECT_LT(ExtEscape(dc, 0x321004, 4, NULL, 0, NULL), 0);
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
-  EXPECT_LT(ExtEscape(dc, 0x321004, 0, NULL, 4, NULL), 0);
-  EXPECT_LT(ExtEscape(NULL, 0x321004, 0, NULL, 4, reinterpret_cast<LPSTR>(&out)), 0);
+  if (OnTheUnit()) {
+    EXPECT_LT(ExtEscape(dc, 0x321004, 4, NULL, 0, NULL), 0);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+    EXPECT_LT(ExtEscape(dc, 0x321004, 0, NULL, 4, NULL), 0);
+    EXPECT_LT(ExtEscape(NULL, 0x321004, 0, NULL, 4, reinterpret_cast<LPSTR>(&out)), 0);
+  } else {
+    // The desktop's display driver does not know the board's escape: 0, whatever the buffers
+    // or the context.
+    EXPECT_EQ(ExtEscape(dc, 0x321004, 4, NULL, 0, NULL), 0);
+    EXPECT_EQ(ExtEscape(dc, 0x321004, 0, NULL, 4, NULL), 0);
+    EXPECT_EQ(ExtEscape(NULL, 0x321004, 0, NULL, 4, reinterpret_cast<LPSTR>(&out)), 0);
+  }
   EXPECT_EQ(out, 7u);
   DeleteDC(dc);
 }
