@@ -496,7 +496,11 @@ TEST_F(PlatformTest, DrawTextPlacesTheLineInItsRectangle) {
     drawn.Fill16(0xFFFF, H);
     expected.Fill16(0xFFFF, H);
     RECT rect = c.rect;
-    EXPECT_EQ(DrawTextW(drawn.dc(), kExitNotice, 19, &rect, c.format), tm.tmHeight) << c.what;
+    // The platform gives the height of the text; the desktop, for a single line placed down in
+    // its rectangle, the offset of the text's bottom from the rectangle's top.
+    const bool placedDown = (c.format & DT_SINGLELINE) && (c.format & (DT_VCENTER | DT_BOTTOM));
+    const LONG bottom = placedDown ? c.y - c.rect.top + tm.tmHeight : tm.tmHeight;
+    EXPECT_EQ(DrawTextW(drawn.dc(), kExitNotice, 19, &rect, c.format), PerPlatform(tm.tmHeight, bottom)) << c.what;
     ExtTextOutW(expected.dc(), c.x, c.y, 0, NULL, kExitNotice, 19, NULL);
     EXPECT_EQ(drawn.Pixels16(H), expected.Pixels16(H)) << c.what;
   }
