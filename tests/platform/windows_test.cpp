@@ -41,6 +41,18 @@ HWND Make(int number, DWORD style, int x = 0, int y = 0, int width = 100, int he
 LPARAM L(HWND hwnd) { return reinterpret_cast<LPARAM>(hwnd); }
 WPARAM W(HWND hwnd) { return reinterpret_cast<WPARAM>(hwnd); }
 
+// Starts winpeer.exe with `name` as its command line and its window's title, and lets it run
+// until it waits for messages; its window (null if it has none).
+HWND StartWinPeer(const WCHAR* name, PROCESS_INFORMATION* peer) {
+  WCHAR args[64];
+  wcsncpy(args, name, 63);
+  args[63] = 0;
+  *peer = PROCESS_INFORMATION{};
+  if (!CreateProcessW(TEXT("winpeer.exe"), args, NULL, NULL, FALSE, 0, NULL, NULL, NULL, peer)) return NULL;
+  if (!RunUntilIdle()) return NULL;
+  return FindWindowW(TEXT("WinPeer"), name);
+}
+
 class WindowTest : public PlatformTest {
  protected:
   void SetUp() override {
@@ -474,11 +486,8 @@ TEST_F(WindowTest, AProgramsFirstWindowTakesTheForegroundWhoeverHoldsIt) {
   Pump();
   msgseq::g_ignored = {WM_PAINT, WM_ERASEBKGND};
   msgseq::g_log.clear();
-  PROCESS_INFORMATION peer = {};
-  WCHAR args[] = TEXT("Shown");
-  ASSERT_TRUE(CreateProcessW(TEXT("winpeer.exe"), args, NULL, NULL, FALSE, 0, NULL, NULL, NULL, &peer));
-  ASSERT_TRUE(RunUntilIdle());
-  HWND shown = FindWindowW(TEXT("WinPeer"), TEXT("Shown"));
+  PROCESS_INFORMATION peer;
+  HWND shown = StartWinPeer(TEXT("Shown"), &peer);
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(GetForegroundWindow(), shown);
   auto logged = [](const char16_t* line) {
@@ -805,11 +814,8 @@ TEST_F(WindowTest, BroadcastsReachEveryTopLevelWindowOfEveryProcess) {
   HWND shown = Make(2, WS_VISIBLE);
   Make(3, WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, shown);
   (void)hidden;
-  PROCESS_INFORMATION peer = {};
-  WCHAR args[] = TEXT("Listener");
-  ASSERT_TRUE(CreateProcessW(TEXT("winpeer.exe"), args, NULL, NULL, FALSE, 0, NULL, NULL, NULL, &peer));
-  ASSERT_TRUE(RunUntilIdle());
-  HWND listener = FindWindowW(TEXT("WinPeer"), TEXT("Listener"));
+  PROCESS_INFORMATION peer;
+  HWND listener = StartWinPeer(TEXT("Listener"), &peer);
   ASSERT_NE(listener, nullptr);
   EXPECT_FALSE(IsWindowVisible(listener));
   Pump();
@@ -1090,4 +1096,41 @@ TEST_F(SendTest, AMessageBoxWaitsForItsAnswerAndKeepsServingItsThread) {
   PostMessageW(box, WM_CLOSE, 0, 0);
   EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
   EXPECT_EQ(g_boxResult, IDOK) << "closing a box with one button answers with it";
+}
+
+namespace {
+
+DWORD WINAPI OwnedBoxThread(LPVOID) {
+  g_boxOwner = Make(5, WS_VISIBLE, 0, 0, 100, 100, NULL, 0, TEXT(""), TEXT("Peer"));
+  g_boxResult = MessageBoxW(g_boxOwner, TEXT("Go on?"), TEXT("Owned"), MB_OKCANCEL);
+  WaitForSingleObject(g_release, INFINITE);
+  return 0;
+}
+
+}  // namespace
+
+// The owner takes no input while its box is up, and is active again once the box is answered.
+TEST_F(SendTest, AnsweringAMessageBoxActivatesItsOwnerAgain) {
+  HWND mine = Make(2, WS_VISIBLE);
+  ASSERT_EQ(GetForegroundWindow(), mine);
+  g_release = CreateEventW(NULL, TRUE, FALSE, NULL);
+  g_boxResult = -1;
+  HANDLE thread = CreateThread(NULL, 0, OwnedBoxThread, NULL, 0, NULL);
+  ASSERT_TRUE(RunUntilIdle());
+  HWND box = FindWindowW(NULL, TEXT("Owned"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(GetForegroundWindow(), box);
+  EXPECT_FALSE(IsWindowEnabled(g_boxOwner));
+  keybd_event(VK_ESCAPE, 0, 0, 0);
+  keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(g_boxResult, IDCANCEL);
+  EXPECT_FALSE(IsWindow(box));
+  EXPECT_TRUE(IsWindowEnabled(g_boxOwner));
+  EXPECT_EQ(GetForegroundWindow(), g_boxOwner);
+  SetEvent(g_release);
+  EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+  CloseHandle(thread);
+  CloseHandle(g_release);
+  g_release = NULL;
 }
