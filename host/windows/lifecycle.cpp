@@ -68,13 +68,14 @@ void InvalidateAll(Window& window) {
 constexpr UINT kNoChange = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER;
 constexpr UINT kChanges = kNoChange | SWP_FRAMECHANGED | SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_NOREDRAW;
 
-// Every child gets WM_DESTROY after its parent, each on its own thread.
+// Every child gets WM_DESTROY after its parent, each on its own thread; a child whose own
+// destruction has begun is told by that.
 void SendDestroy(Window& window) {
   auto keep = window.shared_from_this();
   window.destroying = true;
   CallProc(window, WM_DESTROY, 0, 0);
   for (const auto& child : ChildrenOf(window)) {
-    if (child->destroyed) continue;
+    if (child->destroying) continue;
     if (child->thread == CurrentThread())
       SendDestroy(*child);
     else
