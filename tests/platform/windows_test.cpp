@@ -490,12 +490,12 @@ TEST_F(WindowTest, AProgramsFirstWindowTakesTheForegroundWhoeverHoldsIt) {
   HWND shown = StartWinPeer(TEXT("Shown"), &peer);
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(GetForegroundWindow(), shown);
-  auto logged = [](const char16_t* line) {
+  auto logged = [](const WCHAR* line) {
     for (const auto& text : DebugLines())
       if (text == line) return true;
     return false;
   };
-  EXPECT_TRUE(logged(u"winpeer Shown: first foreground 1 focus 1\r\n"));
+  EXPECT_TRUE(logged(TEXT("winpeer Shown: first foreground 1 focus 1\r\n")));
   Pump();
   EXPECT_TRUE(Matches({{1, WM_ACTIVATE, sent | wparam | lparam, WA_INACTIVE, L(shown)},
                        {1, WM_KILLFOCUS, sent | wparam, W(shown)}}));
@@ -504,8 +504,9 @@ TEST_F(WindowTest, AProgramsFirstWindowTakesTheForegroundWhoeverHoldsIt) {
   ASSERT_TRUE(RunUntilIdle());
   PostMessageW(shown, WM_USER + 100, 0, 0);  // the peer shows another window
   ASSERT_TRUE(RunUntilIdle());
-  EXPECT_EQ(GetForegroundWindow(), bar);
-  EXPECT_TRUE(logged(u"winpeer Shown: second foreground 0 focus 0\r\n"));
+  EXPECT_EQ(GetForegroundWindow(), bar) << "the peer had looked at its queue";
+  EXPECT_TRUE(logged(TEXT("winpeer Shown: second foreground 0 focus 0\r\n")))
+      << "desktop (Wine): the window takes the foreground, see docs/platforms.md";
   PostMessageW(shown, WM_CLOSE, 0, 0);
   EXPECT_EQ(WaitForSingleObject(peer.hProcess, INFINITE), WAIT_OBJECT_0);
   CloseHandle(peer.hProcess);
