@@ -293,7 +293,8 @@ BOOL SetWindowPosCore(Window& window, HWND insertAfter, int x, int y, int cx, in
 
   RECT next = old;
   if (!(flags & SWP_NOMOVE))
-    next = gdi::ClampedRect(pos.x, pos.y, int64_t{pos.x} + (old.right - old.left), int64_t{pos.y} + (old.bottom - old.top));
+    next = gdi::ClampedRect(pos.x, pos.y, int64_t{pos.x} + (old.right - old.left),
+                            int64_t{pos.y} + (old.bottom - old.top));
   if (!(flags & SWP_NOSIZE))
     next = gdi::ClampedRect(next.left, next.top, int64_t{next.left} + pos.cx, int64_t{next.top} + pos.cy);
   const bool moved = next.left != old.left || next.top != old.top;
@@ -324,8 +325,8 @@ BOOL SetWindowPosCore(Window& window, HWND insertAfter, int x, int y, int cx, in
   }
   if (window.destroyed) return TRUE;
   if ((flags & kChanges) != kNoChange) {
-    WINDOWPOS done{window.hwnd, pos.hwndInsertAfter, window.rect.left, window.rect.top, window.width(),
-                   window.height(), flags};
+    WINDOWPOS done{window.hwnd, pos.hwndInsertAfter, window.rect.left, window.rect.top, window.width(), window.height(),
+                   flags};
     CallProc(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&done));
     if (window.destroyed) return TRUE;
   }

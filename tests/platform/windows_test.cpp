@@ -387,8 +387,8 @@ TEST_F(WindowTest, WhatAWindowChangesInWindowPosChangingIsWhatHappens) {
   msgseq::g_log.clear();
   const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;  // a hidden window redraws nothing
   EXPECT_TRUE(MoveWindow(window, 3, 4, 100, 20, TRUE));
-  EXPECT_TRUE(Matches({Pos(1, WM_WINDOWPOSCHANGING, flags, 3, 4, 100, 20),
-                       Pos(1, WM_WINDOWPOSCHANGED, flags, 3, 4, 40, 20)}))
+  EXPECT_TRUE(
+      Matches({Pos(1, WM_WINDOWPOSCHANGING, flags, 3, 4, 100, 20), Pos(1, WM_WINDOWPOSCHANGED, flags, 3, 4, 40, 20)}))
       << "WM_WINDOWPOSCHANGED handled without the default: no WM_MOVE, no WM_SIZE";
   RECT rect;
   GetWindowRect(window, &rect);
@@ -497,8 +497,8 @@ TEST_F(WindowTest, AProgramsFirstWindowTakesTheForegroundWhoeverHoldsIt) {
   };
   EXPECT_TRUE(logged(TEXT("winpeer Shown: first foreground 1 focus 1\r\n")));
   Pump();
-  EXPECT_TRUE(Matches({{1, WM_ACTIVATE, sent | wparam | lparam, WA_INACTIVE, L(shown)},
-                       {1, WM_KILLFOCUS, sent | wparam, W(shown)}}));
+  EXPECT_TRUE(Matches(
+      {{1, WM_ACTIVATE, sent | wparam | lparam, WA_INACTIVE, L(shown)}, {1, WM_KILLFOCUS, sent | wparam, W(shown)}}));
 
   EXPECT_TRUE(SetForegroundWindow(bar));
   ASSERT_TRUE(RunUntilIdle());
@@ -562,8 +562,8 @@ TEST_F(WindowTest, SubclassingPutsAProcedureBeforeTheWindows) {
   HWND window = Make(1, 0);
   msgseq::g_log.clear();
   g_subclassed = 0;
-  g_previous = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
+  g_previous =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
   EXPECT_EQ(g_previous, msgseq::RecordingProc);
   EXPECT_EQ(GetWindowLongPtrW(window, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(SubclassProc));
   SendMessageW(window, WM_USER, 1, 2);
@@ -575,7 +575,8 @@ TEST_F(WindowTest, SubclassingPutsAProcedureBeforeTheWindows) {
   EXPECT_TRUE(Matches({{1, WM_USER, sent | wparam | lparam, 1, 2}}));
 
 #ifdef GWL_WNDPROC  // the 32-bit form, which the 64-bit desktop headers leave out
-  const LONG previous = SetWindowLongW(window, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<LONG_PTR>(SubclassProc)));
+  const LONG previous =
+      SetWindowLongW(window, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<LONG_PTR>(SubclassProc)));
   ASSERT_NE(previous, 0);
   g_previous = reinterpret_cast<WNDPROC>(static_cast<LONG_PTR>(previous));
   SendMessageW(window, WM_USER, 1, 2);
