@@ -4,7 +4,6 @@
 
 #include "commands.h"
 #include "parser.h"
-#include "unit/unit.h"
 #include "unit_target.h"
 
 namespace unitsim {
@@ -12,6 +11,7 @@ namespace unitsim {
 int DemoCommand(const CommandLine& line) {
   Console console(line.progress);
   const std::filesystem::path shots = line.shots.empty() ? std::filesystem::path("unitsim-demo") : line.shots;
+  if (!CameraUsable(line, console, line.clock.value_or(unit::ClockMode::Virtual))) return 2;
   ParseResult parsed = ParseScript(kDemoScript, "demo.scn");
   if (!parsed.ok()) {
     for (const auto& error : parsed.errors) console.Error(error.ToString());
@@ -28,18 +28,18 @@ int DemoCommand(const CommandLine& line) {
   options.onNote = [&](const std::string& note) { console.Line("\n== " + note); };
   options.onStatement = [&](const Statement& statement, size_t) {
     // The actions are shown as the script has them, among the lines they lead to.
-    if (KindOf(statement.body) == Kind::Action && !line.quiet) console.Line("    > " + statement.source);
+    if (statement.kind() == Kind::Action && !line.quiet) console.Line("    > " + statement.source);
     console.Progress("demo.scn:" + std::to_string(statement.where.line) +
                      (current ? "  unit " + Seconds(current->Now()) : "") + "  " + statement.source);
   };
   options.onBoot = [&](Target& target) {
     current = &target;
-    auto print = [&](const unit::LogLine& logged) {
+    auto print = [&](const LogLine& logged) {
       ++lines;
       if (!line.quiet) console.Log(logged);
     };
     for (const auto& logged : target.Log()) print(logged);
-    UnitOf(target)->kernel().log().AddSink(print);
+    target.Subscribe(print);
   };
 
   const auto started = std::chrono::steady_clock::now();
