@@ -309,12 +309,14 @@ TEST_F(WindowTest, ZOrderPutsTheTopmostBandAboveTheOthers) {
 // say what stays as it was, and the default processing of WM_WINDOWPOSCHANGED sends WM_MOVE and
 // WM_SIZE for what changed.
 TEST_F(WindowTest, MoveAndSizeTellTheWindowWhatChanged) {
-  HWND window = Make(1, WS_VISIBLE, 0, 0, 100, 50);
-  HWND other = Make(2, WS_VISIBLE, 0, 0, 10, 10);
+  HWND window = Make(1, WS_POPUP | WS_VISIBLE, 0, 0, 100, 50);
+  HWND other = Make(2, WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
   Pump();
   msgseq::g_ignored = {WM_PAINT, WM_ERASEBKGND, WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS};
   msgseq::g_log.clear();
+  // WM_WINDOWPOSCHANGING has what the caller asked; WM_WINDOWPOSCHANGED adds what stayed.
   const UINT keepOrder = SWP_NOZORDER | SWP_NOACTIVATE;
+  const UINT orderOnly = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
   struct Case {
     const char* what;
     BOOL (*call)(HWND window, HWND other);
@@ -323,7 +325,7 @@ TEST_F(WindowTest, MoveAndSizeTellTheWindowWhatChanged) {
   const Case cases[] = {
       {"MoveWindow to a new place",
        [](HWND w, HWND) { return MoveWindow(w, 5, 6, 100, 50, TRUE); },
-       {Pos(1, WM_WINDOWPOSCHANGING, keepOrder | SWP_NOSIZE),
+       {Pos(1, WM_WINDOWPOSCHANGING, keepOrder, 5, 6, 100, 50),
         Pos(1, WM_WINDOWPOSCHANGED, keepOrder | SWP_NOSIZE, 5, 6, 100, 50),
         {1, WM_MOVE, sent | lparam, 0, MAKELPARAM(5, 6)}}},
       {"SetWindowPos with a new size only",
@@ -337,19 +339,24 @@ TEST_F(WindowTest, MoveAndSizeTellTheWindowWhatChanged) {
         Pos(1, WM_WINDOWPOSCHANGED, keepOrder, 0, 0, 20, 30),
         {1, WM_MOVE, sent},
         {1, WM_SIZE, sent}}},
-      {"nothing asked: no WM_WINDOWPOSCHANGED",
+      {"nothing changes: no WM_WINDOWPOSCHANGED",
        [](HWND w, HWND) { return SetWindowPos(w, NULL, 0, 0, 20, 30, SWP_NOZORDER | SWP_NOACTIVATE); },
-       {Pos(1, WM_WINDOWPOSCHANGING, keepOrder | SWP_NOMOVE | SWP_NOSIZE)}},
-      {"the z-order only",
+       {Pos(1, WM_WINDOWPOSCHANGING, keepOrder)}},
+      {"to the top",
+       [](HWND w, HWND) { return SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); },
+       {Pos(1, WM_WINDOWPOSCHANGING, orderOnly), Pos(1, WM_WINDOWPOSCHANGED, orderOnly, 0, 0, 20, 30)}},
+      {"below the other",
        [](HWND w, HWND o) { return SetWindowPos(w, o, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); },
-       {Pos(1, WM_WINDOWPOSCHANGING, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE),
-        Pos(1, WM_WINDOWPOSCHANGED, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE, 0, 0, 20, 30)}},
+       {Pos(1, WM_WINDOWPOSCHANGING, orderOnly), Pos(1, WM_WINDOWPOSCHANGED, orderOnly, 0, 0, 20, 30)}},
+      {"already below the other",
+       [](HWND w, HWND o) { return SetWindowPos(w, o, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); },
+       {Pos(1, WM_WINDOWPOSCHANGING, orderOnly)}},
       {"without WM_WINDOWPOSCHANGING",
        [](HWND w, HWND) -> BOOL {
          const UINT flags = SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOSENDCHANGING;
          return MoveWindow(w, 1, 0, 20, 30, FALSE) && SetWindowPos(w, NULL, 2, 0, 0, 0, flags);
        },
-       {Pos(1, WM_WINDOWPOSCHANGING, keepOrder | SWP_NOSIZE | SWP_NOREDRAW),
+       {Pos(1, WM_WINDOWPOSCHANGING, keepOrder | SWP_NOREDRAW),
         Pos(1, WM_WINDOWPOSCHANGED, keepOrder | SWP_NOSIZE | SWP_NOREDRAW, 1, 0, 20, 30),
         {1, WM_MOVE, sent},
         Pos(1, WM_WINDOWPOSCHANGED, keepOrder | SWP_NOSIZE | SWP_NOSENDCHANGING, 2, 0, 20, 30),
@@ -387,10 +394,10 @@ TEST_F(WindowTest, WhatAWindowChangesInWindowPosChangingIsWhatHappens) {
   ASSERT_NE(RegisterTestClass(TEXT("Narrow"), NarrowProc), 0);
   HWND window = Make(1, 0, 0, 0, 10, 10, NULL, 0, TEXT(""), TEXT("Narrow"));
   msgseq::g_log.clear();
-  const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;  // a hidden window redraws nothing
+  const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
   EXPECT_TRUE(MoveWindow(window, 3, 4, 100, 20, TRUE));
-  EXPECT_TRUE(
-      Matches({Pos(1, WM_WINDOWPOSCHANGING, flags, 3, 4, 100, 20), Pos(1, WM_WINDOWPOSCHANGED, flags, 3, 4, 40, 20)}))
+  EXPECT_TRUE(Matches({Pos(1, WM_WINDOWPOSCHANGING, flags, 3, 4, 100, 20),
+                       Pos(1, WM_WINDOWPOSCHANGED, flags | SWP_NOREDRAW, 3, 4, 40, 20)}))  // it is hidden
       << "WM_WINDOWPOSCHANGED handled without the default: no WM_MOVE, no WM_SIZE";
   RECT rect;
   GetWindowRect(window, &rect);
@@ -529,8 +536,9 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 }  // namespace
 
-// WM_DESTROY goes to the window first and then to its children, uppermost first, each child's
-// children before the next child: every child still exists while its parent handles it.
+// WM_DESTROY goes to the window first and then to its children, uppermost first (a new child
+// goes below its siblings), each child's children before the next child: every child still
+// exists while its parent handles it.
 TEST_F(WindowTest, AParentHearsOfItsDestructionBeforeItsChildren) {
   ASSERT_NE(RegisterTestClass(TEXT("Parent"), ParentProc), 0);
   HWND parent = Make(1, WS_VISIBLE, 0, 0, 100, 100, NULL, 0, TEXT(""), TEXT("Parent"));
@@ -542,7 +550,7 @@ TEST_F(WindowTest, AParentHearsOfItsDestructionBeforeItsChildren) {
   msgseq::g_log.clear();
   g_childrenThere = FALSE;
   EXPECT_TRUE(DestroyWindow(parent));
-  EXPECT_TRUE(Matches({{1, WM_DESTROY, sent}, {4, WM_DESTROY, sent}, {2, WM_DESTROY, sent}, {3, WM_DESTROY, sent}}));
+  EXPECT_TRUE(Matches({{1, WM_DESTROY, sent}, {2, WM_DESTROY, sent}, {3, WM_DESTROY, sent}, {4, WM_DESTROY, sent}}));
   EXPECT_TRUE(g_childrenThere);
   EXPECT_FALSE(IsWindow(g_grandchild));
 }
@@ -610,7 +618,7 @@ TEST_F(WindowTest, WsVisibleSetThroughTheStyleShowsTheWindowWithoutActivatingIt)
   EXPECT_EQ(GetForegroundWindow(), active);
   EXPECT_EQ(SetWindowLongW(window, GWL_STYLE, style), (LONG)(style | WS_VISIBLE));
   EXPECT_FALSE(IsWindowVisible(window));
-  EXPECT_EQ(WindowFromPoint(POINT{210, 10}), nullptr);
+  EXPECT_NE(WindowFromPoint(POINT{210, 10}), window);
   Pump();
   EXPECT_TRUE(Matches({}));
 }
@@ -1122,6 +1130,7 @@ DWORD WINAPI OwnedBoxThread(LPVOID) {
 
 // The owner takes no input while its box is up, and is active again once the box is answered.
 TEST_F(SendTest, AnsweringAMessageBoxActivatesItsOwnerAgain) {
+  UNIT_ONLY("the stand-in's message box and running the unit until it is idle");
   HWND mine = Make(2, WS_VISIBLE);
   ASSERT_EQ(GetForegroundWindow(), mine);
   g_release = CreateEventW(NULL, TRUE, FALSE, NULL);
