@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "devices/camera/footage.h"
 #include "kernel/kernel.h"
 
 namespace unitsim {
@@ -35,6 +36,7 @@ struct CommandLine {
   bool quiet = false;  // no debug output (demo)
   bool updateReferences = false;
   std::optional<bool> progress;  // none: on when the terminal shows it
+  sim::CameraFootage camera;     // what the camera films (demo, run, interactive)
   // run: the scripts to run, by a part of their name or a tag (-k), or by their tags (--tag)
   std::vector<std::string> keywords;
   std::vector<std::string> tags;

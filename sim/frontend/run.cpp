@@ -14,6 +14,7 @@
 #include "commands.h"
 #include "files/whole_file.h"
 #include "kernel/debuglog.h"
+#include "devices/camera/open_footage.h"
 #include "parser.h"
 #include "results.h"
 #include "unit/unit.h"
@@ -36,7 +37,22 @@ RunOptions BaseOptions(const CommandLine& line, const std::filesystem::path& sho
   options.clock = line.clock.value_or(unit::ClockMode::Virtual);
   options.seed = line.seed;
   options.updateReferences = line.updateReferences;
+  options.camera = line.camera;
+  options.checkCamera = [](const sim::CameraFootage& footage, unit::ClockMode clock) {
+    std::string error;
+    return sim::camera::OpenFootage(footage, clock, &error) ? Status() : Status::Fail(error);
+  };
   return options;
+}
+
+bool CameraUsable(const CommandLine& line, Console& console, unit::ClockMode clock) {
+  if (line.camera.path.empty()) return true;
+  std::string error;
+  // Opened once here so that a file that cannot be shown stops the command before anything runs;
+  // each unit opens its own.
+  if (sim::camera::OpenFootage(line.camera, clock, &error)) return true;
+  console.Error("unitsim: --camera " + error);
+  return false;
 }
 
 void PrintFailures(Console& console, const RunReport& report) {
@@ -206,6 +222,13 @@ std::optional<ScriptResult> RunInWorker(const CommandLine& line, const std::stri
   if (line.clock) args.insert(args.end(), {"--clock", *line.clock == unit::ClockMode::Real ? "real" : "virtual"});
   if (line.log) args.push_back("--log");
   if (line.updateReferences) args.push_back("--update-references");
+  if (!line.camera.path.empty()) {
+    args.insert(args.end(), {"--camera", line.camera.path.string()});
+    using Standard = sim::CameraFootage::Standard;
+    if (line.camera.standard != Standard::FromSource)
+      args.insert(args.end(), {"--camera-standard", line.camera.standard == Standard::Pal ? "pal" : "ntsc"});
+    if (line.camera.once) args.push_back("--camera-once");
+  }
   args.push_back(file);
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
@@ -237,6 +260,7 @@ int RunCommand(const CommandLine& line) {
   }
   const std::filesystem::path shots = line.shots.empty() ? std::filesystem::path("unitsim-shots") : line.shots;
   const auto started = std::chrono::steady_clock::now();
+  if (!CameraUsable(line, console, line.clock.value_or(unit::ClockMode::Virtual))) return ExitUsage;
   const std::vector<Named> named = Scripts(line.files);
   if (named.empty()) {
     console.Error("unitsim: no scenario scripts in " + line.files[0]);
