@@ -308,6 +308,15 @@ TEST_F(CameraTest, ALiveCameraIsPluggedInWhenOpenFindsThePictureWithItsFirstFram
   EXPECT_NE(live->Describe().find("the file ended"), std::string::npos) << live->Describe();
 }
 
+TEST_F(CameraTest, AFileNameIsAFileWhateverItLooksLike) {
+  // FFmpeg would take these for its protocols; the camera reads the file of that name.
+  ASSERT_EQ(footage::WriteVideo(folder_ / "concat:clip.mkv", 64, 48, 2, 10), "");
+  EXPECT_NE(Open("concat:clip.mkv"), nullptr);
+  std::string error;
+  EXPECT_EQ(camera::OpenFile("http://localhost/clip.mkv", {}, &error), nullptr);
+  EXPECT_EQ(error, "no such file");
+}
+
 TEST_F(CameraTest, AUnitBootedWithFootageFilmsItOrSaysWhyNot) {
   sim::UnitOptions options;
   options.camera.path = folder_ / "still.png";
