@@ -1,3 +1,5 @@
+// The Target on a booted `sim::Unit`: each action and observation of a script as board actions,
+// platform calls and host calls.
 #include "unit_target.h"
 
 #include <algorithm>
