@@ -10,7 +10,7 @@
 #include "devices/mdk/mdk_device.h"
 #include "gdi/screen.h"
 #include "kernel/text.h"
-#include "loader/board.h"
+#include "board/board.h"
 #include "loader/loader.h"
 #include "names.h"
 #include "programs/sip/protocol.h"
