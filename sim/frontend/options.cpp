@@ -27,7 +27,8 @@ const std::map<std::string, std::string>& Helps() {
        "  help [COMMAND]  show this text or a command's options\n"
        "  help statements  list the statements of the scenario language\n"
        "\n"
-       "Every command takes --help. The scenario language is described in docs/scenarios.md.\n"},
+       "Every command takes --help; unitsim --version shows the version and where its parts are.\n"
+       "The scenario language is described in docs/scenarios.md.\n"},
       {"demo",
        "usage: unitsim demo [options]\n"
        "\n"
