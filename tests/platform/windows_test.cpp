@@ -490,6 +490,7 @@ TEST_F(WindowTest, HidingOrDestroyingTheActiveWindowActivatesTheOneBelow) {
 // (a program started while the taskbar holds it comes in front and takes the keys). Once it has
 // looked at its message queue, its windows wait for SetForegroundWindow like everyone else's.
 TEST_F(WindowTest, AProgramsFirstWindowTakesTheForegroundWhoeverHoldsIt) {
+  UNIT_ONLY("a unit program (winpeer) and running the unit until it is idle");
   HWND bar = Make(1, WS_VISIBLE, 0, 454, 800, 26, NULL, WS_EX_TOPMOST);
   ASSERT_EQ(GetForegroundWindow(), bar);
   Pump();
