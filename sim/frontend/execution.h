@@ -36,6 +36,10 @@ struct RunOptions {
   bool updateReferences = false;       // `expect screen matches` writes its file instead of comparing
   unit::ClockMode clock = unit::ClockMode::Virtual;
   uint64_t seed = 1;
+  sim::CameraFootage camera;  // what the camera films in scripts that do not say
+  // Tells whether the camera can film the footage a script's set-up names (so that a file that
+  // cannot be shown is an error at its line); none: every footage is taken as it is.
+  std::function<Status(const sim::CameraFootage&, unit::ClockMode)> checkCamera;
   uint64_t settleLimitMs = 10 * 60 * 1000;  // longest run to idle after an action
   bool paced = false;
   InteractiveHost* interactive = nullptr;

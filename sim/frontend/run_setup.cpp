@@ -76,6 +76,19 @@ Outcome RunFile(Execution& run, const Statement& statement, const stmt::File& fi
   return Outcome::Next;
 }
 
+Outcome RunCameraSource(Execution& run, const Statement& statement, const stmt::CameraSource& source) {
+  if (run.booted()) {
+    if (Status status = run.target->SetCamera(source.footage); !status.ok()) return run.Fail(statement, status);
+    return Outcome::Settle;
+  }
+  // Tried now, so that a file that cannot be shown is reported here rather than at the boot.
+  if (run.options.checkCamera)
+    if (Status status = run.options.checkCamera(source.footage, run.image.clock); !status.ok())
+      return run.Fail(statement, status);
+  run.image.camera = source.footage;
+  return Outcome::Next;
+}
+
 Outcome RunNote(Execution& run, const Statement&, const stmt::Note& note) {
   if (run.options.onNote) run.options.onNote(note.text);
   return Outcome::Next;

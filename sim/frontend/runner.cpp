@@ -33,6 +33,7 @@ Execution::Execution(const Script& script, RunOptions runOptions)
   image.image = options.defaultImage;
   image.state = options.stateFolder;
   image.clock = options.clock;
+  image.camera = options.camera;
 }
 
 Outcome Execution::Fail(const Statement& statement, const std::string& message) {

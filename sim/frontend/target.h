@@ -129,6 +129,10 @@ class Target {
   // -- The board and the power manager.
   virtual Status Camera(stmt::Camera::What what) = 0;
   virtual CameraState CameraNow() = 0;
+  // What the camera films from now on; the footage starts over.
+  virtual Status SetCamera(const sim::CameraFootage& footage) = 0;
+  // A live camera's plug-in, picture and loss since the last call become the camera's actions.
+  virtual void PollCamera() = 0;
   virtual Status Display(const stmt::Display& display) = 0;
   virtual Status Power(stmt::Power::What what) = 0;
   virtual std::string PinState() = 0;  // closed, opened, configured, running; empty without the device

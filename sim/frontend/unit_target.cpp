@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "devices/camera/open_footage.h"
 #include "devices/mdk/mdk_device.h"
 #include "gdi/screen.h"
 #include "kernel/text.h"
@@ -154,6 +155,16 @@ class UnitTarget final : public Target {
   }
 
   CameraState CameraNow() override { return CameraState{unit_->camera().plugged(), unit_->camera().picture()}; }
+
+  Status SetCamera(const sim::CameraFootage& footage) override {
+    std::string error;
+    auto source = sim::camera::OpenFootage(footage, unit_->kernel().options().clock, &error);
+    if (!source) return Status::Fail(error);
+    unit_->camera().SetSource(std::move(source));
+    return {};
+  }
+
+  void PollCamera() override { unit_->camera().Poll(); }
 
   Status Display(const stmt::Display& display) override {
     switch (display.what) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "devices/camera/open_footage.h"
 #include "devices/mdk/mdk_driver.h"
 #include "files/device.h"
 #include "files/storage.h"
@@ -56,6 +57,15 @@ Unit::Unit(UnitOptions options) {
   }
   camera_ = std::make_unique<CameraDriver>(kernel, mdk_.get(), options.refusedEvents);
   display_ = std::make_unique<DisplayDriver>(kernel, options.refusedEvents);
+  if (!options.camera.path.empty()) {
+    std::string why;
+    auto source = camera::OpenFootage(options.camera, options.clock, &why);
+    if (!source) {
+      fault_ = BootFault{"camera: " + why, std::nullopt, std::nullopt};
+      return;
+    }
+    camera_->SetSource(std::move(source));
+  }
 
   if (options.taskbar) Start(u"taskbar.exe");
   if (options.inputPanel) Start(u"SipManager.exe");

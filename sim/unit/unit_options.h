@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "devices/camera/footage.h"
 #include "kernel/clock_mode.h"
 
 namespace sim {
@@ -37,6 +38,9 @@ struct UnitOptions {
   // Where the unit is kept across runs (saved_state.h): it boots from what was saved there instead
   // of `image`, and is saved there when it shuts down cleanly. Empty: nothing is kept.
   std::filesystem::path state;
+  // What the camera films (the test picture when its path is empty); footage that cannot be
+  // opened is a boot fault.
+  CameraFootage camera;
 };
 
 // Why a unit did not boot: its image is incomplete or unusable, or a file of UnitOptions::files

@@ -62,6 +62,8 @@ class FakeTarget final : public Target {
   Status DismissMessageBox() override { return Result("dismiss"); }
   Status Camera(stmt::Camera::What what) override { return Result("camera " + std::to_string(static_cast<int>(what))); }
   CameraState CameraNow() override { return {}; }
+  Status SetCamera(const sim::CameraFootage& footage) override { return Result("camera source " + footage.path.string()); }
+  void PollCamera() override {}
   Status Display(const stmt::Display&) override { return Result("display"); }
   Status Power(stmt::Power::What what) override { return Result("power " + std::to_string(static_cast<int>(what))); }
   std::string PinState() override { return "closed"; }
