@@ -51,7 +51,11 @@ bool CameraUsable(const CommandLine& line, Console& console, unit::ClockMode clo
   std::string error;
   // Opened once here so that a file that cannot be shown stops the command before anything runs;
   // each unit opens its own.
-  if (sim::camera::OpenFootage(line.camera, clock, &error)) return true;
+  if (auto source = sim::camera::OpenFootage(line.camera, clock, &error)) {
+    // The demo and the window say what the camera films; run keeps to its reports.
+    if (line.command != "run") console.Line("the camera films " + source->Describe());
+    return true;
+  }
   console.Error("unitsim: --camera " + error);
   return false;
 }
