@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
   if (line.command == "demo") return DemoCommand(line);
   if (line.command == "run") return RunCommand(line);
   if (line.command == "check") return CheckCommand(line);
+  if (line.command == "soak") return SoakCommand(line);
   if (line.command == "junit-merge") return JUnitMergeCommand(line);
   return InteractiveCommand(line);
 }
