@@ -3,6 +3,7 @@
 #include "gdi/blit.h"
 #include "gdi/color.h"
 #include "gdi/rects.h"
+#include "utf.h"
 
 namespace unit::gdi {
 namespace {
@@ -12,14 +13,9 @@ namespace {
 template <class Fn>
 void ForEachCodePoint(std::u16string_view text, Fn&& fn) {
   for (size_t i = 0; i < text.size();) {
-    const char16_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      fn(0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00), i, size_t{2});
-      i += 2;
-    } else {
-      fn((c >= 0xD800 && c <= 0xDFFF) ? char32_t{0xFFFD} : char32_t{c}, i, size_t{1});
-      ++i;
-    }
+    const codec::Decoded d = codec::DecodeUtf16(text, i);
+    fn(d.code, i, d.length);
+    i += d.length;
   }
 }
 

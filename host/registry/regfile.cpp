@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kernel/text.h"
+#include "utf.h"
 #include "wince/registry.h"
 
 namespace unit::registry {
@@ -15,8 +16,8 @@ constexpr std::u16string_view kHeader5 = u"Windows Registry Editor Version 5.00"
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 bool IsLineBreak(char16_t c) { return c == u'\n' || c == u'\r'; }
-bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+using codec::IsHighSurrogate;
+using codec::IsLowSurrogate;
 
 int HexDigit(char16_t c) {
   if (c >= u'0' && c <= u'9') return c - u'0';
@@ -65,29 +66,21 @@ Decoded Fault(const Place& place, std::string message) {
   return Decoded{{}, RegError{{}, place.line(), place.column(), std::move(message)}};
 }
 
+// Both decoders refuse a malformed file: a registry image is read whole or not at all.
 Decoded DecodeUtf16(std::string_view bytes) {
+  std::u16string units(bytes.size() / 2, u'\0');
+  for (size_t i = 0; i < units.size(); ++i)
+    units[i] = static_cast<char16_t>(static_cast<uint8_t>(bytes[2 * i]) | static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
   Decoded out;
   Place place;
-  out.text.reserve(bytes.size() / 2);
-  const size_t units = bytes.size() / 2;
-  for (size_t i = 0; i < units; ++i) {
-    auto unit = static_cast<char16_t>(static_cast<uint8_t>(bytes[2 * i]) | static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
-    char32_t c = unit;
-    if (IsHighSurrogate(unit)) {
-      char16_t low = 0;
-      if (i + 1 < units)
-        low =
-            static_cast<char16_t>(static_cast<uint8_t>(bytes[2 * i + 2]) | static_cast<uint8_t>(bytes[2 * i + 3]) << 8);
-      if (!IsLowSurrogate(low)) return Fault(place, "invalid UTF-16: a surrogate without its pair");
-      out.text += unit;
-      unit = low;
-      ++i;
-    } else if (IsLowSurrogate(unit)) {
-      return Fault(place, "invalid UTF-16: a surrogate without its pair");
-    }
-    if (c == 0) return Fault(place, "NUL character in the text");
-    out.text += unit;
-    place.Advance(c);
+  out.text.reserve(units.size());
+  for (size_t i = 0; i < units.size();) {
+    const codec::Decoded d = codec::DecodeUtf16(units, i);
+    if (!d.valid) return Fault(place, "invalid UTF-16: a surrogate without its pair");
+    if (d.code == 0) return Fault(place, "NUL character in the text");
+    out.text.append(units, i, d.length);
+    place.Advance(d.code);
+    i += d.length;
   }
   if (bytes.size() % 2) return Fault(place, "UTF-16 text ends in the middle of a character");
   return out;
@@ -97,34 +90,13 @@ Decoded DecodeUtf8(std::string_view bytes) {
   Decoded out;
   Place place;
   out.text.reserve(bytes.size());
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const auto lead = static_cast<uint8_t>(bytes[i]);
-    char32_t c;
-    size_t length;
-    char32_t minimum;
-    if (lead < 0x80) {
-      c = lead, length = 1, minimum = 0;
-    } else if ((lead & 0xE0) == 0xC0) {
-      c = lead & 0x1F, length = 2, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      c = lead & 0x0F, length = 3, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      c = lead & 0x07, length = 4, minimum = 0x10000;
-    } else {
-      return Fault(place, "invalid UTF-8");
-    }
-    if (i + length > bytes.size()) return Fault(place, "invalid UTF-8");
-    for (size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<uint8_t>(bytes[i + k]);
-      if ((next & 0xC0) != 0x80) return Fault(place, "invalid UTF-8");
-      c = c << 6 | (next & 0x3F);
-    }
-    if (c < minimum || c > 0x10FFFF || IsHighSurrogate(c) || IsLowSurrogate(c)) return Fault(place, "invalid UTF-8");
-    if (c == 0) return Fault(place, "NUL character in the text");
-    AppendUtf16(out.text, c);
-    place.Advance(c);
-    i += length;
+  for (size_t i = 0; i < bytes.size();) {
+    const codec::Decoded d = codec::DecodeUtf8(bytes, i);
+    if (!d.valid) return Fault(place, "invalid UTF-8");
+    if (d.code == 0) return Fault(place, "NUL character in the text");
+    codec::AppendUtf16(out.text, d.code);
+    place.Advance(d.code);
+    i += d.length;
   }
   return out;
 }
@@ -474,29 +446,9 @@ void Apply(Tree& tree, std::vector<Op>& ops) {
 
 // UTF-8 of a name or string; false when it holds half a surrogate pair.
 bool AppendUtf8(std::string& out, std::u16string_view text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
-      return false;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | c >> 12);
-      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | c >> 18);
-      out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  std::optional<std::string> bytes = codec::Utf16ToUtf8(text, codec::OnError::Reject);
+  if (!bytes) return false;
+  out += *bytes;
   return true;
 }
 
