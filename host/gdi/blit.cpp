@@ -163,6 +163,13 @@ void Blit(const BlitTarget& target, const RECT& area, const BlitSource* source, 
   const int width = d.right - d.left;
   const uint32_t p = usesPattern ? dst.ValueOf(*pattern) : 0u;
 
+  if (!usesSource && dst.bpp == 16 && (index == 0xF0 || index == 0x00 || index == 0xFF)) {
+    // Fills (PATCOPY, BLACKNESS, WHITENESS): rows of one value.
+    const uint16_t value = static_cast<uint16_t>(index == 0xF0 ? p : index == 0x00 ? 0u : 0xFFFFu);
+    for (LONG y = d.top; y < d.bottom; ++y)
+      FillPixels(reinterpret_cast<uint16_t*>(dst.Row(y)) + d.left, static_cast<size_t>(width), value);
+    return;
+  }
   if (!usesSource) {
     WithRop(index, [&](auto op) {
       for (LONG y = d.top; y < d.bottom; ++y) ApplyRow(dst, dst.Row(y), d.left, width, nullptr, p, op);

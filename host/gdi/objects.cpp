@@ -112,7 +112,12 @@ DeviceContext::Target DeviceContext::target() const {
   t.raster = RasterOf(*surface_);
   t.clip = Intersect(clip_, t.raster.bounds());
   t.origin = origin_;
+  t.surface = surface_.get();
   return t;
+}
+
+void DeviceContext::Target::Damage(const RECT& area) const {
+  if (surface) surface->Damage(Intersect(area, clip));
 }
 
 }  // namespace unit::gdi

@@ -128,6 +128,9 @@ class DeviceContext final : public Object {
     Raster raster;
     RECT clip{};
     POINT origin{};
+    Surface* surface = nullptr;  // for a context on a surface
+    // Notes on the surface that `area` (target pixels, within the clip) has been drawn on.
+    void Damage(const RECT& area) const;
   };
   Target target() const;
 
