@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "cpu.h"
 #include "scheduler.h"
 #include "sync.h"
 #include "text.h"
@@ -64,6 +65,7 @@ Kernel::Kernel(BootOptions options) : options_(options) {
     std::abort();
   }
   if (const char* watchdog = std::getenv("UNIT_WATCHDOG_SECONDS")) options_.watchdogSeconds = std::atoi(watchdog);
+  cpu_ = ChooseUnitCpu();
   scheduler_ = std::make_unique<Scheduler>(*this, options_.clock);
   g_kernel = this;
 }
@@ -154,6 +156,7 @@ void Kernel::ResumeThread(Thread& thread) {
 
 void Kernel::ThreadMain(const std::shared_ptr<Thread>& thread) {
   t_current = thread.get();
+  PinThisThread(cpu_);
   scheduler_->FirstRun(*thread);
   uint32_t code = thread->exitCode_;
   if (!thread->killed_) {
@@ -258,6 +261,7 @@ Attachment::Attachment(Kernel& kernel, std::u16string process, int priority) : k
   kernel.threads_.push_back(thread_);
   lock.unlock();
   t_current = thread_.get();
+  pin_ = std::make_unique<CpuPin>(kernel.cpu_);
   kernel.scheduler().WaitForCpu(*thread_);
 }
 
@@ -272,6 +276,7 @@ Attachment::~Attachment() {
   if (process_->threads_.empty()) kernel_.EndProcess(*process_);
   t_current = nullptr;
   kernel_.scheduler().Leave(thread);
+  pin_.reset();
 }
 
 // --- Helpers of the exported calls ----------------------------------------------------------------

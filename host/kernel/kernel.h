@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -49,6 +50,7 @@ struct RunResult {
 };
 
 class Scheduler;
+class CpuPin;
 
 class Kernel {
  public:
@@ -61,6 +63,8 @@ class Kernel {
   static Kernel* Current();
 
   const BootOptions& options() const { return options_; }
+  // The host CPU all unit threads run on (cpu.h); none when they are not pinned.
+  std::optional<int> cpu() const { return cpu_; }
   HandleTable& handles() { return handles_; }
   DebugLog& log() { return log_; }
 
@@ -111,12 +115,14 @@ class Kernel {
 
  private:
   friend class Scheduler;
+class CpuPin;
   friend class Attachment;
   void ThreadMain(const std::shared_ptr<Thread>& thread);
   void EndThread(Thread& thread, uint32_t exitCode);
   void EndProcess(Process& process);
 
   BootOptions options_;
+  std::optional<int> cpu_;
   HandleTable handles_;
   DebugLog log_;
   std::unique_ptr<Scheduler> scheduler_;
@@ -144,6 +150,7 @@ class Attachment {
 
  private:
   Kernel& kernel_;
+  std::unique_ptr<CpuPin> pin_;
   std::shared_ptr<Process> process_;
   std::shared_ptr<Thread> thread_;
 };
