@@ -130,13 +130,22 @@ const Indexed8Table& TableFor(const Raster& src, const Raster& dst) {
 
 void Indexed8To16(const Raster& dst, const RECT& d, const Raster& src, int sx, int sy, bool invert) {
   const Indexed8Table& table = TableFor(src, dst);
-  // A local copy: the loop then reads a table that nothing it writes can touch.
-  const std::array<uint16_t, 256> lut = invert ? table.inverted : table.copy;
+  const uint16_t* lut = invert ? table.inverted.data() : table.copy.data();
   const int n = d.right - d.left;
   for (LONG y = d.top; y < d.bottom; ++y) {
     const uint8_t* s = src.Row(sy + (y - d.top)) + sx;
     uint16_t* out = reinterpret_cast<uint16_t*>(dst.Row(y)) + d.left;
-    for (int i = 0; i < n; ++i) out[i] = lut[s[i]];
+    // Four pixels a step, read and written as whole words: the compiler's own vector form of
+    // this loop gathers through the stack and is slower, most of all on the short rows of a key.
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+      uint32_t q;
+      std::memcpy(&q, s + i, 4);
+      const uint64_t v = uint64_t{lut[q & 0xFF]} | (uint64_t{lut[(q >> 8) & 0xFF]} << 16) |
+                         (uint64_t{lut[(q >> 16) & 0xFF]} << 32) | (uint64_t{lut[q >> 24]} << 48);
+      std::memcpy(out + i, &v, 8);
+    }
+    for (; i < n; ++i) out[i] = lut[s[i]];
   }
 }
 

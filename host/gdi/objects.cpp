@@ -91,6 +91,16 @@ DeviceContext::DeviceContext(std::shared_ptr<Surface> surface, POINT origin, REC
       clip_(clip),
       tag_(tag) {}
 
+void DeviceContext::Reuse(std::shared_ptr<Surface> surface, POINT origin, RECT clip, uint32_t tag) {
+  surface_ = std::move(surface);
+  origin_ = origin;
+  clip_ = clip;
+  tag_ = tag;
+  textColor = 0x000000;
+  bkColor = 0xFFFFFF;
+  bkMode = OPAQUE;
+}
+
 DeviceContext::~DeviceContext() {
   if (bitmap.object) bitmap.object->RemoveSelection();
   if (brush.object) brush.object->RemoveSelection();

@@ -139,6 +139,12 @@ class DeviceContext final : public Object {
     clip_ = clip;
   }
 
+  // A surface context that was closed, made ready to be handed out again for another surface:
+  // its colours and mode as a new context has them (the caller puts back the default objects).
+  void Reuse(std::shared_ptr<Surface> surface, POINT origin, RECT clip, uint32_t tag);
+  // Lets go of the surface while the context waits to be reused.
+  void Park() { surface_.reset(); }
+
   // Puts `object` in its slot and returns what it displaces.
   template <class T>
   Selection<T> Select(Selection<T>& slot, std::shared_ptr<T> object, HandleValue handle) {

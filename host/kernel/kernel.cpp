@@ -319,18 +319,13 @@ uint32_t WaitFor(Waitable& object, uint32_t timeoutMs) {
 }
 
 std::shared_ptr<Object> ResolveHandle(const void* handle, ObjectType type) {
-  HandleValue value = ToValue(handle);
-  auto object = g_kernel->handles().Lookup(value);
-  if (!object || object->type() != type) {
+  Process* owner = nullptr;
+  const std::shared_ptr<Object>* object = g_kernel->handles().Peek(ToValue(handle), &owner);
+  if (!object || (*object)->type() != type || (owner && owner != CurrentProcess())) {
     SetError(6);  // ERROR_INVALID_HANDLE
     return nullptr;
   }
-  Process* owner = g_kernel->handles().OwnerOf(value);
-  if (owner && owner != CurrentProcess()) {
-    SetError(6);
-    return nullptr;
-  }
-  return object;
+  return *object;
 }
 
 std::shared_ptr<Waitable> ResolveWaitable(const void* handle) {
