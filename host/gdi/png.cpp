@@ -1,7 +1,6 @@
 #include "gdi/png.h"
 
 #include <png.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -46,12 +45,10 @@ bool WritePng(const std::string& path, const Surface& surface) {
   png_init_io(png, file.get());
   png_set_IHDR(png, info, static_cast<png_uint_32>(surface.width()), static_cast<png_uint_32>(surface.height()), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  // Screens are mostly flat colour: the "sub" filter turns runs into zeros, and run-length
-  // matching at the fastest level packs them nearly as tight as the slow defaults, in a fraction
-  // of the time.
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  // Screens are mostly flat colour, which deflate's fastest level packs nearly as tight as the
+  // slow defaults without any row filter, in a fraction of the time.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, 1);
-  png_set_compression_strategy(png, Z_RLE);
   png_write_info(png, info);
   for (int y = 0; y < surface.height(); ++y) {
     const uint16_t* in = surface.row(y);

@@ -65,7 +65,7 @@ Kernel::Kernel(BootOptions options) : options_(options) {
     std::abort();
   }
   if (const char* watchdog = std::getenv("UNIT_WATCHDOG_SECONDS")) options_.watchdogSeconds = std::atoi(watchdog);
-  cpu_ = ChooseUnitCpu();
+  if (options_.oneCpu) cpu_ = ChooseUnitCpu();
   scheduler_ = std::make_unique<Scheduler>(*this, options_.clock);
   g_kernel = this;
 }

@@ -32,6 +32,9 @@ struct BootOptions {
   // A unit thread that holds the CPU this long (host seconds) without a kernel call is reported
   // and the host process is ended; 0 turns the watchdog off.
   unsigned watchdogSeconds = 30;
+  // All unit threads run on one host CPU (cpu.h: which one, and UNIT_CPU); false leaves them
+  // wherever the host puts them.
+  bool oneCpu = true;
 };
 
 // A subsystem's unit-wide state (the window manager, the registry, ...). Created on first use,
