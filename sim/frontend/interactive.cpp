@@ -14,7 +14,6 @@
 #include "names.h"
 #include "parser.h"
 #include "screenshots.h"
-#include "unit/unit.h"
 #include "unit_target.h"
 
 namespace unitsim {
@@ -96,10 +95,10 @@ class Window final : public InteractiveHost {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
     shown_ = target_->Screen();
-    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(shown_.pixels(), shown_.width(), shown_.height(), 16,
-                                                              shown_.stride() * 2, SDL_PIXELFORMAT_RGB565);
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(shown_.rgb565.data(), shown_.width, shown_.height, 16,
+                                                              shown_.width * 2, SDL_PIXELFORMAT_RGB565);
     if (picture) {
-      SDL_Rect whole{0, 0, shown_.width() * line_.scale, shown_.height() * line_.scale};
+      SDL_Rect whole{0, 0, shown_.width * line_.scale, shown_.height * line_.scale};
       SDL_BlitScaled(picture, nullptr, surface, &whole);
       SDL_FreeSurface(picture);
     }
@@ -120,7 +119,7 @@ class Window final : public InteractiveHost {
         // The script names a point of the unit's screen; the window has it `scale` times larger.
         event.button.x = at.x * line_.scale + line_.scale / 2;
         event.button.y = at.y * line_.scale + line_.scale / 2;
-        if (SDL_PushEvent(&event) < 0) return std::string("the click was not queued: ") + SDL_GetError();
+        if (SDL_PushEvent(&event) < 0) return Status::Fail(std::string("the click was not queued: ") + SDL_GetError());
       }
     }
     return {};
@@ -128,14 +127,14 @@ class Window final : public InteractiveHost {
 
   Status PressKey(const std::string& name) override {
     const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
-    if (key == SDLK_UNKNOWN) return "no key named '" + name + "'";
+    if (key == SDLK_UNKNOWN) return Status::Fail("no key named '" + name + "'");
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.windowID = SDL_GetWindowID(window_);
     event.key.state = SDL_PRESSED;
     event.key.keysym.sym = key;
     event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    if (SDL_PushEvent(&event) < 0) return std::string("the key was not queued: ") + SDL_GetError();
+    if (SDL_PushEvent(&event) < 0) return Status::Fail(std::string("the key was not queued: ") + SDL_GetError());
     event.type = SDL_KEYUP;
     event.key.state = SDL_RELEASED;
     SDL_PushEvent(&event);
@@ -143,11 +142,11 @@ class Window final : public InteractiveHost {
   }
 
   // The window's own pixels, read back and taken to the screen's resolution.
-  unit::gdi::Surface Shown() override {
+  Pixels Shown() override {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return {};
     const int width = surface->w / line_.scale, height = surface->h / line_.scale;
-    unit::gdi::Surface out(width, height);
+    Pixels out(width, height);
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB565, 0);
     if (!converted) return out;
     SDL_LockSurface(converted);
@@ -166,13 +165,13 @@ class Window final : public InteractiveHost {
  private:
   void Pen(stmt::Pen::What what, int x, int y) {
     const Point at{x / line_.scale, y / line_.scale};
-    target_->Pen(what, at);
+    if (Status status = target_->Pen(what, at); !status.ok()) console_.Line("[unitsim] pen: " + status.why());
     if (what == stmt::Pen::What::Down)
       console_.Line("[unitsim] pen down at " + std::to_string(at.x) + " " + std::to_string(at.y));
   }
 
   void Do(const std::string& what, const Status& status) {
-    console_.Line("[unitsim] " + what + (status.empty() ? "" : ": " + status));
+    console_.Line("[unitsim] " + what + (status.ok() ? "" : ": " + status.why()));
   }
 
   void TogglePeer(int index) {
@@ -192,16 +191,16 @@ class Window final : public InteractiveHost {
   }
 
   void Key(SDL_Keycode key) {
-    sim::Unit* unit = UnitOf(*target_);
+    const CameraState camera = target_->CameraNow();
     switch (key) {
       case SDLK_p: {
-        const bool plugged = unit && unit->camera().plugged();
+        const bool plugged = camera.plugged;
         Do(plugged ? "camera plugged out" : "camera plugged in",
            target_->Camera(plugged ? stmt::Camera::What::PlugOut : stmt::Camera::What::PlugIn));
         break;
       }
       case SDLK_f: {
-        const bool picture = unit && unit->camera().picture();
+        const bool picture = camera.picture;
         Do(picture ? "picture lost" : "picture found",
            target_->Camera(picture ? stmt::Camera::What::PictureLost : stmt::Camera::What::PictureFound));
         break;
@@ -273,14 +272,10 @@ class Window final : public InteractiveHost {
   }
 
   void UpdateTitle() {
-    sim::Unit* unit = UnitOf(*target_);
+    const CameraState camera = target_->CameraNow();
     std::string title = "unitsim  " + Seconds(target_->Now());
-    if (unit) {
-      title += unit->camera().picture()   ? "  camera: picture"
-               : unit->camera().plugged() ? "  camera: plugged in"
-                                          : "  camera: out";
-      if (!target_->PinState().empty()) title += "  pin: " + target_->PinState();
-    }
+    title += camera.picture ? "  camera: picture" : camera.plugged ? "  camera: plugged in" : "  camera: out";
+    if (!target_->PinState().empty()) title += "  pin: " + target_->PinState();
     if (title != title_) {
       title_ = title;
       SDL_SetWindowTitle(window_, title.c_str());
@@ -291,7 +286,7 @@ class Window final : public InteractiveHost {
   Console& console_;
   SDL_Window* window_ = nullptr;
   Target* target_ = nullptr;
-  unit::gdi::Surface shown_;
+  Pixels shown_;
   std::string title_;
   bool started_ = false;
   bool quit_ = false;
@@ -327,7 +322,7 @@ int InteractiveCommand(const CommandLine& line) {
   options.onNote = [&](const std::string& note) { console.Line("-- " + note); };
   options.onBoot = [&](Target& target) {
     for (const auto& logged : target.Log()) console.Log(logged);
-    UnitOf(target)->kernel().log().AddSink([&](const unit::LogLine& logged) { console.Log(logged); });
+    target.Subscribe([&](const LogLine& logged) { console.Log(logged); });
   };
   Runner runner(script, BootUnit, options);
   if (!runner.Boot()) {
@@ -335,8 +330,8 @@ int InteractiveCommand(const CommandLine& line) {
     return 1;
   }
   Target& target = *runner.target();
-  const unit::gdi::Surface first = target.Screen();
-  if (!window.Open(first.width(), first.height())) return 1;
+  const Pixels first = target.Screen();
+  if (!window.Open(first.width, first.height)) return 1;
   window.Attach(target);
   if (line.script.empty()) console.Line(kKeys);
 

@@ -8,17 +8,10 @@
 
 #include "target.h"
 
-namespace sim {
-class Unit;
-}
-
 namespace unitsim {
 
-// Boots a unit from `image` on the calling host thread, which stays attached to it as the shell.
+// Boots a unit from `options` on the calling host thread, which stays attached to it as the shell.
 // Null, with the reason, when the image cannot be booted.
-std::unique_ptr<Target> BootUnit(const BootImage& image, std::string* error);
-
-// The unit behind a target made by BootUnit (the interactive window draws its screen).
-sim::Unit* UnitOf(Target& target);
+std::unique_ptr<Target> BootUnit(const sim::UnitOptions& options, std::string* error);
 
 }  // namespace unitsim

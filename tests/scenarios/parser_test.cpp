@@ -60,7 +60,7 @@ const ErrorCase kErrors[] = {
     {"NegativeWait", "wait -5\n", "1:6", "expected a time to wait"},
     {"RegionInsideOut", "expect region 10 10 5 5 black\n", "1:23", "right >= left"},
     {"ShortColour", "expect pixel 1 1 #12345\n", "1:18", "expected a colour"},
-    {"UndefinedPoint", "tap key-q\n", "1:5", "no point named 'key-q'"},
+    {"UndefinedPoint", "tap kee-q\n", "1:5", "no point named 'kee-q'"},
     {"DwordTooLong", "registry HKLM\\A \"v\" = dword:123456789\n", "1:23", "up to eight hex digits"},
     {"UnknownRoot", "registry HKXX\\A v = 1\n", "1:10", "starts with HKLM"},
     {"UnknownPeer", "peer start radio\n", "1:12", "unknown peer program 'radio'"},
