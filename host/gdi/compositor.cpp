@@ -107,9 +107,19 @@ void Compositor::FindDamage(const Planes& planes, const std::vector<Layer>& laye
   // Drawing on the graphics plane through the screen's context: shown until composed over.
   damage_.Add(planes.graphics.TakeDamage());
 
-  // Every window's drawing, where it shows.
-  for (const Layer& layer : layers) {
-    damage_.Add(Intersect(Offset(layer.surface->TakeDamage(), layer.rect.left, layer.rect.top), layer.cover));
+  // Every window's drawing, where it shows: not where windows above it cover it.
+  std::vector<RECT> shown, rest;
+  for (size_t i = 0; i < layers.size(); ++i) {
+    const Layer& layer = layers[i];
+    const RECT drawn = Intersect(Offset(layer.surface->TakeDamage(), layer.rect.left, layer.rect.top), layer.cover);
+    if (IsEmpty(drawn)) continue;
+    shown.assign(1, drawn);
+    for (size_t above = i + 1; above < layers.size() && !shown.empty(); ++above) {
+      rest.clear();
+      for (const RECT& part : shown) SubtractInto(part, layers[above].cover, rest);
+      shown.swap(rest);
+    }
+    for (const RECT& part : shown) damage_.Add(part);
   }
 
   if (full_) {

@@ -104,6 +104,7 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, 
   const BlitTarget target{&t.raster, t.clip, dc->textColor, dc->bkColor};
   const RECT area{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right), static_cast<LONG>(bottom)};
   BlitSource source{&stretched, 0, 0, std::nullopt, src->bkColor};
+  t.Damage(area);
   Blit(target, area, &source, BrushColor(*dc), index);
   return TRUE;
 }

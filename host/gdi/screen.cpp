@@ -62,6 +62,8 @@ const Surface& Screen::Compose() {
                                                  windows_ ? &windows_ : nullptr, desktop_});
 }
 
+const std::vector<RECT>& Screen::lastComposed() const { return compositor_->lastDamage().rects(); }
+
 Surface Screen::ComposeWindow(const ScreenWindow& window) {
   Surface out(window.rect.right - window.rect.left, window.rect.bottom - window.rect.top);
   ScreenWindow alone = window;

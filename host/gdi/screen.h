@@ -88,6 +88,8 @@ class Screen final : public Service {
   const Surface& Compose();
   // One window and its children alone, whatever lies above it on the screen.
   static Surface ComposeWindow(const ScreenWindow& window);
+  // The rectangles the last Compose redrew (disjoint; none when nothing had changed).
+  const std::vector<RECT>& lastComposed() const;
   bool SavePng(const std::string& path);
   bool SavePng(const std::string& path, const RECT& area);
 
