@@ -16,7 +16,11 @@ constexpr size_t kBytes = 16 << 20;
 
 std::string Text() {
   std::string text(kBytes, 0);
-  for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>(0x20 + (i * 7919 % 0xDF));
+  // Printable ASCII and Latin-1 letters: characters every converter takes.
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned k = static_cast<unsigned>(i * 7919 % (0x5F + 0x60));
+    text[i] = static_cast<char>(k < 0x5F ? 0x20 + k : 0xA0 + (k - 0x5F));
+  }
   return text;
 }
 

@@ -1,5 +1,6 @@
 #include "crt/transcode.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -59,6 +60,7 @@ void AppendUnits(const std::string& raw, std::u16string& out) {
 struct SingleByteTable {
   std::array<char16_t, 256> toUnit{};
   std::array<bool, 256> defined{};
+  bool allDefined = false;
   std::array<int16_t, 65536> toByte{};  // -1: not in the page
 };
 
@@ -87,6 +89,7 @@ std::unique_ptr<SingleByteTable> BuildTable(const CodePage& page) {
     if (table->toByte[unit] < 0) table->toByte[unit] = static_cast<int16_t>(value);
   }
   converter->Reset();
+  table->allDefined = std::all_of(table->defined.begin(), table->defined.end(), [](bool d) { return d; });
   return table;
 }
 
@@ -106,6 +109,10 @@ TranscodeStatus DecodeSingleByte(const SingleByteTable& table, std::string_view 
   const size_t start = out.size();
   out.resize(start + bytes.size());
   char16_t* to = out.data() + start;
+  if (table.allDefined) {
+    for (size_t i = 0; i < bytes.size(); ++i) to[i] = table.toUnit[static_cast<uint8_t>(bytes[i])];
+    return TranscodeStatus::Ok;
+  }
   for (size_t i = 0; i < bytes.size(); ++i) {
     const auto value = static_cast<uint8_t>(bytes[i]);
     if (!table.defined[value]) {

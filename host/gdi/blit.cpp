@@ -130,7 +130,9 @@ const Indexed8Table& TableFor(const Raster& src, const Raster& dst) {
 
 void Indexed8To16(const Raster& dst, const RECT& d, const Raster& src, int sx, int sy, bool invert) {
   const Indexed8Table& table = TableFor(src, dst);
-  const uint16_t* lut = invert ? table.inverted.data() : table.copy.data();
+  // A local copy: the loop then reads a table that nothing it writes can touch.
+  alignas(64) const std::array<uint16_t, 256> local = invert ? table.inverted : table.copy;
+  const uint16_t* lut = local.data();
   const int n = d.right - d.left;
   for (LONG y = d.top; y < d.bottom; ++y) {
     const uint8_t* s = src.Row(sy + (y - d.top)) + sx;
@@ -175,6 +177,11 @@ void Blit(const BlitTarget& target, const RECT& area, const BlitSource* source, 
   if (!usesSource && dst.bpp == 16 && (index == 0xF0 || index == 0x00 || index == 0xFF)) {
     // Fills (PATCOPY, BLACKNESS, WHITENESS): rows of one value.
     const uint16_t value = static_cast<uint16_t>(index == 0xF0 ? p : index == 0x00 ? 0u : 0xFFFFu);
+    if (d.left == 0 && d.right == dst.width && dst.step == ptrdiff_t{2} * dst.width) {
+      // Whole rows that follow one another: one run.
+      FillPixels(reinterpret_cast<uint16_t*>(dst.Row(d.top)), static_cast<size_t>(width) * (d.bottom - d.top), value);
+      return;
+    }
     for (LONG y = d.top; y < d.bottom; ++y)
       FillPixels(reinterpret_cast<uint16_t*>(dst.Row(y)) + d.left, static_cast<size_t>(width), value);
     return;

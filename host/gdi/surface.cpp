@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 #include "gdi/rects.h"
 
@@ -12,15 +13,15 @@ void FillPixels(uint16_t* pixels, size_t count, uint16_t value) {
     std::memset(pixels, value & 0xFF, count * sizeof(uint16_t));
     return;
   }
-  // Eight pixels a store: the compiler keeps this a plain vector loop, which memset is too.
-  const uint64_t four = value * 0x0001000100010001ull;
-  size_t i = 0;
-  for (; i < count && (reinterpret_cast<uintptr_t>(pixels + i) & 15) != 0; ++i) pixels[i] = value;
-  for (; i + 8 <= count; i += 8) {
-    std::memcpy(pixels + i, &four, 8);
-    std::memcpy(pixels + i + 4, &four, 8);
+  // Two pixels make one 32-bit wchar_t, and the C library's wmemset is as fast as its memset.
+  static_assert(sizeof(wchar_t) == 2 * sizeof(uint16_t));
+  if (count > 0 && (reinterpret_cast<uintptr_t>(pixels) & 3) != 0) {
+    *pixels++ = value;
+    --count;
   }
-  for (; i < count; ++i) pixels[i] = value;
+  const wchar_t pair = static_cast<wchar_t>(value * 0x00010001u);
+  std::wmemset(reinterpret_cast<wchar_t*>(pixels), pair, count / 2);
+  if (count & 1) pixels[count - 1] = value;
 }
 
 Surface::Surface(int width, int height)
