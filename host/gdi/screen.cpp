@@ -58,6 +58,8 @@ void Screen::Configure(int width, int height) {
 }
 
 const Surface& Screen::Compose() {
+  // The device brings the picture up to date first; what it draws there is damage like any other.
+  if (video_.shown_ && video_.refresh_) video_.refresh_();
   return compositor_->Compose(Compositor::Planes{*graphics_, video_.picture_, video_.shown_, video_.area_,
                                                  windows_ ? &windows_ : nullptr, desktop_});
 }
