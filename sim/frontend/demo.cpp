@@ -11,7 +11,6 @@ namespace unitsim {
 int DemoCommand(const CommandLine& line) {
   Console console(line.progress);
   const std::filesystem::path shots = line.shots.empty() ? std::filesystem::path("unitsim-demo") : line.shots;
-  if (!CameraUsable(line, console, line.clock.value_or(unit::ClockMode::Virtual))) return 2;
   ParseResult parsed = ParseScript(kDemoScript, "demo.scn");
   if (!parsed.ok()) {
     for (const auto& error : parsed.errors) console.Error(error.ToString());
@@ -20,6 +19,7 @@ int DemoCommand(const CommandLine& line) {
   const bool real = line.clock == unit::ClockMode::Real;
   console.Line(std::string("unitsim demo: the default unit with Backeye and the input panel, on ") +
                (real ? "real" : "virtual") + " time");
+  if (!CameraUsable(line, console, line.clock.value_or(unit::ClockMode::Virtual))) return 2;
   console.Line(line.quiet ? "" : "unit time, process, thread, then each line of the unit's debug output");
 
   RunOptions options = BaseOptions(line, shots);
