@@ -11,6 +11,7 @@ namespace unitsim {
 int DemoCommand(const CommandLine& line) {
   Console console(line.progress);
   const std::filesystem::path shots = line.shots.empty() ? std::filesystem::path("unitsim-demo") : line.shots;
+  if (!ImageUsable(line, console)) return 2;
   ParseResult parsed = ParseScript(kDemoScript, "demo.scn");
   if (!parsed.ok()) {
     for (const auto& error : parsed.errors) console.Error(error.ToString());
@@ -23,6 +24,8 @@ int DemoCommand(const CommandLine& line) {
   console.Line(line.quiet ? "" : "unit time, process, thread, then each line of the unit's debug output");
 
   RunOptions options = BaseOptions(line, shots);
+  // The showcase boots "image default": with --image, that is the image given.
+  if (!line.image.empty()) options.builtinImage = line.image;
   Target* current = nullptr;
   size_t lines = 0;
   options.onNote = [&](const std::string& note) { console.Line("\n== " + note); };
