@@ -48,6 +48,10 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
       {{"interactive", "--scale", "9"}, "--scale is 1 to 4"},
       {{"check", "a.scn", "--log"}, "'check' runs nothing"},
       {{"run", "a.scn", "-x"}, "unknown option '-x'"},
+      {{"soak", "a.scn"}, "'soak' takes no files"},
+      {{"run", "a.scn", "--runs", "3"}, "belong to 'soak'"},
+      {{"soak", "--runs", "0"}, "--runs takes a number from 1"},
+      {{"check", "a.scn", "--state", "s"}, "--state belongs to 'run' and 'interactive'"},
       {{"run", "a.scn", "-j", "x"}, "-j is 1 to 256"},
       {{"run", "a.scn", "--shard", "3"}, "--shard is INDEX/COUNT"},
       {{"run", "a.scn", "--shard", "1/0"}, "--shard is INDEX/COUNT"},
@@ -72,7 +76,7 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
 }
 
 TEST(Unitsim, HelpOnEveryCommand) {
-  for (const char* command : {"demo", "run", "check", "interactive"}) {
+  for (const char* command : {"demo", "run", "check", "interactive", "soak"}) {
     Result help = Unitsim(std::string(command) + " --help");
     EXPECT_EQ(help.status, 0) << command;
     EXPECT_NE(help.output.find(std::string("usage: unitsim ") + command), std::string::npos) << help.output;
