@@ -1,3 +1,4 @@
+// The command line of `unitsim` read into a CommandLine, with the help text of every command.
 #include "options.h"
 
 #include <charconv>
