@@ -44,6 +44,7 @@ struct CommandLine {
   size_t jobs = 1;              // run: scripts run at once
   std::optional<Shard> shard;   // run
   std::filesystem::path junit;  // run, junit-merge: where the JUnit report goes
+  std::filesystem::path trace;  // run, demo: the unit's run as trace-event JSON
   // run, in a worker process of `run -j N`: the script's screenshot folder and where its result goes
   std::filesystem::path workerShots, workerResult;
   bool interactive = false;  // check: the scripts are for the interactive window
@@ -51,6 +52,10 @@ struct CommandLine {
   std::string script;
   int scale = 1;
   std::optional<uint64_t> quitAfterMs;
+  // soak
+  uint64_t runs = 10;         // seeds, from --seed on
+  size_t steps = 200;         // steps of each seed
+  std::filesystem::path out;  // where the scripts of broken invariants go
 };
 
 // The parsed command line, or the message for a command line that cannot be used.
