@@ -1,3 +1,4 @@
+// The command line of `unitsim` read into a CommandLine, with the help text of every command.
 #include "options.h"
 
 #include <charconv>
@@ -28,7 +29,8 @@ const std::map<std::string, std::string>& Helps() {
        "  help [COMMAND]  show this text or a command's options\n"
        "  help statements  list the statements of the scenario language\n"
        "\n"
-       "Every command takes --help. The scenario language is described in docs/scenarios.md.\n"},
+       "Every command takes --help; unitsim --version shows the version and where its parts are.\n"
+       "The scenario language is described in docs/scenarios.md.\n"},
       {"demo",
        "usage: unitsim demo [options]\n"
        "\n"
@@ -43,6 +45,7 @@ const std::map<std::string, std::string>& Helps() {
        "  --image DIR        boot from this unit image (registry.reg and storage/)\n"
        "  --clock MODE       virtual (default) or real: real time takes as long as on the device\n"
        "  --quiet            print the steps and the summary, not the debug output\n"
+       "  --trace FILE       the unit's run as trace-event JSON (Perfetto, chrome://tracing)\n"
        "  --no-progress      no progress line on the terminal\n"
        "  --camera FILE      the camera films this picture (PNG, JPEG) or video file\n"
        "  --camera-standard pal|ntsc  the decoder's frame, 720 x 576 or 720 x 480 (default:\n"
@@ -78,6 +81,8 @@ const std::map<std::string, std::string>& Helps() {
        "  -j N, --jobs N     run N scripts at once, each on its own unit; what is printed and\n"
        "                     reported does not depend on N (default: 1)\n"
        "  --junit FILE       write the results as JUnit XML, one testsuite per folder or file given\n"
+       "  --trace FILE       the unit's run as trace-event JSON (Perfetto, chrome://tracing); with\n"
+       "                     several scripts, FILE-NAME.json for each, NAME as its screenshots'\n"
        "  --artifacts DIR    what each failed check leaves, a folder per script, emptied when the\n"
        "                     script runs again: the screen, the step's debug lines and for\n"
        "                     'expect screen matches' the expected, found and difference pictures\n"
@@ -107,6 +112,9 @@ const std::map<std::string, std::string>& Helps() {
        "  --runs N           how many seeds, one after the other (default 10)\n"
        "  --steps N          steps of each seed (default 200)\n"
        "  --out DIR          where a failing seed's script goes (default: unitsim-soak)\n"
+       "  --shard I/C        only the seeds of part I of C (I from 0 to C-1): seed number n of the\n"
+       "                     runs belongs to part n mod C; without it, GTEST_SHARD_INDEX and\n"
+       "                     GTEST_TOTAL_SHARDS when they are set\n"
        "  --image DIR        boot from this unit image\n"},
       {"check",
        "usage: unitsim check FILE...\n"
@@ -302,6 +310,8 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
         line.shard = ParseShard(*v);
         if (!line.shard) error = "--shard is INDEX/COUNT with INDEX from 0 to COUNT-1, not '" + *v + "'";
       }
+    } else if (arg == "--trace") {
+      if (!(error = needs(v))) line.trace = *v;
     } else if (arg == "--artifacts") {
       if (!(error = needs(v))) line.artifacts = *v;
     } else if (arg == "--worker-shots") {
@@ -363,9 +373,10 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
     if (line.files.empty() || line.junit.empty()) return "'junit-merge' needs JUnit files and --junit OUT";
     return line;
   }
-  if (line.command != "run" && (line.jobs != 1 || line.shard || !line.junit.empty()))
-    return "-j, --shard and --junit belong to 'run'";
+  if (line.command != "run" && (line.jobs != 1 || !line.junit.empty())) return "-j and --junit belong to 'run'";
+  if (line.command != "run" && line.command != "soak" && line.shard) return "--shard belongs to 'run' and 'soak'";
   if (line.command != "run" && !line.artifacts.empty()) return "--artifacts belongs to 'run'";
+  if (line.command != "run" && line.command != "demo" && !line.trace.empty()) return "--trace belongs to 'run' and 'demo'";
   if (line.jobs > 1 && !line.state.empty()) return "--state keeps one unit: it takes no -j";
   if ((line.command == "demo" || interactive) && !line.files.empty())
     return "'" + line.command + "' takes no files: '" + line.files[0] + "'";
