@@ -3,6 +3,7 @@
 #include "gdi/blit.h"
 #include "gdi/color.h"
 #include "gdi/rects.h"
+#include "wince/gdi.h"
 #include "utf.h"
 
 namespace unit::gdi {
@@ -97,6 +98,28 @@ void DrawLine(const Raster& raster, const RECT& clip, FontEngine& fonts, POINT a
       FillColor(raster, clip, SizedRect(pen, baseline + 1, g.advance, 1), style.color);
     pen += advance;
   });
+}
+
+void DrawTextLines(const Raster& raster, const RECT& clip, FontEngine& fonts, const RECT& box,
+                   std::span<const TextLine> lines, int lineHeight, UINT format, bool singleLine, LineStyle style) {
+  // Halving that rounds towards minus infinity, so that text wider than its rectangle overhangs
+  // by the same amount on both sides however the odd pixel falls.
+  const auto halfDown = [](int64_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); };
+  int64_t y = box.top;
+  if (singleLine && (format & DT_VCENTER))
+    y = box.top + halfDown(int64_t{box.bottom} - box.top - lineHeight);
+  else if (singleLine && (format & DT_BOTTOM))
+    y = int64_t{box.bottom} - lineHeight;
+  for (const TextLine& line : lines) {
+    int64_t x = box.left;
+    if (format & DT_CENTER)
+      x = box.left + halfDown(int64_t{box.right} - box.left - line.width);
+    else if (format & DT_RIGHT)
+      x = int64_t{box.right} - line.width;
+    style.underline = line.underline;
+    DrawLine(raster, clip, fonts, POINT{static_cast<LONG>(x), static_cast<LONG>(y)}, line.text, style);
+    y += lineHeight;
+  }
 }
 
 }  // namespace unit::gdi
