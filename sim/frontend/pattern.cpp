@@ -1,5 +1,8 @@
 #include "pattern.h"
 
+#include <locale>
+#include <stdexcept>
+
 namespace unitsim {
 
 namespace {
@@ -49,8 +52,15 @@ std::optional<Pattern> Pattern::Compile(const std::u16string& pattern, bool igno
   auto flags = std::regex_constants::ECMAScript;
   if (ignoreCase) flags |= std::regex_constants::icase;
   try {
+    // Case is ignored for every letter, not only ASCII, where the host has a UTF-8 locale.
+    auto regex = std::make_shared<std::wregex>();
+    try {
+      regex->imbue(std::locale("C.UTF-8"));
+    } catch (const std::runtime_error&) {
+    }
+    regex->assign(Wide(pattern), flags);
     Pattern compiled;
-    compiled.regex_ = std::make_shared<const std::wregex>(Wide(pattern), flags);
+    compiled.regex_ = std::move(regex);
     return compiled;
   } catch (const std::regex_error& fault) {
     *error = std::string("not a regular expression: ") + fault.what();

@@ -112,7 +112,9 @@ void CheckLog(Execution& run, const Statement& statement, const stmt::ExpectLog&
   };
   compile(query.text);
   const std::string holding = expect.regex ? "matching /" : "holding ";
-  auto shown = [&](const std::u16string& text) { return expect.regex ? Utf8(text) + "/" : Quote(text); };
+  auto shown = [&](const std::u16string& text) {
+    return expect.regex ? Utf8(text) + (expect.ignoreCase ? "/i" : "/") : Quote(text);
+  };
   const std::string where = expect.sinceBoot ? "since boot" : "in " + run.StepDescription();
 
   if (expect.negate) {
@@ -347,10 +349,10 @@ Outcome RunWaitForLog(Execution& run, const Statement& statement, const stmt::Wa
   const LogQuery query{wait.text, false, {}, std::nullopt};
   Target& target = *run.target;
   if (run.options.paced) {
-    if (!run.waitUntil) run.waitUntil = target.Now() + run.Budget(wait.timeoutMs);
+    if (!run.waitUntil) run.waitUntil = target.Now() + run.Limit(wait.timeoutMs);
     if (FindLine(target.Log(), query, run.cursors.log) != kNoLine) return Outcome::Next;
     if (target.Now() < *run.waitUntil) return Outcome::Pause;
-  } else if (target.WaitForLog(wait.text, run.Budget(wait.timeoutMs), run.cursors.log) != kNoLine) {
+  } else if (target.WaitForLog(wait.text, run.Limit(wait.timeoutMs), run.cursors.log) != kNoLine) {
     return Outcome::Next;
   }
   run.Failed(statement, "a line holding " + Quote(wait.text) + " within " + Ms(wait.timeoutMs),
@@ -390,7 +392,8 @@ Outcome RunExpectText(Execution& run, const Statement& statement, const stmt::Ex
   notepad.by = WindowRef::By::Class;
   notepad.className = u"Notepad";
   using M = stmt::ExpectText::Match;
-  const std::string wanted = expect.match == M::Matches    ? "a text matching /" + Utf8(expect.text) + "/"
+  const std::string wanted = expect.match == M::Matches
+                                 ? "a text matching /" + Utf8(expect.text) + (expect.ignoreCase ? "/i" : "/")
                              : expect.match == M::Contains ? "a text holding " + Quote(expect.text)
                                                            : "the text " + Quote(expect.text);
   auto state = run.target->FindWindow(expect.window.value_or(notepad));
