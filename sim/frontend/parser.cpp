@@ -224,8 +224,9 @@ void ParseInto(std::string_view source, const std::string& file, Context& contex
   // A block ends in the file that opens it.
   while (context.blocks.size() > openBlocks) {
     const Block& block = context.blocks.back();
-    AddError(context, ScriptError{block.where, std::string(block.what == Block::What::Repeat ? "'repeat'" : "'define'") +
-                                                   " is not closed with 'end'"});
+    AddError(context,
+             ScriptError{block.where, std::string(block.what == Block::What::Repeat ? "'repeat'" : "'define'") +
+                                          " is not closed with 'end'"});
     context.blocks.pop_back();
   }
   context.includeStack.pop_back();

@@ -101,7 +101,7 @@ Outcome RunWait(Execution& run, const Statement&, const stmt::Wait& wait) {
 Outcome RunIdle(Execution& run, const Statement& statement, const stmt::Idle& idle) {
   if (run.options.paced) return run.PacedIdle(statement, idle.limitMs);
   return Done(run, statement, run.target->RunUntilIdle(run.Limit(idle.limitMs))) == Outcome::Stop ? Outcome::Stop
-                                                                                                   : Outcome::Next;
+                                                                                                  : Outcome::Next;
 }
 
 Outcome RunScreenshot(Execution& run, const Statement& statement, const stmt::Screenshot& shot) {
@@ -136,8 +136,8 @@ Outcome RunMonkey(Execution& run, const Statement& statement, const stmt::Monkey
 Outcome RunType(Execution& run, const Statement& statement, const stmt::Type& type) {
   Target& target = *run.target;
   auto tap = [&](const KeyInfo& key, const KeyboardState& keyboard) {
-    Status status = target.Pen(stmt::Pen::What::Tap, Point{keyboard.origin.x + key.offset.x,
-                                                            keyboard.origin.y + key.offset.y});
+    Status status =
+        target.Pen(stmt::Pen::What::Tap, Point{keyboard.origin.x + key.offset.x, keyboard.origin.y + key.offset.y});
     if (status.ok()) status = target.RunUntilIdle(run.Limit(run.options.settleLimitMs));
     return status;
   };
@@ -159,7 +159,8 @@ Outcome RunType(Execution& run, const Statement& statement, const stmt::Type& ty
         } else if (keyboard->capsLock) {
           modifier = &CapsLockKey();
         } else {
-          const auto next = i + 1 < type.text.size() ? KeystrokeFor(type.text[i + 1], keyboard->cyrillic) : std::nullopt;
+          const auto next =
+              i + 1 < type.text.size() ? KeystrokeFor(type.text[i + 1], keyboard->cyrillic) : std::nullopt;
           modifier = next && !next->eitherCase && next->shifted ? &CapsLockKey() : &ShiftKey();
         }
       }

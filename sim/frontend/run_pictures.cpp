@@ -15,7 +15,7 @@ void CheckPixels(Execution& run, const Statement& statement, Rect area, Colour c
   if (area.left < 0 || area.top < 0 || area.right > screen.width || area.bottom > screen.height ||
       area.right <= area.left || area.bottom <= area.top)
     return run.Failed(statement, "a region on the screen",
-                  "the screen is " + std::to_string(screen.width) + " x " + std::to_string(screen.height));
+                      "the screen is " + std::to_string(screen.width) + " x " + std::to_string(screen.height));
   const std::string colourText = ColourText(OnPanel(colour));
   size_t differing = 0;
   std::optional<std::pair<Point, Colour>> first;
@@ -46,7 +46,7 @@ void CheckScreen(Execution& run, const Statement& statement, const stmt::ExpectS
   auto reference = ReadPicture(expect.png);
   if (!reference)
     return run.Failed(statement, "the picture " + expect.png,
-                  "it cannot be read (run with --update-references to make it)");
+                      "it cannot be read (run with --update-references to make it)");
   const PictureDifference difference = ComparePictures(screen, *reference, expect.tolerance);
   std::string found;
   if (!difference.sameSize) {
@@ -69,8 +69,8 @@ void CheckScreen(Execution& run, const Statement& statement, const stmt::ExpectS
     }
   }
   run.Failed(statement,
-         "the screen as in " + expect.png + (expect.tolerance ? " within " + std::to_string(expect.tolerance) : ""),
-         found);
+             "the screen as in " + expect.png + (expect.tolerance ? " within " + std::to_string(expect.tolerance) : ""),
+             found);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@ namespace {
 
 std::string Ms(uint64_t ms) { return std::to_string(ms) + " ms"; }
 
-
 }  // namespace
 
 std::string CheckFailure::ToString() const {
@@ -185,7 +184,8 @@ bool Runner::Advance() {
           if (run_.framesToPass > 0) return true;  // the window hands the input over first
           continue;
         }
-        if (Status status = run_.Settle(); !status.ok()) outcome = run_.Fail(statement, "the unit did not settle: " + status.why());
+        if (Status status = run_.Settle(); !status.ok())
+          outcome = run_.Fail(statement, "the unit did not settle: " + status.why());
       }
     }
     if (outcome == Outcome::Stop) break;

@@ -136,7 +136,7 @@ class Target {
 
   // -- The input panel and its keyboard.
   virtual Status Sip(stmt::Sip::What what) = 0;
-  virtual std::optional<bool> PanelShown() = 0;  // none: no input panel running
+  virtual std::optional<bool> PanelShown() = 0;         // none: no input panel running
   virtual std::optional<KeyboardState> Keyboard() = 0;  // none: no keyboard shown
 
   // -- The pen, in screen coordinates.

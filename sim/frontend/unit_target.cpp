@@ -88,7 +88,7 @@ class UnitTarget final : public Target {
     HWND window = Find(message.window);
     if (!window)
       return Status::Fail("no window " + unit::ToUtf8(message.window.className.empty() ? message.window.title
-                                                                                      : message.window.className));
+                                                                                       : message.window.className));
     if (message.send) {
       SendMessageW(window, number, message.wParam, message.lParam);
       return {};
@@ -260,8 +260,7 @@ class UnitTarget final : public Target {
         message = sip::kOff;
         break;
     }
-    if (!SendMessageW(panel, message, 0, 0))
-      return Status::Fail("the input panel refused (no input method loaded?)");
+    if (!SendMessageW(panel, message, 0, 0)) return Status::Fail("the input panel refused (no input method loaded?)");
     return {};
   }
 
@@ -369,7 +368,8 @@ class UnitTarget final : public Target {
       if (auto* modules = process->extensions().Find<unit::ProcessModules>())
         for (const auto& module : modules->modules) {
           const std::u16string& name = module->moduleName();
-          if (name.size() >= 11 && unit::EqualsNoCase(std::u16string_view(name).substr(name.size() - 11), u"digipad.dll"))
+          if (name.size() >= 11 &&
+              unit::EqualsNoCase(std::u16string_view(name).substr(name.size() - 11), u"digipad.dll"))
             digipad = module;
         }
     }

@@ -78,9 +78,11 @@ const ErrorCase kErrors[] = {
     {"MissingHostFile", "file \\a.txt from \"x.txt\"\n", "1:18", "cannot read dir/x.txt"},
     {"BackslashInQuotes", "file \"\\APP\\x.txt\" delete\n", "1:7", "write a backslash as"},
     {"StatementStartsWithString", "\"tap\" 1 2\n", "1:1", "starts with a word"},
-    {"WrongSecondWord", "camera unplug\n", "1:8", "expected plug-in, plug-out, picture-found, picture-lost, resume after 'camera'"},
+    {"WrongSecondWord", "camera unplug\n", "1:8",
+     "expected plug-in, plug-out, picture-found, picture-lost, resume after 'camera'"},
     {"PointOffTheScreen", "tap 800 10\n", "1:5", "the point 800 10 is outside the 800 x 480 screen"},
-    {"NamedPointOffTheScreen", "screen 320 240\ntap key-q\n", "2:5", "the point 49 364 is outside the 320 x 240 screen"},
+    {"NamedPointOffTheScreen", "screen 320 240\ntap key-q\n", "2:5",
+     "the point 49 364 is outside the 320 x 240 screen"},
     {"RegionOffTheScreen", "expect region 700 0 801 10 black\n", "1:15", "the region is outside the 800 x 480 screen"},
     {"CharacterNoKeyMakes", "type \"a\u00E9\"\n", "1:6", "the keyboard has no key for \u00E9"},
     {"RegexNotClosed", "expect text matches /abc\n", "1:21", "not closed with '/'"},
@@ -303,7 +305,8 @@ TEST(RegText, LoadsAsTheValuesItWasMadeFrom) {
 // Blocks are read out as the statements they stand for, each with its own place; a defined name
 // is a statement of its own after its define.
 TEST(Parser, RepeatAndDefineExpandWhereTheyAreUsed) {
-  ParseResult result = Parse("define twice\n  tap 1 1\n  repeat 2\n    wait 5\n  end\nend\nsuspend\ntwice\nrepeat 2\n  twice\nend\n");
+  ParseResult result =
+      Parse("define twice\n  tap 1 1\n  repeat 2\n    wait 5\n  end\nend\nsuspend\ntwice\nrepeat 2\n  twice\nend\n");
   ASSERT_TRUE(result.ok()) << result.errors[0].ToString();
   std::vector<int> lines;
   for (const auto& statement : result.script.statements) lines.push_back(statement.where.line);

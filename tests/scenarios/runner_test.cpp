@@ -339,7 +339,8 @@ TEST_F(RunnerTest, TypeTapsTheKeysAUserWould) {
 TEST_F(RunnerTest, AScriptEndsAtItsTimeout) {
   const RunReport& report = Run("timeout 1 s\nsuspend\nwait 5 s\nresume\n");
   ASSERT_TRUE(report.error.has_value());
-  EXPECT_EQ(report.error->ToString(), "t.scn:4:1: the script's timeout of 1000 ms of unit time has passed (at unit time 1000 ms)");
+  EXPECT_EQ(report.error->ToString(),
+            "t.scn:4:1: the script's timeout of 1000 ms of unit time has passed (at unit time 1000 ms)");
   EXPECT_EQ(report.unitTime, 1000u);
   EXPECT_TRUE(Run("timeout 1 s\nsuspend\nwait 1 s\n").passed());
 }
