@@ -1,5 +1,7 @@
 #include "pattern.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <locale>
 #include <stdexcept>
 
@@ -11,6 +13,7 @@ namespace {
 constexpr size_t kMaxPattern = 256;
 constexpr int kMaxNesting = 8;
 constexpr size_t kMaxText = 4096;
+constexpr uint64_t kMaxCopies = 1000;
 
 std::wstring Wide(const std::u16string& text) {
   std::wstring out;
@@ -37,9 +40,24 @@ std::optional<Pattern> Pattern::Compile(const std::u16string& pattern, bool igno
     return std::nullopt;
   }
   int depth = 0;
+  uint64_t copies = 1;  // a counted repetition copies what it repeats when it is compiled
   for (size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] == u'\\') {
       ++i;
+    } else if (pattern[i] == u'{') {
+      uint64_t largest = 0, number = 0;
+      for (size_t k = i + 1; k < pattern.size() && pattern[k] != u'}'; ++k) {
+        if (pattern[k] >= u'0' && pattern[k] <= u'9')
+          number = std::min<uint64_t>(number * 10 + (pattern[k] - u'0'), 100000);
+        else
+          number = 0;
+        largest = std::max(largest, number);
+      }
+      copies *= std::max<uint64_t>(largest, 1);
+      if (copies > kMaxCopies) {
+        *error = "a regular expression repeats at most " + std::to_string(kMaxCopies) + " times in all ({n})";
+        return std::nullopt;
+      }
     } else if (pattern[i] == u'(') {
       if (++depth > kMaxNesting) {
         *error = "a regular expression nests at most " + std::to_string(kMaxNesting) + " groups";

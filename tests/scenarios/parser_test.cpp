@@ -87,6 +87,7 @@ const ErrorCase kErrors[] = {
     {"CharacterNoKeyMakes", "type \"a\u00E9\"\n", "1:6", "the keyboard has no key for \u00E9"},
     {"RegexNotClosed", "expect text matches /abc\n", "1:21", "not closed with '/'"},
     {"RegexThatIsNot", "expect log matches /a(b/\n", "1:20", "not a regular expression"},
+    {"RegexTooLarge", "expect text matches /(a{100}){100}/\n", "1:21", "repeats at most 1000 times"},
     {"RegexWhereTextIs", "expect text matches \"abc\"\n", "1:21", "expected a regular expression"},
     {"EndWithoutBlock", "suspend\nend\n", "2:1", "'end' without 'repeat' or 'define'"},
     {"BlockNotClosed", "repeat 2\nsuspend\n", "1:1", "'repeat' is not closed with 'end'"},
