@@ -314,6 +314,7 @@ int InteractiveCommand(const CommandLine& line) {
     script = std::move(parsed.script);
   }
 
+  if (!CameraUsable(line, console, line.clock.value_or(unit::ClockMode::Real))) return 2;
   Window window(line, console);
   RunOptions options = BaseOptions(line, line.shots.empty() ? std::filesystem::path("unitsim-shots") : line.shots);
   options.clock = line.clock.value_or(unit::ClockMode::Real);
@@ -343,6 +344,8 @@ int InteractiveCommand(const CommandLine& line) {
     window.HandleEvents();
     if (scriptRunning) scriptRunning = runner.Advance();
     if (window.quit()) break;
+    // A live camera's changes become the camera's actions between frames.
+    target.PollCamera();
     target.RunFor(kFrameMs);
     window.Present();
     if (pace) {

@@ -8,6 +8,7 @@
 
 #include "families.h"
 #include "grammar.h"
+#include "regtext.h"
 #include "statements.h"
 
 namespace unitsim {
@@ -240,6 +241,9 @@ void CheckOrder(const std::vector<Statement>& statements, Context& context) {
   for (const Statement& statement : statements) {
     const Kind kind = statement.kind();
     const bool boot = std::holds_alternative<stmt::Boot>(statement.body);
+    if (const auto* registry = std::get_if<stmt::Registry>(&statement.body); registry && !firstAction)
+      if (std::string problem = SetUpRegistryProblem(registry->path, registry->value); !problem.empty())
+        AddError(context, ScriptError{statement.where, "the unit cannot boot with this value: " + problem});
     if (kind == Kind::SetUp && firstAction) {
       AddError(context, ScriptError{statement.where, (boot ? std::string("the unit has already booted")
                                                            : std::string("set-up comes before the first action")) +

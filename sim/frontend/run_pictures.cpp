@@ -43,15 +43,19 @@ void CheckScreen(Execution& run, const Statement& statement, const stmt::ExpectS
       run.Failed(statement, "to write " + expect.png, status.why());
     return;
   }
-  auto reference = ReadPicture(expect.png);
-  if (!reference)
+  // The size is read from the file's header first: a picture of another size is not decoded.
+  const auto size = PictureSize(expect.png);
+  const bool sameSize = size && size->first == screen.width && size->second == screen.height;
+  const auto reference = sameSize ? ReadPicture(expect.png) : std::nullopt;
+  if (!size || (sameSize && !reference))
     return run.Failed(statement, "the picture " + expect.png,
                       "it cannot be read (run with --update-references to make it)");
-  const PictureDifference difference = ComparePictures(screen, *reference, expect.tolerance);
+  const PictureDifference difference =
+      reference ? ComparePictures(screen, *reference, expect.tolerance) : PictureDifference{};
   std::string found;
-  if (!difference.sameSize) {
+  if (!sameSize) {
     found = "a picture of " + std::to_string(screen.width) + " x " + std::to_string(screen.height) +
-            ", the file holds " + std::to_string(reference->width) + " x " + std::to_string(reference->height);
+            ", the file holds " + std::to_string(size->first) + " x " + std::to_string(size->second);
   } else if (difference.differing * 100.0 > expect.allowedPercent * difference.total && difference.differing) {
     char share[32];
     std::snprintf(share, sizeof share, "%.3f%%", difference.differing * 100.0 / difference.total);
