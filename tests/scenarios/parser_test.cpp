@@ -79,7 +79,7 @@ const ErrorCase kErrors[] = {
     {"BackslashInQuotes", "file \"\\APP\\x.txt\" delete\n", "1:7", "write a backslash as"},
     {"StatementStartsWithString", "\"tap\" 1 2\n", "1:1", "starts with a word"},
     {"WrongSecondWord", "camera unplug\n", "1:8",
-     "expected plug-in, plug-out, picture-found, picture-lost, resume after 'camera'"},
+     "plug-in, plug-out, picture-found, picture-lost, resume after 'camera', found 'unplug'"},
     {"PointOffTheScreen", "tap 800 10\n", "1:5", "the point 800 10 is outside the 800 x 480 screen"},
     {"NamedPointOffTheScreen", "screen 320 240\ntap key-q\n", "2:5",
      "the point 49 364 is outside the 320 x 240 screen"},
