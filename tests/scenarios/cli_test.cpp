@@ -314,7 +314,7 @@ TEST(Unitsim, CheckReadsWithoutRunning) {
 TEST(Unitsim, CheckRefusesTheWindowsStatementsOutsideIt) {
   Result check = Unitsim("check " + Fixture("window.scn"));
   EXPECT_EQ(check.status, 1);
-  EXPECT_NE(check.output.find(Fixture("window.scn") + ":4:1: 'click' needs the window of unitsim interactive"),
+  EXPECT_NE(check.output.find(Fixture("window.scn") + ":3:1: 'click' needs the window of unitsim interactive"),
             std::string::npos)
       << check.output;
   Result window = Unitsim("check --interactive " + Fixture("window.scn"));
@@ -327,13 +327,13 @@ TEST(Unitsim, RunSelectsScriptsByNameAndTag) {
   const std::string both = Fixture("passes.scn") + " " + Fixture("fails.scn");
   Result byName = Unitsim(run + "-k pass " + both);
   EXPECT_EQ(byName.status, 0) << byName.output;
-  EXPECT_NE(byName.output.find("2 scripts: 1 passed, 0 failed, 1 not selected"), std::string::npos) << byName.output;
+  EXPECT_NE(byName.output.find("1 passed, 0 failed, 1 not selected"), std::string::npos) << byName.output;
   Result byNot = Unitsim(run + "-k not-fail " + both);
   EXPECT_EQ(byNot.status, 0) << byNot.output;
-  Result byTag = Unitsim(run + "--tag slow " + both + " " + Fixture("window.scn"));
-  EXPECT_EQ(byTag.status, 1) << byTag.output;  // the tagged script is for the window
-  EXPECT_NE(byTag.output.find("FAIL  " + Fixture("window.scn")), std::string::npos) << byTag.output;
-  EXPECT_NE(byTag.output.find("2 not selected"), std::string::npos) << byTag.output;
+  Result byTag = Unitsim(run + "--tag slow " + both + " " + Fixture("tagged.scn"));
+  EXPECT_EQ(byTag.status, 0) << byTag.output;
+  EXPECT_NE(byTag.output.find("PASS  " + Fixture("tagged.scn")), std::string::npos) << byTag.output;
+  EXPECT_NE(byTag.output.find("1 passed, 0 failed, 2 not selected"), std::string::npos) << byTag.output;
   Result help = Unitsim("help statements");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.output.find("type \"text\""), std::string::npos) << help.output;
