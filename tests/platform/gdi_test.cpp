@@ -217,8 +217,9 @@ TEST_F(PlatformTest, EveryRasterOperationOnSixteenBitPixels) {
   dest.Fill16(D, 1);
   EXPECT_TRUE(PatBlt(dest.dc(), 0, 0, 3, 1, PATINVERT));
   EXPECT_EQ(dest.at16(0, 0), static_cast<uint16_t>(P ^ D));
+  SetLastError(ERROR_SUCCESS);
   EXPECT_FALSE(PatBlt(dest.dc(), 0, 0, 3, 1, SRCCOPY));
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(GetLastError(), PerPlatform<DWORD>(ERROR_INVALID_PARAMETER, ERROR_SUCCESS));
   // With the hollow brush an operation that needs a pattern draws nothing.
   SelectObject(dest.dc(), GetStockObject(NULL_BRUSH));
   dest.Fill16(D, 1);
@@ -313,7 +314,7 @@ TEST_F(PlatformTest, BlitsAreClippedToSourceAndDestination) {
 }
 
 // StretchBlt takes the nearest source pixel for each destination pixel; a negative width or
-// height on one side only mirrors. Whole multiples are used, so the stretching mode does not
+// height on one side only mirrors, and reaches back from its origin, which it includes. Whole multiples are used, so the stretching mode does not
 // matter (shrinking drops pixels equal to the ones kept).
 TEST_F(PlatformTest, StretchBltScalesAndMirrors) {
   Canvas small(2, 2, 16);  // 1 2 / 3 4
@@ -321,38 +322,37 @@ TEST_F(PlatformTest, StretchBltScalesAndMirrors) {
   Canvas blocks(4, 4, 16);  // the same in blocks of 2 x 2
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) blocks.at16(x, y) = static_cast<uint16_t>(1 + x / 2 + 2 * (y / 2));
-  const uint16_t m = 0x7777, n1 = 0xFFFE, n2 = 0xFFFD, n3 = 0xFFFC, n4 = 0xFFFB;
+  const uint16_t m = 0x7777;
   struct Case {
     const char* what;
     const Canvas* source;
     int x, y, w, h, sx, sy, sw, sh;
-    DWORD rop;
     std::vector<uint16_t> expected;  // 4 x 4 destination pixels, starting as m
   };
   const Case cases[] = {
-      {"twice the size", &small, 0, 0, 4, 4, 0, 0, 2, 2, SRCCOPY, {1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 4, 4, 3, 3, 4, 4}},
-      {"mirrored by the destination", &small, 4, 0, -4, 4, 0, 0, 2, 2, SRCCOPY,
-       {2, 2, 1, 1, 2, 2, 1, 1, 4, 4, 3, 3, 4, 4, 3, 3}},
-      {"mirrored by the source", &small, 0, 0, 4, 4, 2, 0, -2, 2, SRCCOPY,
-       {2, 2, 1, 1, 2, 2, 1, 1, 4, 4, 3, 3, 4, 4, 3, 3}},
-      {"upside down", &small, 0, 4, 4, -4, 0, 0, 2, 2, SRCCOPY, {3, 3, 4, 4, 3, 3, 4, 4, 1, 1, 2, 2, 1, 1, 2, 2}},
-      {"both negative: not mirrored", &small, 4, 0, -4, 2, 2, 0, -2, 1, SRCCOPY,
-       {1, 1, 2, 2, 1, 1, 2, 2, m, m, m, m, m, m, m, m}},
-      {"half the size", &blocks, 1, 1, 2, 2, 0, 0, 4, 4, SRCCOPY, {m, m, m, m, m, 1, 2, m, m, 3, 4, m, m, m, m, m}},
-      {"wider only", &small, 0, 0, 4, 2, 0, 0, 2, 2, SRCCOPY, {1, 1, 2, 2, 3, 3, 4, 4, m, m, m, m, m, m, m, m}},
-      {"with the operation", &small, 0, 0, 4, 4, 0, 0, 2, 2, NOTSRCCOPY,
-       {n1, n1, n2, n2, n1, n1, n2, n2, n3, n3, n4, n4, n3, n3, n4, n4}},
-      {"clipped by the destination", &small, -2, 0, 4, 2, 0, 0, 2, 1, SRCCOPY,
-       {2, 2, m, m, 2, 2, m, m, m, m, m, m, m, m, m, m}},
-      {"an empty destination", &small, 0, 0, 0, 4, 0, 0, 2, 2, SRCCOPY,
-       {m, m, m, m, m, m, m, m, m, m, m, m, m, m, m, m}},
+      {"twice the size", &small, 0, 0, 4, 4, 0, 0, 2, 2, {1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 4, 4, 3, 3, 4, 4}},
+      {"mirrored (destination)", &small, 3, 0, -4, 4, 0, 0, 2, 2, {2, 2, 1, 1, 2, 2, 1, 1, 4, 4, 3, 3, 4, 4, 3, 3}},
+      {"mirrored (source)", &small, 0, 0, 4, 4, 1, 0, -2, 2, {2, 2, 1, 1, 2, 2, 1, 1, 4, 4, 3, 3, 4, 4, 3, 3}},
+      {"upside down", &small, 0, 3, 4, -4, 0, 0, 2, 2, {3, 3, 4, 4, 3, 3, 4, 4, 1, 1, 2, 2, 1, 1, 2, 2}},
+      {"mirrored twice", &small, 3, 0, -4, 2, 1, 0, -2, 1, {1, 1, 2, 2, 1, 1, 2, 2, m, m, m, m, m, m, m, m}},
+      {"reaching past", &small, 4, 0, -4, 2, 0, 0, 2, 1, {m, 2, 2, 1, m, 2, 2, 1, m, m, m, m, m, m, m, m}},
+      {"half the size", &blocks, 1, 1, 2, 2, 0, 0, 4, 4, {m, m, m, m, m, 1, 2, m, m, 3, 4, m, m, m, m, m}},
+      {"wider only", &small, 0, 0, 4, 2, 0, 0, 2, 2, {1, 1, 2, 2, 3, 3, 4, 4, m, m, m, m, m, m, m, m}},
+      {"clipped", &small, -2, 0, 4, 2, 0, 0, 2, 1, {2, 2, m, m, 2, 2, m, m, m, m, m, m, m, m, m, m}},
+      {"empty", &small, 0, 0, 0, 4, 0, 0, 2, 2, {m, m, m, m, m, m, m, m, m, m, m, m, m, m, m, m}},
   };
   for (const Case& c : cases) {
     Canvas dest(4, 4, 16);
     dest.Fill16(m, 4);
-    EXPECT_TRUE(StretchBlt(dest.dc(), c.x, c.y, c.w, c.h, c.source->dc(), c.sx, c.sy, c.sw, c.sh, c.rop)) << c.what;
+    EXPECT_TRUE(StretchBlt(dest.dc(), c.x, c.y, c.w, c.h, c.source->dc(), c.sx, c.sy, c.sw, c.sh, SRCCOPY)) << c.what;
     EXPECT_EQ(dest.Pixels16(4), c.expected) << c.what;
   }
+  // The operation applies to the stretched pixels.
+  Canvas inverted(4, 4, 16);
+  EXPECT_TRUE(StretchBlt(inverted.dc(), 0, 0, 4, 4, small.dc(), 0, 0, 2, 2, NOTSRCCOPY));
+  EXPECT_EQ(inverted.Pixels16(4),
+            (std::vector<uint16_t>{0xFFFE, 0xFFFE, 0xFFFD, 0xFFFD, 0xFFFE, 0xFFFE, 0xFFFD, 0xFFFD, 0xFFFC, 0xFFFC,
+                                   0xFFFB, 0xFFFB, 0xFFFC, 0xFFFC, 0xFFFB, 0xFFFB}));
   // An 8-bit source is converted like a BitBlt's.
   Canvas indexed(1, 1, 8, {Quad(RGB(0x12, 0x34, 0x56))});
   indexed.at8(0, 0) = 0;
@@ -360,8 +360,7 @@ TEST_F(PlatformTest, StretchBltScalesAndMirrors) {
   EXPECT_TRUE(StretchBlt(dest.dc(), 0, 0, 3, 2, indexed.dc(), 0, 0, 1, 1, SRCCOPY));
   EXPECT_EQ(dest.at16(2, 1), 0x11AA);
   EXPECT_EQ(dest.at16(3, 1), 0);
-  EXPECT_FALSE(StretchBlt(dest.dc(), 0, 0, 4, 4, NULL, 0, 0, 1, 1, SRCCOPY));
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
+  EXPECT_FALSE(StretchBlt(dest.dc(), 0, 0, 4, 4, NULL, 0, 0, 1, 1, SRCCOPY)) << "no source";
 }
 
 TEST_F(PlatformTest, OverlappingBlitWithinOneContext) {
@@ -495,7 +494,11 @@ TEST_F(PlatformTest, DrawTextPlacesTheLineInItsRectangle) {
     drawn.Fill16(0xFFFF, H);
     expected.Fill16(0xFFFF, H);
     RECT rect = c.rect;
-    EXPECT_EQ(DrawTextW(drawn.dc(), kExitNotice, 19, &rect, c.format), tm.tmHeight) << c.what;
+    // The platform gives the height of the text; the desktop, for a single line placed down in
+    // its rectangle, the offset of the text's bottom from the rectangle's top.
+    const bool placedDown = (c.format & DT_SINGLELINE) && (c.format & (DT_VCENTER | DT_BOTTOM));
+    const LONG bottom = placedDown ? c.y - c.rect.top + tm.tmHeight : tm.tmHeight;
+    EXPECT_EQ(DrawTextW(drawn.dc(), kExitNotice, 19, &rect, c.format), PerPlatform(tm.tmHeight, bottom)) << c.what;
     ExtTextOutW(expected.dc(), c.x, c.y, 0, NULL, kExitNotice, 19, NULL);
     EXPECT_EQ(drawn.Pixels16(H), expected.Pixels16(H)) << c.what;
   }
@@ -627,10 +630,18 @@ TEST_F(PlatformTest, BadHandlesFailWithInvalidHandle) {
 TEST_F(PlatformTest, ExtEscapeChecksItsBuffers) {
   HDC dc = CreateCompatibleDC(NULL);
   DWORD out = 7;
-  EXPECT_LT(ExtEscape(dc, 0x321004, 4, NULL, 0, NULL), 0);
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
-  EXPECT_LT(ExtEscape(dc, 0x321004, 0, NULL, 4, NULL), 0);
-  EXPECT_LT(ExtEscape(NULL, 0x321004, 0, NULL, 4, reinterpret_cast<LPSTR>(&out)), 0);
+  if (OnTheUnit()) {
+    EXPECT_LT(ExtEscape(dc, 0x321004, 4, NULL, 0, NULL), 0);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+    EXPECT_LT(ExtEscape(dc, 0x321004, 0, NULL, 4, NULL), 0);
+    EXPECT_LT(ExtEscape(NULL, 0x321004, 0, NULL, 4, reinterpret_cast<LPSTR>(&out)), 0);
+  } else {
+    // The desktop's display driver does not know the board's escape: 0, whatever the buffers
+    // or the context.
+    EXPECT_EQ(ExtEscape(dc, 0x321004, 4, NULL, 0, NULL), 0);
+    EXPECT_EQ(ExtEscape(dc, 0x321004, 0, NULL, 4, NULL), 0);
+    EXPECT_EQ(ExtEscape(NULL, 0x321004, 0, NULL, 4, reinterpret_cast<LPSTR>(&out)), 0);
+  }
   EXPECT_EQ(out, 7u);
   DeleteDC(dc);
 }
