@@ -77,6 +77,10 @@ const std::map<std::string, std::string>& Helps() {
        "  -j N, --jobs N     run N scripts at once, each on its own unit; what is printed and\n"
        "                     reported does not depend on N (default: 1)\n"
        "  --junit FILE       write the results as JUnit XML, one testsuite per folder or file given\n"
+       "  --artifacts DIR    what each failed check leaves, a folder per script, emptied when the\n"
+       "                     script runs again: the screen, the step's debug lines and for\n"
+       "                     'expect screen matches' the expected, found and difference pictures\n"
+       "                     (default: SHOTS-artifacts beside the screenshots' folder)\n"
        "  --shard I/C        run the part I of C (I from 0 to C-1) of the selected scripts; without\n"
        "                     it, GTEST_SHARD_INDEX and GTEST_TOTAL_SHARDS when they are set\n"
        "  --progress, --no-progress  the progress line (default: on a terminal)\n"
@@ -269,6 +273,8 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
         line.shard = ParseShard(*v);
         if (!line.shard) error = "--shard is INDEX/COUNT with INDEX from 0 to COUNT-1, not '" + *v + "'";
       }
+    } else if (arg == "--artifacts") {
+      if (!(error = needs(v))) line.artifacts = *v;
     } else if (arg == "--worker-shots") {
       if (!(error = needs(v))) line.workerShots = *v;
     } else if (arg == "--worker-result") {
@@ -330,6 +336,7 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
   }
   if (line.command != "run" && (line.jobs != 1 || line.shard || !line.junit.empty()))
     return "-j, --shard and --junit belong to 'run'";
+  if (line.command != "run" && !line.artifacts.empty()) return "--artifacts belongs to 'run'";
   if (line.jobs > 1 && !line.state.empty()) return "--state keeps one unit: it takes no -j";
   if ((line.command == "demo" || interactive) && !line.files.empty())
     return "'" + line.command + "' takes no files: '" + line.files[0] + "'";

@@ -29,6 +29,7 @@ struct CommandLine {
   bool help = false;
   std::filesystem::path image;  // empty: the default unit image
   std::filesystem::path shots;  // empty: the command's own folder
+  std::filesystem::path artifacts;  // run: what failed checks leave (empty: beside the screenshots)
   std::filesystem::path state;  // run, interactive: where the unit's changes are kept across runs
   std::optional<unit::ClockMode> clock;
   uint64_t seed = 1;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <variant>
@@ -212,12 +213,13 @@ std::variant<Shard, std::string> ShardOf(const CommandLine& line) {
 // Runs one script in a process of its own (a process holds one unit), as `run` with the same
 // options would; its result comes back in a file beside its screenshots.
 std::optional<ScriptResult> RunInWorker(const CommandLine& line, const std::string& file,
-                                        const std::filesystem::path& shots) {
+                                        const std::filesystem::path& shots, const std::filesystem::path& artifacts) {
   std::error_code error;
   std::filesystem::create_directories(shots, error);
   const std::filesystem::path resultFile = shots / (".result-" + std::to_string(::getpid()) + ".xml");
   std::vector<std::string> args{"unitsim", "run", "--no-progress", "--shard", "0/1", "--worker-shots", shots.string(),
-                                "--worker-result", resultFile.string(), "--seed", std::to_string(line.seed)};
+                                "--worker-result", resultFile.string(), "--artifacts", artifacts.string(),
+                                "--seed", std::to_string(line.seed)};
   if (!line.image.empty()) args.insert(args.end(), {"--image", line.image.string()});
   if (line.clock) args.insert(args.end(), {"--clock", *line.clock == unit::ClockMode::Real ? "real" : "virtual"});
   if (line.log) args.push_back("--log");
@@ -259,6 +261,9 @@ int RunCommand(const CommandLine& line) {
     return ExitUsage;
   }
   const std::filesystem::path shots = line.shots.empty() ? std::filesystem::path("unitsim-shots") : line.shots;
+  // What failed checks leave goes beside the screenshots unless told.
+  const std::filesystem::path artifacts =
+      !line.artifacts.empty() ? line.artifacts : std::filesystem::path(shots.lexically_normal().string() + "-artifacts");
   const auto started = std::chrono::steady_clock::now();
   if (!CameraUsable(line, console, line.clock.value_or(unit::ClockMode::Virtual))) return ExitUsage;
   const std::vector<Named> named = Scripts(line.files);
@@ -315,7 +320,7 @@ int RunCommand(const CommandLine& line) {
       say("ERROR " + file + "  (the script has errors)\n" + result.error);
     } else if (line.jobs > 1) {
       output.Progress("[" + std::to_string(slot + 1) + "/" + std::to_string(mine.size()) + "] " + file);
-      auto worked = RunInWorker(line, file, shots / folders[i]);
+      auto worked = RunInWorker(line, file, shots / folders[i], artifacts / folders[i]);
       if (!worked) {
         result.kind = ScriptResult::Kind::Error;
         result.error = file + ": the process that ran it ended without a result";
@@ -351,8 +356,13 @@ int RunCommand(const CommandLine& line) {
           target.Subscribe(show);
         }
       };
+      std::string failures;
+      // A worker is given its script's own folder.
+      Artifacts kept(line.workerShots.empty() ? artifacts / folders[i] : artifacts);
+      options.artifacts = &kept;
       Runner runner(script->script, BootUnit, options);
       const RunReport& report = runner.Run();
+      result.attachments = kept.written();
       const bool ran = runner.target() != nullptr;
       result.checks = report.checks;
       result.unitTime = report.unitTime;
@@ -360,9 +370,16 @@ int RunCommand(const CommandLine& line) {
       if (report.error) result.error = report.error->ToString();
       const std::string summary =
           Plural(report.checks, "check", "checks") + ", unit time " + std::to_string(report.unitTime) + " ms";
-      std::string failures;
       for (const auto& failure : report.failures) failures += failure.ToString() + "\n";
       if (report.error) failures += report.error->ToString() + "\n";
+      for (const auto& [reference, where] : report.references) {
+        const std::string wrote = "wrote the reference " + reference.string() + " (" + where.file + ":" +
+                                  std::to_string(where.line) + ")";
+        say(wrote);
+        result.references.push_back(reference.string());
+      }
+      for (const auto& error : kept.errors()) failures += "cannot keep what the check left: " + error + "\n";
+      if (!kept.written().empty()) failures += "what the failed checks left: " + kept.folder().string() + "/\n";
       if (report.passed()) {
         result.kind = ScriptResult::Kind::Passed;
         say("PASS  " + file + "  (" + summary + ")");
@@ -389,6 +406,20 @@ int RunCommand(const CommandLine& line) {
     worker();
   }
 
+  // Scripts of one run that wrote the same reference: the later one replaced the picture of the
+  // earlier, and fails.
+  std::map<std::string, std::string> writers;
+  for (const size_t i : mine)
+    for (const auto& reference : results[i].references) {
+      auto [at, first] = writers.emplace(reference, results[i].file);
+      if (first) continue;
+      ScriptResult& result = results[i];
+      if (result.kind == ScriptResult::Kind::Passed) result.kind = ScriptResult::Kind::Failed;
+      const std::string error = result.file + ": wrote the reference " + reference + ", which " + at->second +
+                                " wrote in this run";
+      result.error += (result.error.empty() ? "" : "\n") + error;
+      console.Line("FAIL  " + error);
+    }
   size_t checks = 0;
   for (const size_t i : mine) checks += results[i].checks;
   std::vector<ScriptResult> counted;

@@ -215,10 +215,12 @@ TEST(Unitsim, RunEndsWithTotalsAndTheStatusOfTheWorst) {
   EXPECT_EQ(Unitsim(run + Fixture("passes.scn") + " --shard 2/2").status, 2);
 }
 
-// A folder tree of scripts in the build tree: copies of the fixtures at several depths.
+// A folder tree of scripts in the build tree, one for each test: copies of the fixtures at several
+// depths.
 std::string ScriptTree() {
   namespace fs = std::filesystem;
-  const fs::path tree = fs::path(SCENARIO_SHOTS) / "tree";
+  const fs::path tree =
+      fs::path(SCENARIO_SHOTS) / testing::UnitTest::GetInstance()->current_test_info()->name() / "tree";
   fs::remove_all(tree);
   const std::pair<const char*, const char*> files[] = {
       {"passes.scn", "a/passes.scn"},       {"fails.scn", "b/c/fails.scn"},   {"bad_syntax.scn", "bad.scn"},
@@ -240,7 +242,7 @@ std::string WithoutWallTime(std::string text) {
 
 TEST(Unitsim, FoldersAreSearchedAndJobsChangeNothingButTheTime) {
   const std::string tree = ScriptTree();
-  const std::string run = std::string("run --no-progress --shots ") + SCENARIO_SHOTS + "/tree-shots " + tree;
+  const std::string run = "run --no-progress --shots " + tree + "-shots " + tree;
   Result one = Unitsim(run);
   EXPECT_EQ(one.status, 3) << one.output;
   EXPECT_NE(one.output.find("3 passed, 2 failed, 1 error (6 scripts, "), std::string::npos) << one.output;
@@ -259,9 +261,9 @@ TEST(Unitsim, FoldersAreSearchedAndJobsChangeNothingButTheTime) {
 TEST(Unitsim, ShardsSplitTheScriptsAndTheirReportsMerge) {
   namespace fs = std::filesystem;
   const std::string tree = ScriptTree();
-  const fs::path out = fs::path(SCENARIO_SHOTS) / "junit";
+  const fs::path out = fs::path(tree).parent_path() / "junit";
   fs::remove_all(out);
-  const std::string run = std::string("run --no-progress --shots ") + SCENARIO_SHOTS + "/tree-shots " + tree;
+  const std::string run = "run --no-progress --shots " + tree + "-shots " + tree;
   std::string seen;
   std::vector<std::string> reports;
   for (int index = 0; index < 3; ++index) {
