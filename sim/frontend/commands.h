@@ -20,6 +20,8 @@ int JUnitMergeCommand(const CommandLine& line);
 RunOptions BaseOptions(const CommandLine& line, const std::filesystem::path& shots);
 // False, with the reason on the console, when --camera names something the camera cannot film.
 bool CameraUsable(const CommandLine& line, Console& console, unit::ClockMode clock);
+// Whether --image, when given, names a unit image: a folder with registry.reg and storage/.
+bool ImageUsable(const CommandLine& line, Console& console);
 // The failed checks and the error of a report, as `run` prints them.
 void PrintFailures(Console& console, const RunReport& report);
 std::string Seconds(uint64_t ms);

@@ -51,8 +51,22 @@ bool CameraUsable(const CommandLine& line, Console& console, unit::ClockMode clo
   std::string error;
   // Opened once here so that a file that cannot be shown stops the command before anything runs;
   // each unit opens its own.
-  if (sim::camera::OpenFootage(line.camera, clock, &error)) return true;
+  if (auto source = sim::camera::OpenFootage(line.camera, clock, &error)) {
+    // The demo and the window say what the camera films; run keeps to its reports.
+    if (line.command != "run") console.Line("the camera films " + source->Describe());
+    return true;
+  }
   console.Error("unitsim: --camera " + error);
+  return false;
+}
+
+bool ImageUsable(const CommandLine& line, Console& console) {
+  if (line.image.empty()) return true;
+  std::error_code error;
+  if (std::filesystem::is_regular_file(line.image / "registry.reg", error) &&
+      std::filesystem::is_directory(line.image / "storage", error))
+    return true;
+  console.Error("unitsim: --image " + line.image.string() + ": not a unit image (a folder with registry.reg and storage/)");
   return false;
 }
 
@@ -265,7 +279,8 @@ int RunCommand(const CommandLine& line) {
   const std::filesystem::path artifacts =
       !line.artifacts.empty() ? line.artifacts : std::filesystem::path(shots.lexically_normal().string() + "-artifacts");
   const auto started = std::chrono::steady_clock::now();
-  if (!CameraUsable(line, console, line.clock.value_or(unit::ClockMode::Virtual))) return ExitUsage;
+  if (!CameraUsable(line, console, line.clock.value_or(unit::ClockMode::Virtual)) || !ImageUsable(line, console))
+    return ExitUsage;
   const std::vector<Named> named = Scripts(line.files);
   if (named.empty()) {
     console.Error("unitsim: no scenario scripts in " + line.files[0]);
