@@ -51,6 +51,10 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
       {{"check", "a.scn", "-k", "x"}, "-k and --tag belong to 'run'"},
       {{"run", "a.scn", "--interactive"}, "--interactive belongs to 'check'"},
       {{"run", "a.scn", "-k"}, "-k needs a value"},
+      {{"soak", "a.scn"}, "'soak' takes no files"},
+      {{"run", "a.scn", "--runs", "3"}, "belong to 'soak'"},
+      {{"soak", "--runs", "0"}, "--runs takes a number from 1"},
+      {{"check", "a.scn", "--state", "s"}, "--state belongs to 'run' and 'interactive'"},
       {{"run", "a.scn", "-j", "x"}, "-j is 1 to 256"},
       {{"run", "a.scn", "--shard", "3"}, "--shard is INDEX/COUNT"},
       {{"run", "a.scn", "--shard", "1/0"}, "--shard is INDEX/COUNT"},
@@ -75,7 +79,7 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
 }
 
 TEST(Unitsim, HelpOnEveryCommand) {
-  for (const char* command : {"demo", "run", "check", "interactive"}) {
+  for (const char* command : {"demo", "run", "check", "interactive", "soak"}) {
     Result help = Unitsim(std::string(command) + " --help");
     EXPECT_EQ(help.status, 0) << command;
     EXPECT_NE(help.output.find(std::string("usage: unitsim ") + command), std::string::npos) << help.output;
