@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <variant>
 
 #include "console.h"
 #include "options.h"
@@ -23,6 +24,10 @@ RunOptions BaseOptions(const CommandLine& line, const std::filesystem::path& sho
 bool CameraUsable(const CommandLine& line, Console& console, unit::ClockMode clock);
 // Whether --image, when given, names a unit image: a folder with registry.reg and storage/.
 bool ImageUsable(const CommandLine& line, Console& console);
+// Which part of the work this machine does (run: scripts, soak: seeds): --shard, or the variables
+// CI systems set for a job of a matrix (GTEST_SHARD_INDEX, GTEST_TOTAL_SHARDS); or why neither can
+// be used.
+std::variant<Shard, std::string> ShardOf(const CommandLine& line);
 // The failed checks and the error of a report, as `run` prints them.
 void PrintFailures(Console& console, const RunReport& report);
 std::string Seconds(uint64_t ms);

@@ -108,6 +108,9 @@ const std::map<std::string, std::string>& Helps() {
        "  --runs N           how many seeds, one after the other (default 10)\n"
        "  --steps N          steps of each seed (default 200)\n"
        "  --out DIR          where a failing seed's script goes (default: unitsim-soak)\n"
+       "  --shard I/C        only the seeds of part I of C (I from 0 to C-1): seed number n of the\n"
+       "                     runs belongs to part n mod C; without it, GTEST_SHARD_INDEX and\n"
+       "                     GTEST_TOTAL_SHARDS when they are set\n"
        "  --image DIR        boot from this unit image\n"},
       {"check",
        "usage: unitsim check FILE...\n"
@@ -364,8 +367,8 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
     if (line.files.empty() || line.junit.empty()) return "'junit-merge' needs JUnit files and --junit OUT";
     return line;
   }
-  if (line.command != "run" && (line.jobs != 1 || line.shard || !line.junit.empty()))
-    return "-j, --shard and --junit belong to 'run'";
+  if (line.command != "run" && (line.jobs != 1 || !line.junit.empty())) return "-j and --junit belong to 'run'";
+  if (line.command != "run" && line.command != "soak" && line.shard) return "--shard belongs to 'run' and 'soak'";
   if (line.command != "run" && !line.artifacts.empty()) return "--artifacts belongs to 'run'";
   if (line.jobs > 1 && !line.state.empty()) return "--state keeps one unit: it takes no -j";
   if ((line.command == "demo" || interactive) && !line.files.empty())

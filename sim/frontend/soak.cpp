@@ -225,10 +225,20 @@ std::vector<std::string> Shrink(const CommandLine& line, std::vector<std::string
 
 int SoakCommand(const CommandLine& line) {
   Console console(line.progress);
+  const auto shard = ShardOf(line);
+  if (auto* error = std::get_if<std::string>(&shard)) {
+    console.Error("unitsim: " + *error);
+    return 2;
+  }
+  const Shard& part = std::get<Shard>(shard);
   const std::filesystem::path out = line.out.empty() ? std::filesystem::path("unitsim-soak") : line.out;
   const auto started = std::chrono::steady_clock::now();
   size_t steps = 0;
+  uint64_t mine = 0;
   for (uint64_t run = 0; run < line.runs; ++run) {
+    // The seeds are divided among the shards the same way on every machine.
+    if (run % part.count != part.index) continue;
+    ++mine;
     const uint64_t seed = line.seed + run;
     console.Progress("seed " + std::to_string(seed) + " (" + std::to_string(run + 1) + "/" + std::to_string(line.runs) +
                      ")");
@@ -249,7 +259,10 @@ int SoakCommand(const CommandLine& line) {
     return 1;
   }
   const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-  console.Line("PASS  " + std::to_string(line.runs) + " seeds from " + std::to_string(line.seed) + ", " +
+  const std::string which = part.count == 1 ? std::to_string(line.runs) + " seeds"
+                                            : std::to_string(mine) + " of " + std::to_string(line.runs) + " seeds (shard " +
+                                                  std::to_string(part.index) + "/" + std::to_string(part.count) + ")";
+  console.Line("PASS  " + which + " from " + std::to_string(line.seed) + ", " +
                std::to_string(steps) + " steps, every invariant held (" + Seconds(wall.count()) + " of wall time)");
   return 0;
 }

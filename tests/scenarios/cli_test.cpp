@@ -309,6 +309,25 @@ TEST(Unitsim, ShardsSplitTheScriptsAndTheirReportsMerge) {
   EXPECT_NE(broken.output.find(Fixture("passes.scn") + ": not a JUnit file"), std::string::npos) << broken.output;
 }
 
+// The seeds of a soak are divided among shards as scripts are: by their place, on every machine alike.
+TEST(Unitsim, SoakShardsDivideTheSeeds) {
+  const std::string soak = std::string("soak --no-progress --runs 5 --steps 5 --out ") + SCENARIO_SHOTS + "/soak-shards";
+  const std::pair<std::string, const char*> cases[] = {
+      {soak + " --shard 0/3", "PASS  2 of 5 seeds (shard 0/3) from 1"},
+      {soak + " --shard 2/3", "PASS  1 of 5 seeds (shard 2/3) from 1"},
+      {soak, "PASS  5 seeds from 1"},
+  };
+  for (const auto& [command, line] : cases) {
+    Result result = Unitsim(command);
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find(line), std::string::npos) << result.output;
+  }
+  Result matrix = Unitsim(soak, "GTEST_SHARD_INDEX=1 GTEST_TOTAL_SHARDS=3 ");
+  EXPECT_NE(matrix.output.find("PASS  2 of 5 seeds (shard 1/3) from 1"), std::string::npos) << matrix.output;
+  Result wrong = Unitsim(soak, "GTEST_SHARD_INDEX=3 GTEST_TOTAL_SHARDS=3 ");
+  EXPECT_EQ(wrong.status, 2) << wrong.output;
+}
+
 TEST(Unitsim, CheckReadsWithoutRunning) {
   Result check = Unitsim("check " + Fixture("passes.scn") + " " + Fixture("bad_syntax.scn"));
   EXPECT_EQ(check.status, 1);
