@@ -70,13 +70,17 @@ TEST_F(WindowTest, ClassesAreUniqueWithinAProcessAndHeldByTheirWindows) {
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_CLASS_ALREADY_EXISTS);
   WNDCLASSW noProc = {};
   noProc.lpszClassName = TEXT("NoProc");
-  EXPECT_EQ(RegisterClassW(&noProc), 0);
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
-  EXPECT_EQ(RegisterClassW(NULL), 0);
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  // The desktop registers a class without a procedure, and reads a missing record (and faults).
+  EXPECT_EQ(RegisterClassW(&noProc) != 0, !OnTheUnit());
+  if (OnTheUnit()) {
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegisterClassW(NULL), 0);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  }
 
   EXPECT_EQ(Make(1, 0, 0, 0, 10, 10, NULL, 0, TEXT(""), TEXT("NoSuchClass")), nullptr);
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_CANNOT_FIND_WND_CLASS);
+  // Wine answers with the error of a class it cannot unregister.
+  EXPECT_EQ(GetLastError(), PerPlatform<DWORD>(ERROR_CANNOT_FIND_WND_CLASS, ERROR_CLASS_DOES_NOT_EXIST));
   EXPECT_EQ(Make(1, WS_CHILD), nullptr) << "a child needs a parent";
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_TLW_WITH_WSCHILD);
 
@@ -98,7 +102,7 @@ TEST_F(WindowTest, RegisteredMessagesAreSharedAndIgnoreCase) {
   EXPECT_EQ(RegisterWindowMessageW(TEXT("mtk3351_av-in")), first);
   EXPECT_NE(RegisterWindowMessageW(TEXT("Another")), first);
   EXPECT_EQ(RegisterWindowMessageW(TEXT("")), 0u);
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(GetLastError(), PerPlatform<DWORD>(ERROR_INVALID_PARAMETER, ERROR_INVALID_NAME));
   EXPECT_EQ(RegisterWindowMessageW(NULL), 0u);
 }
 
@@ -205,8 +209,12 @@ LRESULT CALLBACK RefusingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 TEST_F(WindowTest, AWindowThatRefusesCreationIsDestroyedAndNotReturned) {
   ASSERT_NE(RegisterTestClass(TEXT("Refusing"), RefusingProc), 0);
   EXPECT_EQ(Make(4, WS_VISIBLE, 0, 0, 10, 10, NULL, 0, TEXT(""), TEXT("Refusing")), nullptr);
-  EXPECT_TRUE(Matches({{4, WM_CREATE, sent}, {4, WM_DESTROY, sent}}));
-  EXPECT_EQ(GetForegroundWindow(), nullptr);
+  // Wine takes the window down without WM_DESTROY; the unit destroys it as DestroyWindow does.
+  if (OnTheUnit())
+    EXPECT_TRUE(Matches({{4, WM_CREATE, sent}, {4, WM_DESTROY, sent}}));
+  else
+    EXPECT_TRUE(Matches({{4, WM_CREATE, sent}}));
+  EXPECT_EQ(GetForegroundWindow(), PerPlatform<HWND>(NULL, GetDesktopWindow())) << "no window of the test's";
 }
 
 TEST_F(WindowTest, DefaultProcessingClosesAndKeepsTheText) {
@@ -229,9 +237,11 @@ TEST_F(WindowTest, DefaultProcessingClosesAndKeepsTheText) {
 
 TEST_F(WindowTest, WindowLongsKeepTheirValuesAndRefuseUnknownIndexes) {
   HWND window = Make(1, WS_BORDER);
-  EXPECT_EQ(GetWindowLongW(window, GWL_STYLE), (LONG)WS_BORDER);
+  // The desktop gives a top-level window WS_CLIPSIBLINGS and an overlapped one a caption.
+  const LONG style = PerPlatform<LONG>(WS_BORDER, WS_BORDER | WS_CAPTION | WS_CLIPSIBLINGS);
+  EXPECT_EQ(GetWindowLongW(window, GWL_STYLE), style);
   ShowWindow(window, SW_SHOWNOACTIVATE);
-  EXPECT_EQ(GetWindowLongW(window, GWL_STYLE), (LONG)(WS_BORDER | WS_VISIBLE));
+  EXPECT_EQ(GetWindowLongW(window, GWL_STYLE), style | (LONG)WS_VISIBLE);
   EXPECT_EQ(SetWindowLongW(window, GWL_USERDATA, 1234), 1);  // the number Make gave it
   EXPECT_EQ(GetWindowLongW(window, GWL_USERDATA), 1234);
   EXPECT_EQ(GetWindowLongW(window, 77), 0);
@@ -436,7 +446,8 @@ TEST_F(WindowTest, GetMessageServesEachKindInItsTurn) {
     EXPECT_EQ(msg.wParam, e.wParam);
   }
   EXPECT_FALSE(PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) << "the quit was taken, the timer is not due";
-  EXPECT_EQ(GetMessageW(NULL, NULL, 0, 0), -1);
+  // No record to fill: -1 on the unit; Wine gives the status of the fault it caught.
+  EXPECT_EQ(GetMessageW(NULL, NULL, 0, 0), PerPlatform<BOOL>(-1, (BOOL)0xC0000005));
 }
 
 TEST_F(WindowTest, PeekMessageFiltersAndLeavesWhatItDoesNotRemove) {
@@ -1014,9 +1025,13 @@ TEST_F(WindowTest, MsgWaitWakesForObjectsForNewMessagesAndForTimers) {
   const DWORD start = GetTickCount();
   SetTimer(window, 1, 30, NULL);
   EXPECT_EQ(MsgWaitForMultipleObjectsEx(0, NULL, INFINITE, QS_TIMER, 0), WAIT_OBJECT_0);
-  EXPECT_EQ(GetTickCount() - start, 30u);
-  EXPECT_EQ(MsgWaitForMultipleObjectsEx(1, NULL, 0, QS_ALLINPUT, 0), WAIT_FAILED);
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  if (OnTheUnit())
+    EXPECT_EQ(GetTickCount() - start, 30u);
+  else
+    EXPECT_GE(GetTickCount() - start, 29u) << "the desktop's clock is the machine's: the timer comes no sooner";
+  // No array of handles: WAIT_FAILED on the unit; Wine gives the status of the fault it caught.
+  EXPECT_EQ(MsgWaitForMultipleObjectsEx(1, NULL, 0, QS_ALLINPUT, 0), PerPlatform<DWORD>(WAIT_FAILED, 0xC0000005));
+  if (OnTheUnit()) EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
 }
 
 // --- Keys -------------------------------------------------------------------------------------------
