@@ -39,6 +39,19 @@ HWND Make(int number, DWORD style, int x = 0, int y = 0, int width = 100, int he
 }
 
 LPARAM L(HWND hwnd) { return reinterpret_cast<LPARAM>(hwnd); }
+
+// The desktop erases a window's background as the window is shown, before WM_WINDOWPOSCHANGED,
+// and its first WM_PAINT then has nothing to erase; the unit erases at that WM_PAINT
+// (docs/platforms.md). `table` with the desktop's WM_ERASEBKGND put in for `window`.
+std::vector<Entry> ErasedWhenShown(std::vector<Entry> table, int window) {
+  if (OnTheUnit()) return table;
+  for (auto at = table.begin(); at != table.end(); ++at)
+    if (at->window == window && at->message == WM_WINDOWPOSCHANGED) {
+      table.insert(at, Entry{window, WM_ERASEBKGND, sent});
+      break;
+    }
+  return table;
+}
 WPARAM W(HWND hwnd) { return reinterpret_cast<WPARAM>(hwnd); }
 
 // Starts winpeer.exe with `name` as its command line and its window's title, and lets it run
@@ -118,39 +131,45 @@ TEST_F(WindowTest, CreateShowHideAndDestroySendTheirMessagesInOrder) {
 
   const UINT show = SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE;
   EXPECT_FALSE(ShowWindow(one, SW_SHOW)) << "it was hidden";
-  EXPECT_TRUE(Matches({{1, WM_SHOWWINDOW, sent | wparam | lparam, TRUE, 0},
-                       Pos(1, WM_WINDOWPOSCHANGING, show),
-                       {1, WM_ACTIVATE, sent | wparam | lparam, WA_ACTIVE, 0},
-                       {1, WM_SETFOCUS, sent | wparam, 0},
-                       Pos(1, WM_WINDOWPOSCHANGED, show | SWP_NOZORDER, 10, 20, 100, 50)}))
+  EXPECT_TRUE(Matches(ErasedWhenShown({{1, WM_SHOWWINDOW, sent | wparam | lparam, TRUE, 0},
+                                       Pos(1, WM_WINDOWPOSCHANGING, show),
+                                       {1, WM_ACTIVATE, sent | wparam | lparam, WA_ACTIVE, 0},
+                                       {1, WM_SETFOCUS, sent | wparam, 0},
+                                       Pos(1, WM_WINDOWPOSCHANGED, show | SWP_NOZORDER, 10, 20, 100, 50)},
+                                      1)))
       << "already on top: the z-order stays";
   EXPECT_EQ(GetForegroundWindow(), one);
   EXPECT_EQ(GetActiveWindow(), one);
   EXPECT_EQ(GetFocus(), one);
   Pump();
-  EXPECT_TRUE(Matches({{1, WM_PAINT, dispatched}, {1, WM_ERASEBKGND, sent}}));
+  if (OnTheUnit())
+    EXPECT_TRUE(Matches({{1, WM_PAINT, dispatched}, {1, WM_ERASEBKGND, sent}}));
+  else
+    EXPECT_TRUE(Matches({{1, WM_PAINT, dispatched}})) << "erased when it was shown";
   EXPECT_TRUE(ShowWindow(one, SW_SHOW));
   EXPECT_TRUE(Matches({})) << "showing a visible window does nothing";
 
   HWND two = Make(2, WS_POPUP | WS_VISIBLE, 0, 0, 30, 30);
-  EXPECT_TRUE(Matches({{2, WM_CREATE, sent},
-                       {2, WM_SIZE, sent},
-                       {2, WM_MOVE, sent},
-                       {2, WM_SHOWWINDOW, sent | wparam, TRUE},
-                       Pos(2, WM_WINDOWPOSCHANGING, show),
-                       {1, WM_ACTIVATE, sent | wparam | lparam, WA_INACTIVE, L(two)},
-                       {2, WM_ACTIVATE, sent | wparam | lparam, WA_ACTIVE, L(one)},
-                       {1, WM_KILLFOCUS, sent | wparam, W(two)},
-                       {2, WM_SETFOCUS, sent | wparam, W(one)},
-                       Pos(2, WM_WINDOWPOSCHANGED, show | SWP_NOZORDER, 0, 0, 30, 30)}));
+  EXPECT_TRUE(Matches(ErasedWhenShown({{2, WM_CREATE, sent},
+                                       {2, WM_SIZE, sent},
+                                       {2, WM_MOVE, sent},
+                                       {2, WM_SHOWWINDOW, sent | wparam, TRUE},
+                                       Pos(2, WM_WINDOWPOSCHANGING, show),
+                                       {1, WM_ACTIVATE, sent | wparam | lparam, WA_INACTIVE, L(two)},
+                                       {2, WM_ACTIVATE, sent | wparam | lparam, WA_ACTIVE, L(one)},
+                                       {1, WM_KILLFOCUS, sent | wparam, W(two)},
+                                       {2, WM_SETFOCUS, sent | wparam, W(one)},
+                                       Pos(2, WM_WINDOWPOSCHANGED, show | SWP_NOZORDER, 0, 0, 30, 30)},
+                                      2)));
   HWND child = Make(3, WS_CHILD | WS_VISIBLE, 5, 5, 10, 10, one);
   const UINT inPlace = SWP_NOACTIVATE | SWP_NOZORDER;
-  EXPECT_TRUE(Matches({{3, WM_CREATE, sent},
-                       {3, WM_SIZE, sent},
-                       {3, WM_MOVE, sent},
-                       {3, WM_SHOWWINDOW, sent},
-                       Pos(3, WM_WINDOWPOSCHANGING, show | inPlace),
-                       Pos(3, WM_WINDOWPOSCHANGED, show | inPlace, 5, 5, 10, 10)}))
+  EXPECT_TRUE(Matches(ErasedWhenShown({{3, WM_CREATE, sent},
+                                       {3, WM_SIZE, sent},
+                                       {3, WM_MOVE, sent},
+                                       {3, WM_SHOWWINDOW, sent},
+                                       Pos(3, WM_WINDOWPOSCHANGING, show | inPlace),
+                                       Pos(3, WM_WINDOWPOSCHANGED, show | inPlace, 5, 5, 10, 10)},
+                                      3)))
       << "a child is shown without activation";
   EXPECT_EQ(GetParent(child), one);
 
@@ -190,7 +209,8 @@ TEST_F(WindowTest, CreateShowHideAndDestroySendTheirMessagesInOrder) {
   EXPECT_FALSE(PostMessageW(one, WM_USER, 0, 0));
   EXPECT_FALSE(ShowWindow(one, SW_SHOW));
   EXPECT_FALSE(DestroyWindow(one));
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
+  // Wine refuses it as a window of another thread's (ERROR_ACCESS_DENIED).
+  EXPECT_EQ(GetLastError(), PerPlatform<DWORD>(ERROR_INVALID_WINDOW_HANDLE, ERROR_ACCESS_DENIED));
   EXPECT_FALSE(DestroyWindow(NULL));
 }
 
@@ -903,9 +923,15 @@ TEST_F(WindowTest, PaintingCoversWhatWasInvalidatedAndErasesWithTheClassBrush) {
   HWND bare = Make(2, WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, blue, 0, TEXT(""), TEXT("Bare"));
   msgseq::g_log.clear();
   Pump();
-  EXPECT_TRUE(Matches(
-      {{1, WM_PAINT, dispatched}, {1, WM_ERASEBKGND, sent}, {2, WM_PAINT, dispatched}, {2, WM_ERASEBKGND, sent}}))
-      << "a parent paints before its children";
+  // The desktop erased both as it showed them; the child, which has no brush to erase with, is
+  // asked again at its WM_PAINT.
+  if (OnTheUnit())
+    EXPECT_TRUE(Matches(
+        {{1, WM_PAINT, dispatched}, {1, WM_ERASEBKGND, sent}, {2, WM_PAINT, dispatched}, {2, WM_ERASEBKGND, sent}}))
+        << "a parent paints before its children";
+  else
+    EXPECT_TRUE(Matches({{1, WM_PAINT, dispatched}, {2, WM_PAINT, dispatched}, {2, WM_ERASEBKGND, sent}}))
+        << "a parent paints before its children";
   EXPECT_TRUE(g_paint.fErase) << "no class brush: the window must erase for itself";
   HDC dc = GetDC(blue);
   EXPECT_EQ(GetPixel(dc, 50, 50), RGB(0, 0, 248));
@@ -921,12 +947,14 @@ TEST_F(WindowTest, PaintingCoversWhatWasInvalidatedAndErasesWithTheClassBrush) {
   EXPECT_EQ(update.left, 5);
   EXPECT_EQ(update.bottom, 40);
   Pump();
-  EXPECT_TRUE(Matches({{1, WM_PAINT, dispatched}, {2, WM_PAINT, dispatched}}))
-      << "the child lies under one of the areas and its parent does not clip it";
+  // On the desktop the child that erased nothing is still asked to erase (Wine).
+  std::vector<Entry> painted = {{1, WM_PAINT, dispatched}, {2, WM_PAINT, dispatched}};
+  if (!OnTheUnit()) painted.push_back({2, WM_ERASEBKGND, sent});
+  EXPECT_TRUE(Matches(painted)) << "the child lies under one of the areas and its parent does not clip it";
   EXPECT_EQ(g_paint.rcPaint.left, 10) << "the child's part of it, in its own coordinates";
   EXPECT_EQ(g_paint.rcPaint.top, 5);
   EXPECT_EQ(g_paint.rcPaint.bottom, 20);
-  EXPECT_FALSE(g_paint.fErase);
+  EXPECT_EQ(g_paint.fErase, PerPlatform<BOOL>(FALSE, TRUE));
 
   // What is validated is not painted; UpdateWindow paints at once; a hidden window never.
   InvalidateRect(blue, NULL, TRUE);
