@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "lexer.h"
+#include "keynames.h"
 #include "names.h"
 
 namespace unitsim {
@@ -525,6 +526,16 @@ class LineParser {
           Fail(*Peek(), "expected 'in' or 'steps', found '" + Peek()->text + "'");
       }
       return pen;
+    }
+    if (keyword == "key") {
+      stmt::Key key;
+      key.down = Choice({"down", "up"}, "down or up") == 0;
+      const Token& name = TextToken("a key (a, 7, shift, enter, 0x41, ...)");
+      const auto vk = KeyByName(name.text);
+      if (!vk) Fail(name, "unknown key '" + name.text + "': use a letter, a digit, a key's name or its number");
+      key.vk = *vk;
+      if (!AtEnd()) key.characters = String("the characters the key event carries");
+      return key;
     }
     if (keyword == "sip") {
       using W = stmt::Sip::What;

@@ -385,6 +385,7 @@ struct Runner::ActionVisitor {
     if (status.empty()) status = target.Pen(stmt::Pen::What::Up, pen.to);
   }
   void operator()(const stmt::Sip& sip) { status = target.Sip(sip.what); }
+  void operator()(const stmt::Key& key) { status = target.Key(key); }
   void operator()(const stmt::DismissMessageBox&) { status = target.DismissMessageBox(); }
   void operator()(const stmt::Wait& wait) {
     settle = false;

@@ -150,6 +150,13 @@ struct Pen {
 struct Sip {
   enum class What { Show, Hide, On, Off } what = What::Show;
 };
+// A key of the unit's keyboard input going down or up, as a hardware keyboard gives it; with
+// characters, the key event carries them (as the input panel sends the characters of a layer).
+struct Key {
+  bool down = true;
+  uint8_t vk = 0;
+  std::u16string characters;
+};
 struct DismissMessageBox {};
 struct Wait {
   uint64_t ms = 0;
@@ -273,7 +280,7 @@ struct Quit {};
 using StatementBody =
     std::variant<stmt::Image, stmt::Screen, stmt::Board, stmt::Seed, stmt::Boot, stmt::Registry, stmt::File,
                  stmt::Launch, stmt::Close, stmt::Message, stmt::Camera, stmt::Display, stmt::Peer, stmt::Power,
-                 stmt::ExitRequest, stmt::Pen, stmt::Sip, stmt::DismissMessageBox, stmt::Wait, stmt::Idle,
+                 stmt::ExitRequest, stmt::Pen, stmt::Key, stmt::Sip, stmt::DismissMessageBox, stmt::Wait, stmt::Idle,
                  stmt::AutoIdle, stmt::Screenshot, stmt::Monkey, stmt::Note, stmt::ExpectLog, stmt::WaitForLog,
                  stmt::ExpectWindow, stmt::ExpectRecord, stmt::ExpectPin, stmt::ExpectRegistry, stmt::ExpectPeer,
                  stmt::ExpectText, stmt::ExpectPixel, stmt::ExpectRegion, stmt::ExpectScreen, stmt::ExpectProcess,

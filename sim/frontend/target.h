@@ -97,6 +97,9 @@ class Target {
   virtual Status Sip(stmt::Sip::What what) = 0;
   virtual std::optional<bool> PanelShown() = 0;  // none: no input panel running
 
+  // -- The keyboard input: a key event to the window that has the focus.
+  virtual Status Key(const stmt::Key& key) = 0;
+
   // -- The pen, in screen coordinates.
   virtual Status Pen(stmt::Pen::What what, Point at) = 0;
 

@@ -257,6 +257,19 @@ class UnitTarget final : public Target {
     return (SendMessageW(panel, sip::kQuery, 0, 0) & sip::kStateShown) != 0;
   }
 
+  Status Key(const stmt::Key& key) override {
+    if (key.characters.empty()) {
+      keybd_event(key.vk, 0, key.down ? 0 : KEYEVENTF_KEYUP, 0);
+      return {};
+    }
+    std::vector<UINT> shift(key.characters.size(), key.down ? KeyStateDownFlag : 0);
+    std::vector<UINT> chars(key.characters.begin(), key.characters.end());
+    if (!PostKeybdMessage(reinterpret_cast<HWND>(static_cast<intptr_t>(-1)), key.vk, key.down ? KeyStateDownFlag : 0,
+                          static_cast<UINT>(chars.size()), shift.data(), chars.data()))
+      return Error("the key event was refused", GetLastError());
+    return {};
+  }
+
   Status Pen(stmt::Pen::What what, Point at) override {
     switch (what) {
       case stmt::Pen::What::Tap:

@@ -67,6 +67,9 @@ class FakeTarget final : public Target {
   std::vector<TracedRecord> AvInputTrace() override { return {}; }
   Status Sip(stmt::Sip::What) override { return Result("sip"); }
   std::optional<bool> PanelShown() override { return std::nullopt; }
+  Status Key(const stmt::Key& key) override {
+    return Result(std::string("key ") + (key.down ? "down " : "up ") + std::to_string(key.vk));
+  }
   Status Pen(stmt::Pen::What what, Point at) override {
     return Result("pen " + std::to_string(static_cast<int>(what)) + " " + std::to_string(at.x) + "," +
                   std::to_string(at.y));
