@@ -1,8 +1,12 @@
 #include "gif.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -33,8 +37,15 @@ std::unique_ptr<GifWriter> GifWriter::Open(const std::filesystem::path& file, in
   writer->intervalMs_ = static_cast<uint64_t>(1000 / std::clamp(rate, 1, 50));
   writer->file_ = std::make_unique<File>();
   int code = 0;
-  writer->file_->gif = EGifOpenFileName(file.c_str(), false, &code);
+  // Made as any other file of the user's (giflib's own open keeps it to its owner).
+  const int handle = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (handle < 0) {
+    *error = file.string() + ": cannot write the GIF (" + std::strerror(errno) + ")";
+    return nullptr;
+  }
+  writer->file_->gif = EGifOpenFileHandle(handle, &code);
   if (!writer->file_->gif) {
+    close(handle);
     *error = file.string() + ": cannot write the GIF (" + GifErrorString(code) + ")";
     return nullptr;
   }
@@ -110,7 +121,7 @@ bool GifWriter::Put(const unit::gdi::Surface& frame, uint64_t shownMs) {
 }
 
 void GifWriter::Offer(const unit::gdi::Surface& screen, uint64_t time) {
-  if (!error_.empty() || screen.empty()) return;
+  if (!error_.empty() || screen.empty() || !file_->gif) return;
   if (havePending_ && (screen == pending_ || time < pendingTime_ + intervalMs_)) return;
   if (havePending_ && !Put(pending_, time - pendingTime_)) {
     error_ = path_.string() + ": cannot write a frame (" + GifErrorString(file_->gif->Error) + ")";
@@ -122,6 +133,7 @@ void GifWriter::Offer(const unit::gdi::Surface& screen, uint64_t time) {
 }
 
 bool GifWriter::Close(const unit::gdi::Surface& screen, uint64_t time, std::string* error) {
+  if (!file_->gif) return error_.empty();
   // The last screen stays a second before the loop begins again.
   if (error_.empty() && havePending_ && !(screen == pending_)) {
     if (!Put(pending_, std::max<uint64_t>(time - pendingTime_, 20))) error_ = path_.string() + ": cannot write a frame";

@@ -28,8 +28,8 @@ struct CommandLine {
   std::string script;
   int scale = 1;
   std::optional<uint64_t> quitAfterMs;
-  std::string start;                // the start script instead of the built-in one
-  std::filesystem::path record;     // the session written as a scenario script
+  std::string start;             // the start script instead of the built-in one
+  std::filesystem::path record;  // the session written as a scenario script
   // run and interactive
   std::filesystem::path gif;  // an animated picture of the screen
   int gifRate = 10;           // its frames per second of unit time, at most

@@ -9,8 +9,8 @@
 #include <set>
 #include <sstream>
 
-#include "lexer.h"
 #include "keynames.h"
+#include "lexer.h"
 #include "names.h"
 
 namespace unitsim {

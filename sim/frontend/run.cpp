@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "commands.h"
+#include "gif.h"
 #include "parser.h"
 #include "unit/unit.h"
 #include "unit_target.h"
@@ -102,8 +103,26 @@ int RunCommand(const CommandLine& line) {
     if (line.log) {
       options.onNote = [&](const std::string& note) { console.Line("-- " + note); };
     }
+    std::unique_ptr<GifWriter> gif;
+    if (!line.gif.empty()) {
+      std::string error;
+      if (!(gif = GifWriter::Open(line.gif, line.gifRate, &error))) {
+        console.Error("unitsim: " + error);
+        return 1;
+      }
+      // Each action's effect, and the screen every frame's time while the unit runs.
+      options.onStatement = [&, progress = options.onStatement](const Statement& statement, size_t index) {
+        if (current) gif->Offer(current->Screen(), current->Now());
+        progress(statement, index);
+      };
+    }
     options.onBoot = [&](Target& target) {
       current = &target;
+      if (gif) {
+        gif->Offer(target.Screen(), target.Now());
+        WatchScreen(
+            target, [&] { gif->Offer(current->Screen(), current->Now()); }, 1000 / line.gifRate);
+      }
       if (line.log) {
         // The lines written while the unit booted, then each line as it comes.
         for (const auto& logged : target.Log()) console.Log(logged);
@@ -112,6 +131,13 @@ int RunCommand(const CommandLine& line) {
     };
     Runner runner(parsed->script, BootUnit, options);
     const RunReport& report = runner.Run();
+    if (gif && runner.target()) {
+      std::string error;
+      if (gif->Close(runner.target()->Screen(), runner.target()->Now(), &error))
+        console.Line("wrote " + std::to_string(gif->frames()) + " frames to " + line.gif.string());
+      else
+        console.Error("unitsim: " + error);
+    }
     const std::string summary =
         std::to_string(report.checks) + " checks, unit time " + std::to_string(report.unitTime) + " ms";
     if (report.passed()) {

@@ -53,12 +53,27 @@ class UnitTarget final : public Target {
 
   Status RunUntilIdle(uint64_t limitMs) override {
     unit::RunResult result = unit_->kernel().RunUntilIdle(limitMs);
+    if (watch_) watch_();
     return result.idle ? Status() : result.report;
   }
-  void RunFor(uint64_t ms) override { unit_->RunFor(ms); }
+  void RunFor(uint64_t ms) override {
+    if (!watch_) return unit_->RunFor(ms);
+    for (uint64_t done = 0; done < ms;) {
+      const uint64_t step = std::min(watchStepMs_, ms - done);
+      unit_->RunFor(step);
+      done += step;
+      watch_();
+    }
+  }
+  void Watch(std::function<void()> watch, uint64_t stepMs) {
+    watch_ = std::move(watch);
+    watchStepMs_ = std::max<uint64_t>(stepMs, 1);
+  }
   const std::vector<unit::LogLine>& Log() override { return unit_->log().Lines(); }
   size_t WaitForLog(const std::u16string& text, uint64_t timeoutMs, size_t from) override {
-    return unit_->kernel().WaitForLog(text, timeoutMs, from);
+    const size_t found = unit_->kernel().WaitForLog(text, timeoutMs, from);
+    if (watch_) watch_();
+    return found;
   }
 
   Status Launch(const std::u16string& program, const std::u16string& commandLine) override {
@@ -379,6 +394,8 @@ class UnitTarget final : public Target {
   }
 
   std::unique_ptr<sim::Unit> unit_;
+  std::function<void()> watch_;
+  uint64_t watchStepMs_ = 100;
 };
 
 }  // namespace
@@ -412,6 +429,10 @@ std::unique_ptr<Target> BootUnit(const BootImage& image, std::string* error) {
   for (const auto& [path, bytes] : files)
     if (!bytes) unit->RemoveFile(path);
   return std::make_unique<UnitTarget>(std::move(unit));
+}
+
+void WatchScreen(Target& target, std::function<void()> watch, uint64_t stepMs) {
+  if (auto* bound = dynamic_cast<UnitTarget*>(&target)) bound->Watch(std::move(watch), stepMs);
 }
 
 sim::Unit* UnitOf(Target& target) {

@@ -3,6 +3,8 @@
 // read the kernel's log, the device traces, the windows and the screen.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,5 +22,10 @@ std::unique_ptr<Target> BootUnit(const BootImage& image, std::string* error);
 
 // The unit behind a target made by BootUnit (the interactive window draws its screen).
 sim::Unit* UnitOf(Target& target);
+
+// Calls `watch` whenever the unit has run, and at least every `stepMs` of unit time while it runs
+// (a GIF of a run takes its frames so). The unit runs the same either way: on virtual time a run
+// cut into steps is the run in one piece. Does nothing for a target BootUnit did not make.
+void WatchScreen(Target& target, std::function<void()> watch, uint64_t stepMs);
 
 }  // namespace unitsim
