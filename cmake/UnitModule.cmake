@@ -17,6 +17,9 @@ endif()
 if(NOT DEFINED UNIT_MODULE_DIR)
   set(UNIT_MODULE_DIR ${CMAKE_BINARY_DIR}/modules)
 endif()
+if(NOT DEFINED UNIT_HOST_INCLUDE_DIR)
+  set(UNIT_HOST_INCLUDE_DIR ${PROJECT_SOURCE_DIR}/host)
+endif()
 
 function(_unit_module name kind)
   cmake_parse_arguments(MOD "" "RC;DEF" "SOURCES;RC_INCLUDE_DIRS;DEPENDS" ${ARGN})
@@ -50,6 +53,10 @@ extern \"C\" __attribute__((visibility(\"default\"))) const unit_module_info __u
   file(WRITE ${gen}/exports.map "{\n  global:\n    WinMain;\n    DllMain;\n${symbols}    __unit_*;\n  local: *;\n};\n")
 
   add_library(${name} MODULE ${MOD_SOURCES} ${gen}/module_tables.cpp)
+  # Only the generated tables see the loader's format header; the module's own sources are
+  # compiled with the platform declarations alone.
+  set_source_files_properties(${gen}/module_tables.cpp TARGET_DIRECTORY ${name} PROPERTIES
+    INCLUDE_DIRECTORIES ${UNIT_HOST_INCLUDE_DIR})
   set_target_properties(${name} PROPERTIES
     PREFIX "" OUTPUT_NAME "${module_name}" SUFFIX ".so"
     LIBRARY_OUTPUT_DIRECTORY ${UNIT_MODULE_DIR})

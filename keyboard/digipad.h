@@ -36,6 +36,8 @@
 // ---------------------------------------------------------------------------------------------
 // Module state
 
+class CInputMethod;
+
 extern BOOL g_bRussianLayout;    // layer in force: 1 Cyrillic, 0 Latin
 extern IIMCallback *g_pCallback; // the input panel's callback; held without a reference
 extern BOOL g_bShift;
@@ -51,6 +53,7 @@ extern int g_nPenX;
 extern int g_nPenY;
 extern BOOL g_bIgnoreButtonUp;
 extern HWND g_hwndIM;
+extern CInputMethod *g_pSelectedIM; // the object whose Select made the window; null when none
 extern HDC g_hdcLatin;
 extern HBITMAP g_hbmLatin;
 extern HBITMAP g_hbmLatinOld;
@@ -79,6 +82,7 @@ void IM_GetKeyRect(int nRow, int nSlot, RECT *prc);
 LRESULT CALLBACK IM_WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT IM_OnPenMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL IM_KeyEvent(BOOL bDown, KeyRecord *pKey, const RECT *prc);
+void IM_ReleaseLatchedModifiers(void);
 
 // Drawing
 

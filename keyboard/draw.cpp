@@ -46,6 +46,12 @@ void IM_DrawArea(HDC hdc, const RECT *prc)
 // between the faces. Drawing a key released restores exactly what drawing it pressed inverted.
 void IM_DrawKey(const RECT *prc, BOOL bPressed)
 {
+    // Without a window GetDC would give the whole screen.
+    if (!g_hwndIM)
+    {
+        return;
+    }
+
     HDC hdc = GetDC(g_hwndIM);
     RECT rc = *prc;
 
@@ -57,8 +63,14 @@ void IM_DrawKey(const RECT *prc, BOOL bPressed)
 
 void IM_RedrawKeyboard(void)
 {
-    // Empty unless GetClientRect fills it, so a window that is gone paints nothing.
+    // Empty unless GetClientRect fills it, so a window that is gone paints nothing; without a
+    // window at all GetDC would give the whole screen.
     RECT rc = {0, 0, 0, 0};
+
+    if (!g_hwndIM)
+    {
+        return;
+    }
 
     GetClientRect(g_hwndIM, &rc);
     HDC hdc = GetDC(g_hwndIM);

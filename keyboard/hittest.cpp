@@ -17,6 +17,7 @@ int g_nPenX = 0;
 int g_nPenY = 0;
 BOOL g_bIgnoreButtonUp = 0;
 HWND g_hwndIM = NULL;
+CInputMethod *g_pSelectedIM = NULL;
 HDC g_hdcLatin = NULL;
 HBITMAP g_hbmLatin = NULL;
 HBITMAP g_hbmLatinOld = NULL;

@@ -14,8 +14,8 @@ CInputMethod::CInputMethod(IUnknown *pUnkOuter, HINSTANCE hInstance)
     m_pUnkOuter = pUnkOuter ? pUnkOuter : static_cast<IUnknown *>(this);
 }
 
-// The window and the drawing resources belong to Deselect, and the callback stays registered:
-// the input-panel manager may release the object while the keyboard is still selected.
+// The window and the drawing resources belong to Deselect (which the last Release of a selected
+// object runs first), and the callback stays registered.
 CInputMethod::~CInputMethod()
 {
     IM_TRACE(TRACE_ENTRY, (TEXT("+CInputMethod::~CInputMethod()\r\n")));
@@ -55,6 +55,12 @@ STDMETHODIMP_(ULONG) CInputMethod::Release()
     {
         return (ULONG)m_cRef;
     }
+    // Released while still selected: the window goes with the object, as Deselect takes it.
+    // Left behind, it would outlive its procedure once the library is unloaded.
+    if (g_pSelectedIM == this)
+    {
+        Deselect();
+    }
     delete this;
     return 0;
 }
@@ -93,23 +99,60 @@ STDMETHODIMP CInputMethod::Select(HWND hwndSip)
     UpdateWindow(g_hwndIM);
     // Shown without activation, so the application being typed into keeps the focus.
     ShowWindow(g_hwndIM, SW_SHOWNOACTIVATE);
+    g_pSelectedIM = this;
     return S_OK;
 }
 
-// The handles keep their now stale values until the next Select overwrites them; the layer and
-// the callback stay as they are.
+// Deselect lets go of each handle once and forgets it.
+static void IM_DeleteBitmap(HBITMAP *phbm)
+{
+    if (*phbm)
+    {
+        DeleteObject(*phbm);
+        *phbm = NULL;
+    }
+}
+
+static void IM_DeleteDC(HDC *phdc)
+{
+    if (*phdc)
+    {
+        DeleteDC(*phdc);
+        *phdc = NULL;
+    }
+}
+
+// The latched Shift, Ctrl and Alt go up first, for the application that keeps the focus. Each
+// handle is forgotten as it is let go, so that a second Deselect deletes nothing: where handle
+// values are reused, a stale one may by then name another program's object. The layer and the
+// callback stay as they are; a latched Caps Lock stays latched.
 STDMETHODIMP CInputMethod::Deselect()
 {
     IM_TRACE(TRACE_ENTRY, (TEXT("+CInputMethod::Deselect()\r\n")));
 
-    SelectObject(g_hdcLatin, g_hbmLatinOld);
-    SelectObject(g_hdcCyrillic, g_hbmCyrillicOld);
-    DeleteObject(g_hbmLatin);
-    DeleteObject(g_hbmCyrillic);
-    DeleteDC(g_hdcLatin);
-    DeleteDC(g_hdcCyrillic);
-    DestroyWindow(g_hwndIM);
+    IM_ReleaseLatchedModifiers();
+
+    if (g_hdcLatin)
+    {
+        SelectObject(g_hdcLatin, g_hbmLatinOld);
+    }
+    if (g_hdcCyrillic)
+    {
+        SelectObject(g_hdcCyrillic, g_hbmCyrillicOld);
+    }
+    g_hbmLatinOld = NULL;
+    g_hbmCyrillicOld = NULL;
+    IM_DeleteBitmap(&g_hbmLatin);
+    IM_DeleteBitmap(&g_hbmCyrillic);
+    IM_DeleteDC(&g_hdcLatin);
+    IM_DeleteDC(&g_hdcCyrillic);
+    if (g_hwndIM)
+    {
+        DestroyWindow(g_hwndIM);
+        g_hwndIM = NULL;
+    }
     UnregisterClassW(s_szClassName, g_hInstance);
+    g_pSelectedIM = NULL;
     return S_OK;
 }
 
@@ -152,8 +195,12 @@ STDMETHODIMP CInputMethod::GetInfo(IMINFO *pimi)
         g_pCallback->SetImInfo(pimi);
     }
 
-    InvalidateRect(g_hwndIM, NULL, TRUE);
-    UpdateWindow(g_hwndIM);
+    // Without a window InvalidateRect would repaint every window on the screen.
+    if (g_hwndIM)
+    {
+        InvalidateRect(g_hwndIM, NULL, TRUE);
+        UpdateWindow(g_hwndIM);
+    }
     return S_OK;
 }
 

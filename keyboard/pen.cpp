@@ -21,6 +21,17 @@ static const struct
     {VK_LMENU, &g_bAlt},
 };
 
+static void IM_SetLatch(DWORD vk, BOOL bDown)
+{
+    for (size_t i = 0; i < sizeof(s_Latches) / sizeof(s_Latches[0]); i++)
+    {
+        if (s_Latches[i].vk == vk)
+        {
+            *s_Latches[i].pbLatch = bDown ? 1 : 0;
+        }
+    }
+}
+
 static BOOL IM_IsLanguageKey(const KeyRecord *pKey)
 {
     return pKey->xLeft == 33 && pKey->chNormal == 0;
@@ -135,13 +146,7 @@ BOOL IM_KeyEvent(BOOL bDown, KeyRecord *pKey, const RECT *prc)
         }
     }
 
-    for (size_t i = 0; i < sizeof(s_Latches) / sizeof(s_Latches[0]); i++)
-    {
-        if (s_Latches[i].vk == pKey->vk)
-        {
-            *s_Latches[i].pbLatch = bDown ? 1 : 0;
-        }
-    }
+    IM_SetLatch(pKey->vk, bDown);
 
     // The latch is already moved, so the redraw shows the other case image.
     if (pKey->flags & KF_REDRAWALL)
@@ -173,6 +178,32 @@ BOOL IM_KeyEvent(BOOL bDown, KeyRecord *pKey, const RECT *prc)
     }
 
     return SUCCEEDED(hr);
+}
+
+// Lets go of every latched Shift, Ctrl and Alt at once, for a keyboard that is going away: a
+// modifier whose key-up never comes would stay down in the unit's key state for good. Nothing is
+// drawn. Caps Lock is left to its own rule: each of its taps already gave the panel a complete
+// press and release, and its latch only says which case the keyboard shows.
+void IM_ReleaseLatchedModifiers(void)
+{
+    for (int nRow = 0; nRow < KEY_ROWS; nRow++)
+    {
+        KeyRecord *pRow = g_KeyTable[nRow];
+        for (int nSlot = 0; pRow[nSlot].vk != KEY_TERMINATOR; nSlot++)
+        {
+            KeyRecord *pKey = &pRow[nSlot];
+            if ((pKey->flags & (KF_LATCH | KF_DOWN)) == (KF_LATCH | KF_DOWN) && pKey->vk != VK_CAPITAL)
+            {
+                pKey->flags &= ~KF_DOWN;
+                g_nPressedKeys--;
+                if (g_pCallback)
+                {
+                    g_pCallback->SendVirtualKey((BYTE)(pKey->vk & 0xFF), VKF_RELEASE);
+                }
+                IM_SetLatch(pKey->vk, FALSE);
+            }
+        }
+    }
 }
 
 static void IM_OnButtonDown(HWND hwnd, int x, int y)

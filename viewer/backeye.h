@@ -180,6 +180,7 @@ extern HANDLE m_hGetImageEvent;
 extern HANDLE m_hLossImageEvent;
 extern UINT m_AvInMessage;
 extern BOOL m_bAvInputNotified;
+extern BOOL m_bExiting;
 
 // ---------------------------------------------------------------------------------------------
 // Start-up and message loop (main.cpp)

@@ -9,7 +9,8 @@
 #define DDRAW_THREAD_PRIORITY 200
 
 // A wait on valid events does not fail, so a failing one means an event is missing: the thread
-// backs off between attempts and ends after this many failures in a row instead of spinning.
+// backs off between attempts and ends after this many failures in a row instead of spinning. It
+// says so as it ends, since the camera is dead from then on.
 #define CAMERA_WAIT_BACKOFF 100
 #define CAMERA_WAIT_MAX_FAILURES 10
 
@@ -180,6 +181,8 @@ DWORD WINAPI CAMERA_SignalChangeThread(LPVOID lpParameter)
         {
             if (++nFailures >= CAMERA_WAIT_MAX_FAILURES)
             {
+                NKDbgPrintfW(TEXT("[CAMERA] CAMERA Signal Change Thread gives up after %d failed waits \r\n"),
+                             nFailures);
                 break;
             }
             Sleep(CAMERA_WAIT_BACKOFF);
@@ -253,6 +256,8 @@ DWORD WINAPI CAMERA_DDrawNotifyThread(LPVOID lpParameter)
         {
             if (++nFailures >= CAMERA_WAIT_MAX_FAILURES)
             {
+                NKDbgPrintfW(TEXT("[CAMERA] CAMERA DDraw Notify thread gives up after %d failed waits \r\n"),
+                             nFailures);
                 break;
             }
             Sleep(CAMERA_WAIT_BACKOFF);

@@ -223,9 +223,8 @@ BOOL OnTapRotate(HWND hWnd, BOOL bRightHalf)
     }
     else
     {
-        // Next quarter turn, flip cleared. The value may come from the registry unchecked, so the
-        // step is taken in unsigned arithmetic where it cannot overflow.
-        m_Rotate = (int)((UINT)m_Rotate + 1);
+        // Next quarter turn, flip cleared. The rotation is 0 to 3 from the moment it is read.
+        m_Rotate = m_Rotate + 1;
         if (m_Rotate == 4)
         {
             m_Rotate = 0;
@@ -248,13 +247,30 @@ BOOL OnExit(HWND hWnd)
 
     NKDbgPrintfW(TEXT("Received exit message, exit now \r\n"));
 
+    // From here on no picture is shown again: a picture event handled during the wait below
+    // would take the screen with nothing to give it back.
+    m_bExiting = TRUE;
+
     StopCameraPin(0, PIN_REASON_EXIT);
+
+    // The other programs get the screen back as after a loss of signal, when the picture had
+    // taken it and nothing has given it back since.
+    if (m_bAvInputNotified)
+    {
+        PostMessageW(HWND_BROADCAST, WM_AVIN_END, 0, 0);
+        PostMessageW(HWND_BROADCAST, m_AvInMessage, 1, 0);
+        AvInputRouteOff();
+    }
+
     m_bCameraReady = FALSE;
 
     DeinitCamera(TRUE);
     Sleep(1);
 
+    // BeginPaint draws only where something waits to be repainted: the whole window is
+    // invalidated first, so that the notice appears whatever was pending.
     ShowWindow(hWnd, SW_SHOW);
+    InvalidateRect(hWnd, NULL, TRUE);
     hdc = BeginPaint(hWnd, &ps);
     GetClientRect(hWnd, &rect);
     DrawTextW(hdc, TEXT("No Video, exit now!"), 19, &rect, DT_CENTER);
@@ -346,8 +362,12 @@ LRESULT CALLBACK VideoWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPa
         break;
 
     case WM_CAMERA_SIGNAL:
-        OnSignal(hWnd);
-        AvInputRouteOn();
+        // Once the exit has begun no new show starts.
+        if (!m_bExiting)
+        {
+            OnSignal(hWnd);
+            AvInputRouteOn();
+        }
         break;
 
     case WM_CAMERA_SUSPEND:

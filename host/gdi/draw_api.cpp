@@ -1,4 +1,8 @@
 // Exported calls: block transfers, fills and single pixels.
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "gdi/access.h"
 #include "gdi/blit.h"
 #include "gdi/rects.h"
@@ -20,9 +24,89 @@ std::optional<COLORREF> BrushColor(const DeviceContext& dc) {
   return dc.brush.object ? dc.brush.object->color() : std::nullopt;
 }
 
+// One direction of a stretch: destination pixels [origin, origin + count) take the source
+// pixels [srcOrigin, srcOrigin + srcCount), each the nearest one, in reverse when `flip`.
+struct StretchAxis {
+  int64_t origin, count, srcOrigin, srcCount;
+  bool flip;
+  int64_t SourceOf(int64_t pixel) const {
+    const int64_t i = pixel - origin;
+    return srcOrigin + (flip ? count - 1 - i : i) * srcCount / count;
+  }
+  // The destination pixels within [lo, hi) whose source lies within [srcLo, srcHi): one run, as
+  // the source pixel only ever grows (or only shrinks) along the destination.
+  std::pair<int64_t, int64_t> Drawn(int64_t lo, int64_t hi, int64_t srcLo, int64_t srcHi) const {
+    lo = std::max(lo, origin);
+    hi = std::min(hi, origin + count);
+    int64_t first = hi, last = lo;
+    for (int64_t p = lo; p < hi; ++p) {
+      const int64_t s = SourceOf(p);
+      if (s < srcLo || s >= srcHi) continue;
+      first = std::min(first, p);
+      last = p + 1;
+    }
+    return first < last ? std::pair{first, last} : std::pair{lo, lo};
+  }
+};
+
+StretchAxis MakeAxis(int64_t origin, int64_t extent, int64_t srcOrigin, int64_t srcExtent) {
+  StretchAxis axis{origin, extent, srcOrigin, srcExtent, (extent < 0) != (srcExtent < 0)};
+  if (extent < 0) axis.origin += extent, axis.count = -extent;
+  if (srcExtent < 0) axis.srcOrigin += srcExtent, axis.srcCount = -srcExtent;
+  return axis;
+}
+
 }  // namespace
 
 extern "C" {
+
+BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
+                       int wSrc, int hSrc, DWORD rop) {
+  UNIT_CALL("StretchBlt");
+  auto dc = ResolveDc(hdcDest);
+  if (!dc) return FALSE;
+  const uint8_t index = RopIndex(rop);
+  if (!RopUsesSource(index)) return PatBlt(hdcDest, xDest, yDest, wDest, hDest, rop);
+  auto src = ResolveDc(hdcSrc);
+  if (!src) return FALSE;
+  if (wDest == 0 || hDest == 0 || wSrc == 0 || hSrc == 0) return TRUE;
+
+  const DeviceContext::Target t = dc->target();
+  const DeviceContext::Target s = src->target();
+  if (!t.raster.valid() || !s.raster.valid()) return TRUE;
+  const StretchAxis ax = MakeAxis(int64_t{xDest} + t.origin.x, wDest, int64_t{xSrc} + s.origin.x, wSrc);
+  const StretchAxis ay = MakeAxis(int64_t{yDest} + t.origin.y, hDest, int64_t{ySrc} + s.origin.y, hSrc);
+  // Only what can be seen of the destination is worked out, from the part of the source that
+  // exists.
+  const RECT visible = Intersect(t.clip, t.raster.bounds());
+  const RECT readable = Intersect(s.clip, s.raster.bounds());
+  const auto [left, right] = ax.Drawn(visible.left, visible.right, readable.left, readable.right);
+  const auto [top, bottom] = ay.Drawn(visible.top, visible.bottom, readable.top, readable.bottom);
+  if (left >= right || top >= bottom) return TRUE;
+
+  // The stretched source, in the source's own format, then blitted like any other.
+  const int width = static_cast<int>(right - left), height = static_cast<int>(bottom - top);
+  Raster stretched = s.raster;
+  const size_t stride = ((static_cast<size_t>(width) * s.raster.bpp + 31) / 32) * 4;
+  std::vector<uint8_t> pixels(stride * static_cast<size_t>(height));
+  stretched.width = width;
+  stretched.height = height;
+  stretched.top = pixels.data();
+  stretched.step = static_cast<ptrdiff_t>(stride);
+  stretched.identity = pixels.data();
+  std::vector<int> columns(static_cast<size_t>(width));
+  for (int x = 0; x < width; ++x) columns[x] = static_cast<int>(ax.SourceOf(left + x));
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* from = s.raster.Row(static_cast<int>(ay.SourceOf(top + y)));
+    uint8_t* to = stretched.Row(y);
+    for (int x = 0; x < width; ++x) stretched.WritePixel(to, x, s.raster.ReadPixel(from, columns[x]));
+  }
+  const BlitTarget target{&t.raster, t.clip, dc->textColor, dc->bkColor};
+  const RECT area{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right), static_cast<LONG>(bottom)};
+  BlitSource source{&stretched, 0, 0, std::nullopt, src->bkColor};
+  Blit(target, area, &source, BrushColor(*dc), index);
+  return TRUE;
+}
 
 BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
   UNIT_CALL("BitBlt");

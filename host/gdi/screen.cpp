@@ -30,21 +30,13 @@ void ComposeWindows(Surface& target, POINT origin, const std::vector<ScreenWindo
 }
 
 void VideoPlane::Show(const RECT& area) {
-  const RECT shownArea = Intersect(area, picture_.bounds());
-  const RECT old = area_;
-  const bool wasShown = shown_;
   shown_ = true;
-  area_ = shownArea;
-  // Whatever the plane no longer covers shows windows that must repaint.
-  if (wasShown && cleared_ && !SameRect(Intersect(old, shownArea), old)) cleared_(old);
+  area_ = Intersect(area, picture_.bounds());
 }
 
 void VideoPlane::Hide() {
-  if (!shown_) return;
   shown_ = false;
-  const RECT old = area_;
   area_ = RECT{};
-  if (cleared_) cleared_(old);
 }
 
 Screen::Screen(Kernel&) { Configure(kDefaultWidth, kDefaultHeight); }

@@ -1,7 +1,9 @@
 // The unit's screen: an RGB565 panel (800 x 480 unless the unit is booted with another size)
 // showing two planes. The graphics plane holds the windows, composed in z-order from the
 // surfaces that the window manager describes; the video plane, into which the multimedia device
-// draws the camera picture, lies above the windows wherever it is shown.
+// draws the camera picture, lies above the windows wherever it is shown. The video plane is a
+// hardware overlay: it never touches the windows' pixels, so taking it down shows what the
+// windows under it last drew, and nobody is asked to repaint.
 //
 // Like all unit state the screen is used from unit threads (or an attached host thread).
 #pragma once
@@ -43,8 +45,7 @@ class VideoPlane {
   const Surface& picture() const { return picture_; }
   // Shows `area` of the picture above the windows (clipped to the screen).
   void Show(const RECT& area);
-  // Takes the plane down: the windows show again, and the window manager is told which area
-  // its windows must repaint.
+  // Takes the plane down: the windows under it show again as they last drew themselves.
   void Hide();
   bool shown() const { return shown_; }
   const RECT& area() const { return area_; }
@@ -54,7 +55,6 @@ class VideoPlane {
   Surface picture_;
   bool shown_ = false;
   RECT area_{};
-  std::function<void(RECT)> cleared_;
 };
 
 class Screen final : public Service {
@@ -78,8 +78,6 @@ class Screen final : public Service {
   void SetWindowSource(WindowSource source) { windows_ = std::move(source); }
   // The colour where no window lies.
   void SetDesktopColor(uint16_t color) { desktop_ = color; }
-  // Called with the area that the video plane covered when it is taken down (or moved off it).
-  void OnVideoPlaneCleared(std::function<void(RECT)> hook) { video_.cleared_ = std::move(hook); }
 
   // What the panel shows now: the windows composed into the graphics plane, the video plane
   // above them where it is shown.

@@ -2,13 +2,19 @@
 //
 // One top-level window of the unit is the foreground window; it is its thread's active window,
 // and key input goes to that thread's focus window. Showing a window activates it only while its
-// thread holds the foreground (or nobody does); SetForegroundWindow moves the foreground from one
-// program to another. When activation moves, the old window gets
+// thread holds the foreground (or nobody does), or while its program has just started: until
+// one of its windows has been activated or it has looked at its message queue, a program brings
+// its first window forward whoever holds the foreground. SetForegroundWindow moves the foreground
+// from one program to another. When the active window is hidden or destroyed, the next window
+// below it that can be activated takes its place (the windows above it only when none is below).
+// When activation moves, the old window gets
 // WM_ACTIVATE(WA_INACTIVE) and its thread's focus WM_KILLFOCUS, then the new one
 // WM_ACTIVATE(WA_ACTIVE) and, unless the focus is already inside it, WM_SETFOCUS. A window of
 // another thread is told without waiting for it: the messages reach it, in that order, as
 // sent messages that its thread handles when it next looks at its queue, so that no thread is
 // held up by one that does not look.
+#include <algorithm>
+
 #include "wince/errors.h"
 #include "windows/core.h"
 
@@ -40,6 +46,7 @@ void Activate(Window* window, bool toTop) {
   }
   if (window && wm.foreground == window && !window->destroying) {
     auto keep = window->shared_from_this();
+    wm.ForegroundOf(*window->process).startup = false;
     ThreadState& state = wm.StateOf(*window->thread);
     state.active = window;
     Notify(*window, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(HandleOf(old)));
@@ -49,15 +56,34 @@ void Activate(Window* window, bool toTop) {
 }
 
 bool MayTakeForeground(const Window& window) {
-  const Window* foreground = Manager().foreground;
-  return !foreground || foreground->destroying || foreground->thread == window.thread;
+  WindowManager& wm = Manager();
+  const Window* foreground = wm.foreground;
+  if (!foreground || foreground->destroying || foreground->thread == window.thread) return true;
+  return window.process && wm.ForegroundOf(*window.process).startup;
 }
 
+namespace {
+
+bool CanActivate(const Window& top) {
+  return !top.destroying && top.thread && top.visible() && top.enabled() && (top.exStyle & WS_EX_NOACTIVATE) == 0;
+}
+
+}  // namespace
+
 Window* NextToActivate(const Window* leaving) {
-  for (Window* top : Manager().topLevels()) {
-    if (top == leaving || top->destroying || !top->thread) continue;
-    if (!top->visible() || !top->enabled() || (top->exStyle & WS_EX_NOACTIVATE)) continue;
-    return top;
+  WindowManager& wm = Manager();
+  if (leaving && leaving->owner) {
+    auto owner = wm.Lookup(leaving->owner);
+    if (owner && !owner->child() && CanActivate(*owner)) return owner.get();
+  }
+  const auto& list = wm.topLevels();
+  auto at = std::find(list.begin(), list.end(), leaving);
+  if (at != list.end())
+    for (auto it = at + 1; it != list.end(); ++it)
+      if (CanActivate(**it)) return *it;
+  for (Window* top : list) {
+    if (top == leaving) break;
+    if (CanActivate(*top)) return top;
   }
   return nullptr;
 }

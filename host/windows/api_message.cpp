@@ -226,6 +226,15 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
       const RECT client = window->client();
       return FillRect(reinterpret_cast<HDC>(wParam), &client, brush) ? 1 : 0;
     }
+    case WM_WINDOWPOSCHANGED: {
+      // The window is told of its new place in the messages of old.
+      const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if (!pos) return 0;
+      if (!(pos->flags & SWP_NOMOVE)) Send(*window, WM_MOVE, 0, MAKELPARAM(window->rect.left, window->rect.top));
+      if (!(pos->flags & SWP_NOSIZE) && !window->destroyed)
+        Send(*window, WM_SIZE, 0, MAKELPARAM(window->width(), window->height()));
+      return 0;
+    }
     case WM_SETTEXT:
       window->text = std::u16string(View(reinterpret_cast<LPCWSTR>(lParam)));
       return TRUE;
@@ -242,9 +251,11 @@ LRESULT WINAPI CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARA
   UNIT_CALL("CallWindowProcW");
   // GetWindowLongW(GWL_WNDPROC) hands out tokens; a procedure's own address works as well.
   // A token that went through a LONG comes back zero- or sign-extended.
+  // A value that went through a LONG may also be the low half of the caller's own procedure.
   const uint64_t value = reinterpret_cast<uintptr_t>(lpPrevWndFunc);
-  const bool token = (value >> 32) == 0 || (value >> 32) == 0xFFFFFFFFu;
-  WNDPROC proc = token ? Manager().ProcFromToken(static_cast<LONG>(value & 0xFFFFFFFFu)) : lpPrevWndFunc;
+  const bool narrow = (value >> 32) == 0 || (value >> 32) == 0xFFFFFFFFu;
+  WNDPROC proc =
+      narrow ? ProcFromLong(static_cast<LONG>(value & 0xFFFFFFFFu), __builtin_return_address(0)) : lpPrevWndFunc;
   if (!proc) {
     SetError(ERROR_INVALID_PARAMETER);
     return 0;

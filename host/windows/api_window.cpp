@@ -1,5 +1,6 @@
 // Exported calls: windows, their places on the screen and their attributes.
 #include <algorithm>
+#include <cstring>
 
 #include "gdi/rects.h"
 #include "kernel/text.h"
@@ -25,9 +26,93 @@ std::shared_ptr<Window> Changeable(HWND hWnd) {
 
 bool SameProcess(const Window& window) { return window.process == CurrentProcess(); }
 
-LONG* ExtraLong(std::vector<uint8_t>& extra, int index) {
-  if (index < 0 || static_cast<size_t>(index) + sizeof(LONG) > extra.size()) return nullptr;
-  return reinterpret_cast<LONG*>(extra.data() + index);
+uint8_t* Extra(std::vector<uint8_t>& extra, int index, size_t size) {
+  if (index < 0 || static_cast<size_t>(index) + size > extra.size()) return nullptr;
+  return extra.data() + index;
+}
+
+// The values of GetWindowLongW and GetWindowLongPtrW other than the procedure; `size` is the
+// width of the call's value (extra bytes are read as that many bytes).
+LONG_PTR GetLong(Window& window, int index, size_t size) {
+  switch (index) {
+    case GWL_STYLE:
+      return static_cast<LONG>(window.style);
+    case GWL_EXSTYLE:
+      return static_cast<LONG>(window.exStyle);
+    case GWL_USERDATA:
+      return size == sizeof(LONG) ? static_cast<LONG>(window.userData) : window.userData;
+    case GWL_ID:
+      return window.id;
+    case GWL_HINSTANCE:
+      return size == sizeof(LONG) ? static_cast<LONG>(ToValue(window.cls->instance))
+                                  : reinterpret_cast<LONG_PTR>(window.cls->instance);
+    case GWL_HWNDPARENT:
+      if (!window.parent) return 0;
+      return size == sizeof(LONG) ? static_cast<LONG>(ToValue(window.parent->hwnd))
+                                  : reinterpret_cast<LONG_PTR>(window.parent->hwnd);
+    default:
+      break;
+  }
+  if (uint8_t* extra = Extra(window.extra, index, size)) {
+    if (size == sizeof(LONG)) {
+      LONG value;
+      std::memcpy(&value, extra, sizeof value);
+      return value;
+    }
+    LONG_PTR value;
+    std::memcpy(&value, extra, sizeof value);
+    return value;
+  }
+  SetError(ERROR_INVALID_INDEX);
+  return 0;
+}
+
+LONG_PTR SetLong(Window& window, int index, LONG_PTR value, size_t size) {
+  LONG_PTR old = 0;
+  switch (index) {
+    case GWL_STYLE: {
+      // WS_VISIBLE takes effect: the window appears or leaves the screen without a message.
+      old = static_cast<LONG>(window.style);
+      const DWORD style = static_cast<DWORD>(value);
+      window.style = (style & ~WS_VISIBLE) | (window.style & WS_VISIBLE);
+      SetVisibleStyle(window, (style & WS_VISIBLE) != 0);
+      return old;
+    }
+    case GWL_EXSTYLE:
+      // The topmost bit is the window's place in the z-order, changed by SetWindowPos.
+      old = static_cast<LONG>(window.exStyle);
+      window.exStyle = (static_cast<DWORD>(value) & ~WS_EX_TOPMOST) | (window.exStyle & WS_EX_TOPMOST);
+      return old;
+    case GWL_USERDATA:
+      old = GetLong(window, index, size);
+      window.userData = size == sizeof(LONG) ? static_cast<LONG>(value) : value;
+      return old;
+    case GWL_ID:
+      old = window.id;
+      window.id = static_cast<LONG>(value);
+      return old;
+    default:
+      break;
+  }
+  if (uint8_t* extra = Extra(window.extra, index, size)) {
+    old = GetLong(window, index, size);
+    if (size == sizeof(LONG)) {
+      const LONG narrow = static_cast<LONG>(value);
+      std::memcpy(extra, &narrow, sizeof narrow);
+    } else {
+      std::memcpy(extra, &value, sizeof value);
+    }
+    return old;
+  }
+  SetError(ERROR_INVALID_INDEX);
+  return 0;
+}
+
+// Subclassing: the window's messages go to `proc` from now on; the procedure it had.
+WNDPROC SetProc(Window& window, WNDPROC proc) {
+  WNDPROC old = window.proc;
+  window.proc = proc;
+  return old;
 }
 
 }  // namespace
@@ -238,77 +323,61 @@ LONG WINAPI GetWindowLongW(HWND hWnd, int nIndex) {
   UNIT_CALL("GetWindowLongW");
   auto window = Manager().Resolve(hWnd);
   if (!window) return 0;
-  switch (nIndex) {
-    case GWL_STYLE:
-      return static_cast<LONG>(window->style);
-    case GWL_EXSTYLE:
-      return static_cast<LONG>(window->exStyle);
-    case GWL_USERDATA:
-      return window->userData;
-    case GWL_ID:
-      return window->id;
-    case GWL_WNDPROC:
-      return Manager().ProcToken(window->proc);
-    case GWL_HINSTANCE:
-      return static_cast<LONG>(ToValue(window->cls->instance));
-    case GWL_HWNDPARENT:
-      return window->parent ? static_cast<LONG>(ToValue(window->parent->hwnd)) : 0;
-    default:
-      break;
-  }
-  if (LONG* extra = ExtraLong(window->extra, nIndex)) return *extra;
-  SetError(ERROR_INVALID_INDEX);
-  return 0;
+  // The procedure does not fit a LONG: it is handed out as a token that the calls taking a
+  // procedure take back.
+  if (nIndex == GWL_WNDPROC) return Manager().ProcToken(window->proc);
+  return static_cast<LONG>(GetLong(*window, nIndex, sizeof(LONG)));
 }
 
 LONG WINAPI SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong) {
   UNIT_CALL("SetWindowLongW");
   auto window = Changeable(hWnd);
   if (!window) return 0;
-  LONG old = 0;
-  switch (nIndex) {
-    case GWL_STYLE:
-      // The visibility bit is the window's state, changed by ShowWindow only.
-      old = static_cast<LONG>(window->style);
-      window->style = (static_cast<DWORD>(dwNewLong) & ~WS_VISIBLE) | (window->style & WS_VISIBLE);
-      return old;
-    case GWL_EXSTYLE:
-      // So is the topmost bit, changed by SetWindowPos.
-      old = static_cast<LONG>(window->exStyle);
-      window->exStyle = (static_cast<DWORD>(dwNewLong) & ~WS_EX_TOPMOST) | (window->exStyle & WS_EX_TOPMOST);
-      return old;
-    case GWL_USERDATA:
-      old = window->userData;
-      window->userData = dwNewLong;
-      return old;
-    case GWL_ID:
-      old = window->id;
-      window->id = dwNewLong;
-      return old;
-    case GWL_WNDPROC: {
-      if (!SameProcess(*window)) {
-        SetError(ERROR_ACCESS_DENIED);
-        return 0;
-      }
-      WNDPROC proc = Manager().ProcFromToken(dwNewLong);
-      if (!proc) {
-        SetError(ERROR_INVALID_PARAMETER);
-        return 0;
-      }
-      old = Manager().ProcToken(window->proc);
-      window->proc = proc;
-      return old;
+  if (nIndex == GWL_WNDPROC) {
+    if (!SameProcess(*window)) {
+      SetError(ERROR_ACCESS_DENIED);
+      return 0;
     }
-    default:
-      break;
+    WNDPROC proc = ProcFromLong(dwNewLong, __builtin_return_address(0));
+    if (!proc) {
+      SetError(ERROR_INVALID_PARAMETER);
+      return 0;
+    }
+    WNDPROC old = SetProc(*window, proc);
+    return old ? Manager().ProcToken(old) : 0;
   }
-  if (LONG* extra = ExtraLong(window->extra, nIndex)) {
-    old = *extra;
-    *extra = dwNewLong;
-    return old;
+  return static_cast<LONG>(SetLong(*window, nIndex, dwNewLong, sizeof(LONG)));
+}
+
+LONG_PTR WINAPI GetWindowLongPtrW(HWND hWnd, int nIndex) {
+  UNIT_CALL("GetWindowLongPtrW");
+  auto window = Manager().Resolve(hWnd);
+  if (!window) return 0;
+  if (nIndex == GWLP_WNDPROC) return reinterpret_cast<LONG_PTR>(window->proc);
+  return GetLong(*window, nIndex, sizeof(LONG_PTR));
+}
+
+LONG_PTR WINAPI SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
+  UNIT_CALL("SetWindowLongPtrW");
+  auto window = Changeable(hWnd);
+  if (!window) return 0;
+  if (nIndex == GWLP_WNDPROC) {
+    // A procedure's address, or a token from GetWindowLongW that went through a LONG.
+    const uint64_t value = static_cast<uint64_t>(dwNewLong);
+    const bool token = (value >> 32) == 0 || (value >> 32) == 0xFFFFFFFFu;
+    WNDPROC proc = token ? Manager().ProcFromToken(static_cast<LONG>(value & 0xFFFFFFFFu))
+                         : reinterpret_cast<WNDPROC>(dwNewLong);
+    if (!SameProcess(*window)) {
+      SetError(ERROR_ACCESS_DENIED);
+      return 0;
+    }
+    if (!proc) {
+      SetError(ERROR_INVALID_PARAMETER);
+      return 0;
+    }
+    return reinterpret_cast<LONG_PTR>(SetProc(*window, proc));
   }
-  SetError(ERROR_INVALID_INDEX);
-  return 0;
+  return SetLong(*window, nIndex, dwNewLong, sizeof(LONG_PTR));
 }
 
 DWORD WINAPI GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId) {

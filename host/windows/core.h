@@ -42,6 +42,9 @@ BOOL DestroyWindowCore(Window& window);
 // Destroys a window and its children without a message (their thread or process ended).
 void DestroySilently(Window& window);
 BOOL ShowWindowCore(Window& window, int command);
+// WS_VISIBLE set or cleared through the window's style: it appears or leaves the screen, and
+// nothing else happens (no message, no activation).
+void SetVisibleStyle(Window& window, bool visible);
 BOOL SetWindowPosCore(Window& window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 
 // --- Activation, focus, capture (activation.cpp) ---
@@ -50,11 +53,13 @@ BOOL SetWindowPosCore(Window& window, HWND insertAfter, int x, int y, int cx, in
 // the new one is activated and takes it.
 void Activate(Window* window, bool toTop = true);
 // Whether showing, placing or focusing `window` may also make it the foreground window: only while
-// its thread holds the foreground, or nobody does. A program takes the foreground from another with
+// its thread holds the foreground, nobody does, or its program has just started (no window of it
+// activated yet, its queue not looked at). A program takes the foreground from another with
 // SetForegroundWindow.
 bool MayTakeForeground(const Window& window);
-// The window that becomes active when `leaving` no longer can be: the uppermost visible, enabled
-// top-level window that takes activation.
+// The window that becomes active when `leaving` no longer can be: its owner if it has one that
+// can be activated, else the next visible, enabled top-level window below it that takes
+// activation, else the uppermost such window above it.
 Window* NextToActivate(const Window* leaving);
 // Moves the focus of the window's thread (null: no focus).
 void SetFocusCore(ThreadState& state, Window* window);
@@ -62,6 +67,12 @@ void SetFocusCore(ThreadState& state, Window* window);
 // it and its children.
 void LeaveWindow(Window& window, bool silently);
 void SetCaptureCore(Window* window);
+
+// --- Window procedures as LONGs (proc_address.cpp) ---
+// The procedure a 32-bit GWL_WNDPROC value stands for: a token that GetWindowLongW handed out,
+// or the low half of the address of a procedure in the code of the module that `caller` (a
+// return address) lies in. Null when it is neither.
+WNDPROC ProcFromLong(LONG value, const void* caller);
 
 // --- Painting (paint.cpp) ---
 // Adds `area` (client coordinates; null for the whole client area) to what the window must
@@ -75,8 +86,6 @@ Window* NextToPaint(MessageQueue& queue, const MessageFilter& filter);
 // A device context on the window's client area, clipped to `area` (client coordinates; null for
 // all of it) and to its ancestors.
 HDC MakeWindowDc(Window& window, const RECT* area);
-// The parts of the screen that the video plane uncovered: the windows there repaint.
-void InvalidateScreenArea(const RECT& area);
 
 // Copies text into a caller's buffer of `size` characters, cut to fit and terminated; the number
 // of characters copied.

@@ -189,6 +189,9 @@ void ServeSent(ThreadState& state) {
 bool Retrieve(MSG* msg, const MessageFilter& filter, bool remove, bool wait) {
   WindowManager& wm = Manager();
   ThreadState& state = wm.Current();
+  // A program that looks at its queue has finished starting: its windows come forward no more by
+  // themselves.
+  wm.ForegroundOf(CurrentThread()->process()).startup = false;
   MessageQueue& queue = *state.queue;
   for (;;) {
     queue.arrived = 0;

@@ -1,16 +1,24 @@
 // Creating, showing, placing and destroying windows, with the messages of each as Windows CE
 // sends them (there are no non-client messages):
 //   creation      WM_CREATE, WM_SIZE, WM_MOVE; with WS_VISIBLE then as for a show
-//   show          WM_SHOWWINDOW(TRUE); a top-level window that is activated (SW_SHOW and
-//                 SW_SHOWNORMAL, while its thread holds the foreground or nobody does) then gets
-//                 WM_ACTIVATE(WA_ACTIVE) and WM_SETFOCUS; the window repaints later (WM_PAINT,
-//                 with WM_ERASEBKGND from BeginPaint)
-//   hide          WM_SHOWWINDOW(FALSE); the active window then gets WM_ACTIVATE(WA_INACTIVE) and
-//                 its focus WM_KILLFOCUS, and the next window is activated
-//   move, size    WM_MOVE and WM_SIZE for what changed
-//   destroy       the window leaves the screen (no WM_SHOWWINDOW) and, when it was active, is
-//                 deactivated as for a hide; its children are destroyed (each with its own
-//                 WM_DESTROY, their children first), then it gets WM_DESTROY.
+//   show          WM_SHOWWINDOW(TRUE), WM_WINDOWPOSCHANGING; a top-level window that is activated
+//                 (SW_SHOW and SW_SHOWNORMAL, while its thread holds the foreground, nobody does, or
+//                 its program has just started) then gets WM_ACTIVATE(WA_ACTIVE) and WM_SETFOCUS;
+//                 then WM_WINDOWPOSCHANGED; the window repaints later (WM_PAINT, with
+//                 WM_ERASEBKGND from BeginPaint)
+//   hide          WM_SHOWWINDOW(FALSE), WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED; the active
+//                 window then gets WM_ACTIVATE(WA_INACTIVE) and its focus WM_KILLFOCUS, and the next
+//                 window below is activated
+//   move, size    WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, whose default processing sends
+//                 WM_MOVE and WM_SIZE for what changed
+//   destroy       a visible window leaves the screen (WM_WINDOWPOSCHANGING and
+//                 WM_WINDOWPOSCHANGED, no WM_SHOWWINDOW) and, when it was active, is deactivated as
+//                 for a hide; then it gets WM_DESTROY and after it each of its children (theirs
+//                 before the next child's), so that every child still exists while its parent
+//                 handles WM_DESTROY.
+// Every change of place goes through SetWindowPosCore, which tells the window of it with a
+// WINDOWPOS record: first the record of what is asked (the window may change it), then the
+// record of what was done, whose flags say what did not change (SWP_NOMOVE, SWP_NOSIZE).
 #include <algorithm>
 
 #include "gdi/rects.h"
@@ -55,28 +63,26 @@ void InvalidateAll(Window& window) {
     if (child->visible()) InvalidateAll(*child);
 }
 
-BOOL Show(Window& window, bool toTop, bool activate, bool showMessage) {
-  const bool was = window.visible();
-  auto keep = window.shared_from_this();
-  if (!was) {
-    if (showMessage) CallProc(window, WM_SHOWWINDOW, TRUE, 0);
-    if (window.destroying) return FALSE;
-    window.style |= WS_VISIBLE;
-    if (toTop) Manager().BringToTop(window);
-    InvalidateAll(window);
-  }
-  if (activate && TakesActivation(window) && MayTakeForeground(window)) Activate(&window);
-  return was ? TRUE : FALSE;
-}
+// What no record of a WINDOWPOS message says: nothing moved, nothing was sized, the z-order
+// stayed, nothing was shown, hidden or redrawn.
+constexpr UINT kNoChange = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER;
+constexpr UINT kChanges = kNoChange | SWP_FRAMECHANGED | SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_NOREDRAW;
 
-BOOL Hide(Window& window, bool showMessage) {
-  if (!window.visible()) return FALSE;
+// Every child gets WM_DESTROY after its parent, each on its own thread.
+void SendDestroy(Window& window) {
   auto keep = window.shared_from_this();
-  if (showMessage) CallProc(window, WM_SHOWWINDOW, FALSE, 0);
-  if (window.destroying || !window.visible()) return TRUE;
-  TakeOffScreen(window);
-  LeaveWindow(window, false);
-  return TRUE;
+  window.destroying = true;
+  CallProc(window, WM_DESTROY, 0, 0);
+  for (const auto& child : ChildrenOf(window)) {
+    if (child->destroyed) continue;
+    if (child->thread == CurrentThread())
+      SendDestroy(*child);
+    else
+      CarryOut(*child, [child] {
+        SendDestroy(*child);
+        return LRESULT{0};
+      });
+  }
 }
 
 // The last step of every destruction: the window leaves every list; what was queued for it goes.
@@ -155,7 +161,7 @@ HWND CreateWindowCore(DWORD exStyle, const std::shared_ptr<WindowClass>& cls, LP
   CallProc(*window, WM_SIZE, 0, MAKELPARAM(window->width(), window->height()));
   CallProc(*window, WM_MOVE, 0, MAKELPARAM(window->rect.left, window->rect.top));
   if (window->destroying) return nullptr;
-  if (style & WS_VISIBLE) Show(*window, true, true, true);
+  if (style & WS_VISIBLE) ShowWindowCore(*window, SW_SHOW);
   return window->destroyed ? nullptr : window->hwnd;
 }
 
@@ -163,17 +169,12 @@ BOOL DestroyWindowCore(Window& window) {
   if (window.destroying) return TRUE;
   window.destroying = true;
   auto keep = window.shared_from_this();
-  if (window.visible()) TakeOffScreen(window);
+  if (window.visible())
+    SetWindowPosCore(window, nullptr, 0, 0, 0, 0,
+                     SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER);
+  if (window.destroyed) return TRUE;
   LeaveWindow(window, false);
-  // Children first, each on its own thread.
-  for (const auto& child : ChildrenOf(window)) {
-    if (child->destroying) continue;
-    if (child->thread == CurrentThread())
-      DestroyWindowCore(*child);
-    else
-      CarryOut(*child, [child] { return static_cast<LRESULT>(DestroyWindowCore(*child)); });
-  }
-  CallProc(window, WM_DESTROY, 0, 0);
+  SendDestroy(window);
   Finalize(window);
   return TRUE;
 }
@@ -187,47 +188,113 @@ void DestroySilently(Window& window) {
   Finalize(window);
 }
 
+void SetVisibleStyle(Window& window, bool visible) {
+  if (visible == window.visible()) return;
+  if (visible) {
+    window.style |= WS_VISIBLE;
+    InvalidateAll(window);
+  } else {
+    TakeOffScreen(window);
+  }
+}
+
 BOOL ShowWindowCore(Window& window, int command) {
+  auto keep = window.shared_from_this();
+  const bool was = window.visible();
+  // A child is never activated and keeps its place among its siblings.
+  const UINT child = window.child() ? SWP_NOACTIVATE | SWP_NOZORDER : 0u;
+  UINT flags = 0;
   switch (command) {
     case SW_HIDE:
-      return Hide(window, true);
     case SW_MINIMIZE:
     case 2:   // SW_SHOWMINIMIZED
     case 7:   // SW_SHOWMINNOACTIVE
     case 11:  // SW_FORCEMINIMIZE
       // The unit's shell has no minimized state: a minimized window is a hidden one.
-      return Hide(window, true);
+      if (!was) return FALSE;
+      CallProc(window, WM_SHOWWINDOW, FALSE, 0);
+      if (window.destroyed) return TRUE;
+      SetWindowPosCore(window, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | child);
+      return TRUE;
     case SW_SHOWNOACTIVATE:
       // Shown where it is in the z-order, the active window stays active.
-      return Show(window, false, false, true);
+      flags = SWP_NOACTIVATE | SWP_NOZORDER;
+      break;
     case SW_SHOWNA:
-      return Show(window, true, false, true);
+      flags = SWP_NOACTIVATE;
+      break;
     case SW_SHOW:
-      if (window.visible()) return TRUE;
-      return Show(window, true, true, true);
+      break;
     case SW_SHOWNORMAL:
     case SW_SHOWMAXIMIZED:
     case SW_RESTORE:
     case 10:  // SW_SHOWDEFAULT
-      return Show(window, true, true, true);
+      // These activate a window that is already visible too.
+      if (was) {
+        SetWindowPosCore(window, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | child);
+        return TRUE;
+      }
+      break;
     default:
       SetError(ERROR_INVALID_PARAMETER);
       return FALSE;
   }
+  if (was) return TRUE;
+  CallProc(window, WM_SHOWWINDOW, TRUE, 0);
+  if (window.destroying) return FALSE;
+  SetWindowPosCore(window, HWND_TOP, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | flags | child);
+  return FALSE;
 }
 
 BOOL SetWindowPosCore(Window& window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
   WindowManager& wm = Manager();
   auto keep = window.shared_from_this();
-  if (!(flags & SWP_NOZORDER)) wm.PlaceAfter(window, insertAfter);
 
-  const RECT old = window.rect;
+  // What is asked, with the flags saying what it leaves as it is.
+  RECT old = window.rect;
+  WINDOWPOS pos{window.hwnd, insertAfter, x, y, std::max(cx, 0), std::max(cy, 0), flags};
+  auto fixUp = [&] {
+    if (pos.flags & SWP_NOMOVE) pos.x = old.left, pos.y = old.top;
+    if (pos.flags & SWP_NOSIZE) pos.cx = old.right - old.left, pos.cy = old.bottom - old.top;
+    if (pos.cx == old.right - old.left && pos.cy == old.bottom - old.top) pos.flags |= SWP_NOSIZE;
+    if (pos.x == old.left && pos.y == old.top) pos.flags |= SWP_NOMOVE;
+    if (window.visible()) {
+      pos.flags &= ~SWP_SHOWWINDOW;
+    } else {
+      pos.flags &= ~SWP_HIDEWINDOW;
+      if (!(pos.flags & SWP_SHOWWINDOW)) pos.flags |= SWP_NOREDRAW;  // nothing of it is on the screen
+    }
+  };
+  fixUp();
+  if (!(pos.flags & SWP_NOSENDCHANGING)) {
+    // The window may change the record; whether it activates is not its to change.
+    const UINT fixed = pos.flags & SWP_NOACTIVATE;
+    CallProc(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+    if (window.destroyed) return TRUE;
+    pos.hwnd = window.hwnd;
+    pos.flags = (pos.flags & ~SWP_NOACTIVATE) | fixed;
+    pos.cx = std::max(pos.cx, 0);
+    pos.cy = std::max(pos.cy, 0);
+    old = window.rect;
+    fixUp();
+  }
+  flags = pos.flags;
+
+  if (!(flags & SWP_NOZORDER)) {
+    // A window handle that is not a sibling (the record may have been changed) puts it at the top.
+    auto after = wm.Lookup(pos.hwndInsertAfter);
+    const bool special = pos.hwndInsertAfter == HWND_TOP || pos.hwndInsertAfter == HWND_BOTTOM ||
+                         pos.hwndInsertAfter == HWND_TOPMOST || pos.hwndInsertAfter == HWND_NOTOPMOST;
+    wm.PlaceAfter(window, special || (after && after.get() != &window && after->parent == window.parent)
+                              ? pos.hwndInsertAfter
+                              : HWND_TOP);
+  }
+
   RECT next = old;
   if (!(flags & SWP_NOMOVE))
-    next = gdi::ClampedRect(x, y, int64_t{x} + (old.right - old.left), int64_t{y} + (old.bottom - old.top));
+    next = gdi::ClampedRect(pos.x, pos.y, int64_t{pos.x} + (old.right - old.left), int64_t{pos.y} + (old.bottom - old.top));
   if (!(flags & SWP_NOSIZE))
-    next = gdi::ClampedRect(next.left, next.top, int64_t{next.left} + std::max(cx, 0),
-                            int64_t{next.top} + std::max(cy, 0));
+    next = gdi::ClampedRect(next.left, next.top, int64_t{next.left} + pos.cx, int64_t{next.top} + pos.cy);
   const bool moved = next.left != old.left || next.top != old.top;
   const bool sized =
       (next.right - next.left) != (old.right - old.left) || (next.bottom - next.top) != (old.bottom - old.top);
@@ -242,20 +309,27 @@ BOOL SetWindowPosCore(Window& window, HWND insertAfter, int x, int y, int cx, in
       if (window.parent) Invalidate(*window.parent, &old, true);
       if (sized || window.parent) InvalidateAll(window);
     }
-    if (moved) CallProc(window, WM_MOVE, 0, MAKELPARAM(window.rect.left, window.rect.top));
-    if (sized && !window.destroying) CallProc(window, WM_SIZE, 0, MAKELPARAM(window.width(), window.height()));
   }
-  if (window.destroying) return TRUE;
   if (flags & SWP_HIDEWINDOW) {
-    Hide(window, false);
+    TakeOffScreen(window);
   } else if (flags & SWP_SHOWWINDOW) {
-    Show(window, false, false, false);
+    window.style |= WS_VISIBLE;
+    InvalidateAll(window);
   }
-  if (!(flags & SWP_NOACTIVATE) && window.visible() && TakesActivation(window) && wm.foreground != &window &&
-      MayTakeForeground(window)) {
+  if (!(flags & (SWP_NOACTIVATE | SWP_HIDEWINDOW)) && window.visible() && TakesActivation(window) &&
+      wm.foreground != &window && MayTakeForeground(window)) {
     // Activation without a move in the z-order: the placement asked for above stands.
     Activate(&window, false);
   }
+  if (window.destroyed) return TRUE;
+  if ((flags & kChanges) != kNoChange) {
+    WINDOWPOS done{window.hwnd, pos.hwndInsertAfter, window.rect.left, window.rect.top, window.width(),
+                   window.height(), flags};
+    CallProc(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&done));
+    if (window.destroyed) return TRUE;
+  }
+  // The active window, hidden, hands the activation on.
+  if (flags & SWP_HIDEWINDOW) LeaveWindow(window, false);
   return TRUE;
 }
 

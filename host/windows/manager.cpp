@@ -14,7 +14,6 @@ WindowManager& Manager() { return TheKernel().Get<WindowManager>(); }
 
 WindowManager::WindowManager(Kernel& kernel) : kernel_(kernel), screen_(kernel.Get<gdi::Screen>()) {
   screen_.SetWindowSource([this] { return ScreenWindows(); });
-  screen_.OnVideoPlaneCleared([](RECT area) { InvalidateScreenArea(area); });
 
   // The desktop window stands for the screen behind every top-level window. It has no thread, so
   // nothing is ever delivered to it.
@@ -28,10 +27,7 @@ WindowManager::WindowManager(Kernel& kernel) : kernel_(kernel), screen_(kernel.G
   desktop_ = desktopWindow_->hwnd = ToHandle<HWND>(value);
 }
 
-WindowManager::~WindowManager() {
-  screen_.SetWindowSource(nullptr);
-  screen_.OnVideoPlaneCleared(nullptr);
-}
+WindowManager::~WindowManager() { screen_.SetWindowSource(nullptr); }
 
 std::shared_ptr<Window> WindowManager::Lookup(HWND hwnd) const {
   if (!hwnd) return nullptr;

@@ -22,6 +22,12 @@ struct ProcessClasses {
   std::vector<std::shared_ptr<WindowClass>> classes;
 };
 
+// A program that has just started may bring its first window to the foreground, whoever holds
+// it, until one of its windows has been activated or it has looked at its message queue.
+struct ProcessForeground {
+  bool startup = true;
+};
+
 class WindowManager final : public Service {
  public:
   explicit WindowManager(Kernel& kernel);
@@ -55,6 +61,7 @@ class WindowManager final : public Service {
   ThreadState& StateOf(Thread& thread) { return thread.extensions().Get<ThreadState>(thread); }
   ThreadState& Current() { return StateOf(*CurrentThread()); }
   ProcessClasses& ClassesOf(Process& process) { return process.extensions().Get<ProcessClasses>(); }
+  ProcessForeground& ForegroundOf(Process& process) { return process.extensions().Get<ProcessForeground>(); }
   // Classes of the unit itself, usable from every process (the message box's).
   std::vector<std::shared_ptr<WindowClass>>& systemClasses() { return systemClasses_; }
 

@@ -278,8 +278,12 @@ extern "C" int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, 
   bool quit = false;
   int quitCode = 0;
   if (hwnd) {
-    // A box waits for an answer: it takes the foreground whoever held it.
-    if (auto window = wm.Lookup(hwnd)) Activate(window.get());
+    // A box waits for an answer: it takes the foreground whoever held it. When it goes, its
+    // owner is activated.
+    if (auto window = wm.Lookup(hwnd)) {
+      window->owner = ownerTop;
+      Activate(window.get());
+    }
     MSG msg;
     while (!box.done && IsWindow(hwnd)) {
       const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
@@ -294,12 +298,12 @@ extern "C" int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, 
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }
+    if (disabled && wm.Lookup(ownerTop)) EnableWindow(ownerTop, TRUE);
     if (IsWindow(hwnd)) DestroyWindow(hwnd);
-  }
-  if (disabled && wm.Lookup(ownerTop)) {
+  } else if (disabled && wm.Lookup(ownerTop)) {
     EnableWindow(ownerTop, TRUE);
-    SetForegroundWindow(ownerTop);
   }
+  if (disabled && wm.Lookup(ownerTop)) SetForegroundWindow(ownerTop);
   if (quit) PostQuitMessage(quitCode);
   return box.done ? box.result : 0;
 }

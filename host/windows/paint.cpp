@@ -31,16 +31,6 @@ void AddUpdate(Window& window, const RECT& area, bool erase) {
 
 bool Paintable(const Window& window) { return !window.destroyed && window.queue && window.shown(); }
 
-// The area of a window and of every child under it, whether or not the window clips its children.
-void InvalidateDeep(Window& window, const RECT& area) {
-  if (!Paintable(window)) return;
-  const RECT mine = gdi::Intersect(area, window.client());
-  if (gdi::IsEmpty(mine)) return;
-  AddUpdate(window, mine, true);
-  for (Window* child : window.children)
-    if (child->visible()) InvalidateDeep(*child, gdi::Offset(mine, -child->rect.left, -child->rect.top));
-}
-
 uint32_t TagOf(const Window& window) { return ToValue(window.hwnd) | 1u; }
 
 }  // namespace
@@ -122,15 +112,6 @@ HDC MakeWindowDc(Window& window, const RECT* area) {
   }
   if (area) clip = gdi::Intersect(clip, gdi::Offset(*area, origin.x, origin.y));
   return gdi::CreateSurfaceDc(top.surface, origin, clip, TagOf(window));
-}
-
-void InvalidateScreenArea(const RECT& area) {
-  for (Window* top : Manager().topLevels()) {
-    if (!top->visible()) continue;
-    const RECT over = gdi::Intersect(area, top->rect);
-    if (gdi::IsEmpty(over)) continue;
-    InvalidateDeep(*top, gdi::Offset(over, -top->rect.left, -top->rect.top));
-  }
 }
 
 }  // namespace unit::windows

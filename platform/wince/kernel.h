@@ -18,8 +18,7 @@ extern "C" {
 
 #define CREATE_SUSPENDED 0x00000004
 
-// SetThreadPriority levels; CeSetThreadPriority works on the full 0..255 scale, where
-// level n of SetThreadPriority is priority 248 + n.
+// SetThreadPriority levels (CeSetThreadPriority, in handheld.h, works on the full 0..255 scale).
 #define THREAD_PRIORITY_TIME_CRITICAL 0
 #define THREAD_PRIORITY_HIGHEST 1
 #define THREAD_PRIORITY_ABOVE_NORMAL 2
@@ -84,8 +83,6 @@ HANDLE WINAPI GetCurrentThread(void);
 DWORD WINAPI GetCurrentThreadId(void);
 HANDLE WINAPI GetCurrentProcess(void);
 DWORD WINAPI GetCurrentProcessId(void);
-BOOL WINAPI CeSetThreadPriority(HANDLE hThread, int nPriority);
-int WINAPI CeGetThreadPriority(HANDLE hThread);
 BOOL WINAPI SetThreadPriority(HANDLE hThread, int nPriority);
 int WINAPI GetThreadPriority(HANDLE hThread);
 BOOL WINAPI GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode);
@@ -100,8 +97,7 @@ DWORD WINAPI GetTickCount(void);
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD dwErrCode);
 
-// Debug output: formats like wsprintfW and writes one line to the unit's debug log.
-void WINAPIV NKDbgPrintfW(LPCWSTR lpszFmt, ...);
+// Debug output (NKDbgPrintfW is in handheld.h).
 void WINAPI OutputDebugStringW(LPCWSTR lpOutputString);
 
 // Local memory

@@ -176,6 +176,12 @@ typedef struct _SECURITY_ATTRIBUTES {
 #define GET_X_LPARAM(lp) ((int)(short)LOWORD(lp))
 #define GET_Y_LPARAM(lp) ((int)(short)HIWORD(lp))
 
+// Memory blocks (the platform's names for the C runtime's)
+#define ZeroMemory(dest, len) memset((dest), 0, (len))
+#define FillMemory(dest, len, fill) memset((dest), (fill), (len))
+#define CopyMemory(dest, src, len) memcpy((dest), (src), (len))
+#define MoveMemory(dest, src, len) memmove((dest), (src), (len))
+
 #define MAKEINTRESOURCEW(i) ((LPWSTR)((ULONG_PTR)((WORD)(i))))
 #define MAKEINTRESOURCE MAKEINTRESOURCEW
 #define IS_INTRESOURCE(r) ((((ULONG_PTR)(r)) >> 16) == 0)

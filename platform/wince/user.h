@@ -29,6 +29,7 @@ extern "C" {
 #define WM_SHOWWINDOW 0x0018
 #define WM_SETTINGCHANGE 0x001A
 #define WM_WININICHANGE 0x001A
+#define WM_WINDOWPOSCHANGING 0x0046
 #define WM_WINDOWPOSCHANGED 0x0047
 #define WM_KEYFIRST 0x0100
 #define WM_KEYDOWN 0x0100
@@ -121,7 +122,11 @@ extern "C" {
 #define SWP_FRAMECHANGED 0x0020
 #define SWP_SHOWWINDOW 0x0040
 #define SWP_HIDEWINDOW 0x0080
+#define SWP_NOCOPYBITS 0x0100
 #define SWP_NOOWNERZORDER 0x0200
+#define SWP_NOSENDCHANGING 0x0400
+#define SWP_DRAWFRAME SWP_FRAMECHANGED
+#define SWP_NOREPOSITION SWP_NOOWNERZORDER
 
 #define HWND_TOP ((HWND)0)
 #define HWND_BOTTOM ((HWND)1)
@@ -138,6 +143,12 @@ extern "C" {
 #define GWL_STYLE (-16)
 #define GWL_EXSTYLE (-20)
 #define GWL_USERDATA (-21)
+// The pointer-sized indexes of GetWindowLongPtrW and SetWindowLongPtrW
+#define GWLP_WNDPROC (-4)
+#define GWLP_HINSTANCE (-6)
+#define GWLP_HWNDPARENT (-8)
+#define GWLP_ID (-12)
+#define GWLP_USERDATA (-21)
 
 // GetSystemMetrics
 #define SM_CXSCREEN 0
@@ -230,28 +241,6 @@ extern "C" {
 // keybd_event
 #define KEYEVENTF_EXTENDEDKEY 0x0001
 #define KEYEVENTF_KEYUP 0x0002
-#define KEYEVENTF_SILENT 0x0004
-
-// Keyboard state flags as PostKeybdMessage and the input panel's SendCharEvents take them.
-typedef UINT KEY_STATE_FLAGS;
-#define KeyStateToggledFlag 0x0001
-#define KeyStateGetAsyncDownFlag 0x0002
-#define KeyStatePrevDownFlag 0x0040
-#define KeyStateDownFlag 0x0080
-#define KeyShiftAnyCtrlFlag 0x40000000
-#define KeyShiftAnyShiftFlag 0x20000000
-#define KeyShiftAnyAltFlag 0x10000000
-#define KeyShiftCapitalFlag 0x08000000
-#define KeyShiftLeftCtrlFlag 0x04000000
-#define KeyShiftLeftShiftFlag 0x02000000
-#define KeyShiftLeftAltFlag 0x01000000
-#define KeyShiftLeftWinFlag 0x00800000
-#define KeyShiftRightCtrlFlag 0x00400000
-#define KeyShiftRightShiftFlag 0x00200000
-#define KeyShiftRightAltFlag 0x00100000
-#define KeyShiftRightWinFlag 0x00080000
-#define KeyShiftDeadFlag 0x00020000
-#define KeyShiftNoCharacterFlag 0x00010000
 
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 
@@ -303,6 +292,17 @@ typedef struct tagCREATESTRUCTW {
 } CREATESTRUCTW, *LPCREATESTRUCTW;
 typedef CREATESTRUCTW CREATESTRUCT;
 
+// WM_WINDOWPOSCHANGING and WM_WINDOWPOSCHANGED
+typedef struct tagWINDOWPOS {
+  HWND hwnd;
+  HWND hwndInsertAfter;
+  int x;
+  int y;
+  int cx;
+  int cy;
+  UINT flags;
+} WINDOWPOS, *LPWINDOWPOS, *PWINDOWPOS;
+
 typedef struct tagACCEL {
   BYTE fVirt;
   WORD key;
@@ -341,6 +341,8 @@ HWND WINAPI WindowFromPoint(POINT Point);
 HWND WINAPI FindWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName);
 LONG WINAPI GetWindowLongW(HWND hWnd, int nIndex);
 LONG WINAPI SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong);
+LONG_PTR WINAPI GetWindowLongPtrW(HWND hWnd, int nIndex);
+LONG_PTR WINAPI SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
 DWORD WINAPI GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId);
 BOOL WINAPI SetWindowTextW(HWND hWnd, LPCWSTR lpString);
 int WINAPI GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount);
@@ -406,7 +408,8 @@ int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType)
 
 // Keyboard input
 void WINAPI keybd_event(BYTE bVk, BYTE bScan, DWORD dwFlags, ULONG_PTR dwExtraInfo);
-BOOL WINAPI PostKeybdMessage(HWND hwnd, UINT VKey, KEY_STATE_FLAGS KeyStateFlags, UINT cCharacters,
+// PostKeybdMessage is the handheld platform's; its flags are the KEY_STATE_FLAGS of handheld.h.
+BOOL WINAPI PostKeybdMessage(HWND hwnd, UINT VKey, UINT KeyStateFlags, UINT cCharacters,
                              UINT* pShiftStateBuffer, UINT* pCharacterBuffer);
 short WINAPI GetKeyState(int nVirtKey);
 short WINAPI GetAsyncKeyState(int vKey);

@@ -68,6 +68,86 @@ TEST_F(Lifecycle, SelectTwiceFailsAndKeepsTheFirstWindow) {
   EXPECT_NE(KeyboardWindow(), panel_);
 }
 
+// Shift, Ctrl and Alt latched when the keyboard goes away would stay down for the application for
+// good: Deselect lets go of them first. Hiding keeps them, and Caps Lock keeps its own toggle.
+TEST_F(Lifecycle, DeselectLetsGoOfTheLatchedModifiers) {
+  SelectAndShow();
+  for (Point key : {kKeyShift, kKeyCtrl, kKeyAlt, kKeyCapsLock}) Tap(key.x, key.y);
+  callback_.Start();
+  method_->Hiding();
+  method_->Showing();
+  EXPECT_TRUE(callback_.events.empty());
+
+  EXPECT_EQ(method_->Deselect(), S_OK);
+  EXPECT_EQ(callback_.events, (std::vector<std::string>{"SendVirtualKey(16, 6) +0", "SendVirtualKey(17, 6) +0",
+                                                        "SendVirtualKey(164, 6) +0"}));
+
+  // Selected again, the keyboard has nothing latched but Caps Lock.
+  ASSERT_EQ(method_->Select(panel_), S_OK);
+  SIPINFO info{};
+  info.cbSize = sizeof(info);
+  info.rcSipRect = kDock;
+  method_->ReceiveSipInfo(&info);
+  method_->Showing();
+  Pump();
+  callback_.Start();
+  Tap(kKeyA.x, kKeyA.y);
+  EXPECT_EQ(callback_.events, (std::vector<std::string>{"SendCharEvents(65, 0x20000080, 0x41) +0",
+                                                        "SendCharEvents(65, 0x20010000, 0x41) +0"}));
+}
+
+// The input-panel manager may release the object without deselecting it first. The last Release
+// then takes the keyboard down as Deselect does, so that the library is not unloaded under a
+// window whose procedure it holds. Releasing an object that was never selected leaves the
+// keyboard alone.
+TEST_F(Lifecycle, TheLastReleaseOfASelectedObjectDeselectsIt) {
+  SelectAndShow();
+  HWND keyboard = KeyboardWindow();
+  IInputMethod* other = Create();
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->Release(), 0u);
+  EXPECT_TRUE(IsWindow(keyboard));
+
+  Tap(kKeyShift.x, kKeyShift.y);
+  callback_.Start();
+  EXPECT_EQ(canUnloadNow_(), S_FALSE);
+  EXPECT_EQ(method_->Release(), 0u);
+  method_ = nullptr;
+  EXPECT_FALSE(IsWindow(keyboard));
+  EXPECT_EQ(callback_.events, std::vector<std::string>{"SendVirtualKey(16, 6) +0"});
+  EXPECT_EQ(canUnloadNow_(), S_OK);
+
+  // The class went with the window: a new object selects.
+  method_ = Create();
+  ASSERT_NE(method_, nullptr);
+  EXPECT_EQ(method_->Select(panel_), S_OK);
+}
+
+// Deselect forgets what it deleted. Where a handle value comes back for a new object, as handle
+// values do on the platform, a second Deselect must not take that object with it.
+TEST_F(Lifecycle, ASecondDeselectDeletesNothing) {
+  SelectAndShow();
+  HWND keyboard = KeyboardWindow();
+  ASSERT_EQ(method_->Deselect(), S_OK);
+  EXPECT_FALSE(IsWindow(keyboard));
+
+  // Windows are made and destroyed until one gets the keyboard's old handle value.
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = u"Reused";
+  ASSERT_NE(RegisterClassW(&wc), 0);
+  HWND reused = nullptr;
+  for (int i = 0; i < 10000 && reused != keyboard; ++i) {
+    if (reused) DestroyWindow(reused);
+    reused = CreateWindowExW(0, u"Reused", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  }
+  ASSERT_EQ(reused, keyboard) << "the handle value never came back";
+
+  EXPECT_EQ(method_->Deselect(), S_OK);
+  EXPECT_TRUE(IsWindow(reused));
+  DestroyWindow(reused);
+}
+
 // The language key's choice lasts until the next showing, which asks the unit's language again.
 class RussianUnit : public DigipadTest {
  protected:

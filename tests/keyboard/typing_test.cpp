@@ -90,6 +90,23 @@ TEST_F(Typing, SwitchingOffUnloadsTheKeyboard) {
   EXPECT_EQ(sim::Unit::WindowText(notepad_), u"e");
 }
 
+// A latched Shift holds the unit's Shift key down while the panel is only hidden; switched off,
+// the keyboard lets it go.
+TEST_F(Typing, HidingKeepsALatchedShiftAndSwitchingOffLetsItGo) {
+  Tap(kKeyShift);
+  EXPECT_LT(GetAsyncKeyState(VK_SHIFT), 0);
+  EXPECT_TRUE(unit_.HidePanel());
+  EXPECT_TRUE(unit_.ShowPanel());
+  EXPECT_LT(GetAsyncKeyState(VK_SHIFT), 0);
+  Tap(kE);
+  EXPECT_EQ(sim::Unit::WindowText(notepad_), u"E");
+
+  Tap(kKeyShift);
+  EXPECT_LT(GetAsyncKeyState(VK_SHIFT), 0);
+  EXPECT_TRUE(unit_.SwitchPanelOff());
+  EXPECT_EQ(GetAsyncKeyState(VK_SHIFT), 0);
+}
+
 class RussianTyping : public Typing {
  protected:
   RussianTyping() : Typing(Options()) {}

@@ -1,23 +1,24 @@
-// The fixture's power actions on the stand-in: the simulated unit's power manager.
+// The fixture's power actions on the stand-in: the records the unit's power manager sends,
+// broadcast through the stand-in's power notifications.
 #include "harness.h"
 #include "kernel/kernel.h"
 #include "kernel/text.h"
-#include "power/power_manager.h"
+#include "msgqueue/power.h"
 
 namespace {
 
-sim::PowerManager& Manager() { return unit::TheKernel().Get<sim::PowerManager>(); }
+unit::PowerNotifications& Notifications() { return unit::TheKernel().Get<unit::PowerNotifications>(); }
 
 }  // namespace
 
-size_t SuspendUnit() { return Manager().Suspend(); }
-size_t PowerOffUnit() { return Manager().PowerOff(); }
-size_t ResumeUnit() { return Manager().Resume(); }
+size_t SuspendUnit() { return SendPowerNotification(PBT_TRANSITION, POWER_STATE_SUSPEND, u"suspend"); }
+size_t PowerOffUnit() { return SendPowerNotification(PBT_TRANSITION, POWER_STATE_OFF, u"off"); }
+size_t ResumeUnit() { return SendPowerNotification(PBT_RESUME, 0, u"on"); }
 
 size_t SendPowerNotification(DWORD message, DWORD flags, const WCHAR* stateName) {
-  return Manager().Send(message, flags, unit::View(stateName));
+  return Notifications().Broadcast(message, flags, unit::View(stateName));
 }
 
 size_t SendPowerRecord(DWORD message, const void* record, DWORD size) {
-  return Manager().SendRecord(message, std::span<const uint8_t>(static_cast<const uint8_t*>(record), size));
+  return Notifications().Deliver(message, std::span<const uint8_t>(static_cast<const uint8_t*>(record), size));
 }

@@ -22,7 +22,14 @@ enum : unsigned {
                       // made of it, WM_PAINT, WM_TIMER)
   wparam = 0x10,      // compare wParam
   lparam = 0x20,      // compare lParam
+  swp = 0x40,         // WM_WINDOWPOSCHANGING/CHANGED: compare the record's flags (the documented ones)
+  geometry = 0x80,    // WM_WINDOWPOSCHANGING/CHANGED: compare the record's x, y, cx and cy
+  optional = 0x100,   // the entry may be missing
 };
+
+// The WINDOWPOS flags a table compares: the platform's documented ones, without the bits that
+// the desktop adds for itself (SWP_NOCLIENTSIZE, SWP_NOCLIENTMOVE, SWP_STATECHANGED).
+constexpr UINT kDocumentedSwp = 0x07FF;
 
 struct Entry {
   int window;  // the number the window was created with (its creation parameter)
@@ -30,7 +37,23 @@ struct Entry {
   unsigned flags;
   WPARAM wParam = 0;
   LPARAM lParam = 0;
+  WINDOWPOS pos = {};  // the record of WM_WINDOWPOSCHANGING and WM_WINDOWPOSCHANGED
 };
+
+// A table entry for a WINDOWPOS message: its record's flags, and its place and size if given.
+inline Entry Pos(int window, UINT message, UINT swpFlags, unsigned how = sent) {
+  Entry e{window, message, how | swp};
+  e.pos.flags = swpFlags;
+  return e;
+}
+inline Entry Pos(int window, UINT message, UINT swpFlags, int x, int y, int cx, int cy, unsigned how = sent) {
+  Entry e = Pos(window, message, swpFlags, how | geometry);
+  e.pos.x = x;
+  e.pos.y = y;
+  e.pos.cx = cx;
+  e.pos.cy = cy;
+  return e;
+}
 
 // Messages that a recording window keeps out of the record unless a test asks for them.
 inline std::vector<UINT> g_ignored;
@@ -38,7 +61,7 @@ inline std::vector<UINT> g_ignored;
 inline std::vector<Entry> g_log;
 inline const MSG* g_dispatching = nullptr;
 
-inline int WindowNumber(HWND hwnd) { return static_cast<int>(GetWindowLongW(hwnd, GWL_USERDATA)); }
+inline int WindowNumber(HWND hwnd) { return static_cast<int>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
 
 inline bool Generated(UINT message) {
   return message == WM_PAINT || message == WM_TIMER || (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
@@ -52,7 +75,10 @@ inline void Record(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (g_dispatching && g_dispatching->hwnd == hwnd && g_dispatching->message == message &&
       g_dispatching->wParam == wParam && g_dispatching->lParam == lParam)
     how = Generated(message) ? dispatched : posted;
-  g_log.push_back(Entry{WindowNumber(hwnd), message, how, wParam, lParam});
+  Entry entry{WindowNumber(hwnd), message, how, wParam, lParam};
+  if ((message == WM_WINDOWPOSCHANGING || message == WM_WINDOWPOSCHANGED) && lParam)
+    entry.pos = *reinterpret_cast<const WINDOWPOS*>(lParam);
+  g_log.push_back(entry);
 }
 
 // A window procedure that records everything and then does the default; WM_CREATE takes the
@@ -60,7 +86,7 @@ inline void Record(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 inline LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-    SetWindowLongW(hwnd, GWL_USERDATA, static_cast<LONG>(reinterpret_cast<intptr_t>(create->lpCreateParams)));
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
   Record(hwnd, message, wParam, lParam);
   return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -79,24 +105,41 @@ inline void Pump() {
 }
 
 inline std::string Describe(const Entry& e) {
-  char text[96];
+  char text[160];
   const char* how = (e.flags & sent) ? "sent" : (e.flags & posted) ? "posted" : "dispatched";
-  std::snprintf(text, sizeof text, "{%d, 0x%04x, %s, wParam 0x%llx, lParam 0x%llx}", e.window, e.message, how,
-                static_cast<unsigned long long>(e.wParam), static_cast<unsigned long long>(e.lParam));
-  return text;
+  int n = std::snprintf(text, sizeof text, "{%d, 0x%04x, %s%s, wParam 0x%llx, lParam 0x%llx", e.window, e.message, how,
+                        (e.flags & optional) ? " optional" : "", static_cast<unsigned long long>(e.wParam),
+                        static_cast<unsigned long long>(e.lParam));
+  if (e.message == WM_WINDOWPOSCHANGING || e.message == WM_WINDOWPOSCHANGED)
+    std::snprintf(text + n, sizeof text - n, ", swp 0x%04x at %d,%d size %dx%d", e.pos.flags & kDocumentedSwp,
+                  e.pos.x, e.pos.y, e.pos.cx, e.pos.cy);
+  return std::string(text) + "}";
 }
 
-// Compares the record with `expected` and clears it.
+inline bool Same(const Entry& e, const Entry& g) {
+  return e.window == g.window && e.message == g.message && (e.flags & (sent | posted | dispatched)) == g.flags &&
+         (!(e.flags & wparam) || e.wParam == g.wParam) && (!(e.flags & lparam) || e.lParam == g.lParam) &&
+         (!(e.flags & swp) || (e.pos.flags & kDocumentedSwp) == (g.pos.flags & kDocumentedSwp)) &&
+         (!(e.flags & geometry) || (e.pos.x == g.pos.x && e.pos.y == g.pos.y && e.pos.cx == g.pos.cx &&
+                                    e.pos.cy == g.pos.cy));
+}
+
+// Compares the record with `expected` and clears it. An optional entry that does not match the
+// message at its place is passed over.
 inline ::testing::AssertionResult Matches(const std::vector<Entry>& expected) {
   std::vector<Entry> got = std::move(g_log);
   g_log.clear();
-  bool ok = got.size() == expected.size();
-  for (size_t i = 0; ok && i < got.size(); ++i) {
-    const Entry& e = expected[i];
-    const Entry& g = got[i];
-    ok = e.window == g.window && e.message == g.message && (e.flags & (sent | posted | dispatched)) == g.flags &&
-         (!(e.flags & wparam) || e.wParam == g.wParam) && (!(e.flags & lparam) || e.lParam == g.lParam);
+  size_t g = 0;
+  bool ok = true;
+  for (const Entry& e : expected) {
+    if (g < got.size() && Same(e, got[g])) {
+      ++g;
+    } else if (!(e.flags & optional)) {
+      ok = false;
+      break;
+    }
   }
+  ok = ok && g == got.size();
   if (ok) return ::testing::AssertionSuccess();
   std::string text = "expected:\n";
   for (const Entry& e : expected) text += "  " + Describe(e) + "\n";

@@ -105,8 +105,6 @@ TEST_F(PlatformTest, VideoPlaneLiesAboveTheWindowsUntilItIsTakenDown) {
   const RECT whole{0, 0, 800, 480};
   std::vector<ScreenWindow> windows = {Window(whole, 0x07E0, true)};
   TheScreen().SetWindowSource([&] { return windows; });
-  std::vector<RECT> cleared;
-  TheScreen().OnVideoPlaneCleared([&](RECT area) { cleared.push_back(area); });
 
   auto& video = TheScreen().video();
   video.picture().Fill(0x001F);
@@ -116,17 +114,14 @@ TEST_F(PlatformTest, VideoPlaneLiesAboveTheWindowsUntilItIsTakenDown) {
   EXPECT_EQ(screen.At(739, 479), 0x001F);
   EXPECT_EQ(screen.At(99, 120), 0x07E0);
   EXPECT_EQ(screen.At(740, 300), 0x07E0);
-  EXPECT_TRUE(cleared.empty());
+  EXPECT_EQ(video.area().bottom, 480);
 
+  // Taken down, the plane shows the windows as they are; taking it down again changes nothing.
   video.Hide();
-  ASSERT_EQ(cleared.size(), 1u);
-  EXPECT_EQ(cleared[0].left, 100);
-  EXPECT_EQ(cleared[0].top, 120);
-  EXPECT_EQ(cleared[0].right, 740);
-  EXPECT_EQ(cleared[0].bottom, 480);
+  EXPECT_FALSE(video.shown());
   EXPECT_EQ(TheScreen().Compose().At(300, 300), 0x07E0);
   video.Hide();
-  EXPECT_EQ(cleared.size(), 1u) << "taking down a plane that is not shown tells nobody";
+  EXPECT_EQ(TheScreen().Compose().At(300, 300), 0x07E0);
 }
 
 TEST_F(PlatformTest, ExtEscapeGoesToTheDisplayDriver) {

@@ -215,23 +215,27 @@ TEST_F(HostTest, TheScreenShowsTheWindowsInZOrder) {
   EXPECT_EQ(uw::FindWindows(u"main").size(), 2u);
 }
 
-TEST_F(HostTest, WindowsUnderTheVideoPlaneRepaintWhenItIsTakenDown) {
+// The video plane is an overlay: the windows under it keep their pixels, and taking it down shows
+// them as they last drew themselves without asking any of them to repaint.
+TEST_F(HostTest, TakingTheVideoPlaneDownShowsWhatTheWindowsLastDrew) {
   ASSERT_NE(Register(TEXT("Plain"), 0), 0);
   HWND window = Make(TEXT("Plain"), 1, RECT{100, 100, 400, 300});
-  HWND elsewhere = Make(TEXT("Plain"), 2, RECT{600, 0, 700, 100});
   Pump();
-  (void)elsewhere;
+  HDC dc = GetDC(window);
+  RECT all{0, 0, 300, 200};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &all, red);
+  DeleteObject(red);
+  ReleaseDC(window, dc);
+
   auto& video = unit::TheKernel().Get<unit::gdi::Screen>().video();
+  video.picture().Fill(0x001F);
   video.Show(RECT{0, 0, 200, 200});
+  EXPECT_EQ(uw::Screenshot().At(150, 150), 0x001F);
+  video.Hide();
   RECT update;
   EXPECT_FALSE(GetUpdateRect(window, &update, FALSE));
-  video.Hide();
-  EXPECT_TRUE(GetUpdateRect(window, &update, FALSE));
-  EXPECT_EQ(update.left, 0);
-  EXPECT_EQ(update.top, 0);
-  EXPECT_EQ(update.right, 100);
-  EXPECT_EQ(update.bottom, 100);
-  EXPECT_FALSE(GetUpdateRect(elsewhere, &update, FALSE));
+  EXPECT_EQ(uw::Screenshot().At(150, 150), 0xF800);
 }
 
 namespace {

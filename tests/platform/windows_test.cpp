@@ -11,6 +11,7 @@ using msgseq::dispatched;
 using msgseq::Entry;
 using msgseq::lparam;
 using msgseq::Matches;
+using msgseq::Pos;
 using msgseq::posted;
 using msgseq::Pump;
 using msgseq::sent;
@@ -99,10 +100,13 @@ TEST_F(WindowTest, CreateShowHideAndDestroySendTheirMessagesInOrder) {
                        {1, WM_MOVE, sent | lparam, 0, MAKELPARAM(10, 20)}}));
   EXPECT_FALSE(IsWindowVisible(one));
 
+  const UINT show = SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE;
   EXPECT_FALSE(ShowWindow(one, SW_SHOW)) << "it was hidden";
   EXPECT_TRUE(Matches({{1, WM_SHOWWINDOW, sent | wparam | lparam, TRUE, 0},
+                       Pos(1, WM_WINDOWPOSCHANGING, show),
                        {1, WM_ACTIVATE, sent | wparam | lparam, WA_ACTIVE, 0},
-                       {1, WM_SETFOCUS, sent | wparam, 0}}));
+                       {1, WM_SETFOCUS, sent | wparam, 0},
+                       Pos(1, WM_WINDOWPOSCHANGED, show, 10, 20, 100, 50)}));
   EXPECT_EQ(GetForegroundWindow(), one);
   EXPECT_EQ(GetActiveWindow(), one);
   EXPECT_EQ(GetFocus(), one);
@@ -116,17 +120,28 @@ TEST_F(WindowTest, CreateShowHideAndDestroySendTheirMessagesInOrder) {
                        {2, WM_SIZE, sent},
                        {2, WM_MOVE, sent},
                        {2, WM_SHOWWINDOW, sent | wparam, TRUE},
+                       Pos(2, WM_WINDOWPOSCHANGING, show),
                        {1, WM_ACTIVATE, sent | wparam | lparam, WA_INACTIVE, L(two)},
                        {2, WM_ACTIVATE, sent | wparam | lparam, WA_ACTIVE, L(one)},
                        {1, WM_KILLFOCUS, sent | wparam, W(two)},
-                       {2, WM_SETFOCUS, sent | wparam, W(one)}}));
+                       {2, WM_SETFOCUS, sent | wparam, W(one)},
+                       Pos(2, WM_WINDOWPOSCHANGED, show, 0, 0, 30, 30)}));
   HWND child = Make(3, WS_CHILD | WS_VISIBLE, 5, 5, 10, 10, one);
-  EXPECT_TRUE(Matches({{3, WM_CREATE, sent}, {3, WM_SIZE, sent}, {3, WM_MOVE, sent}, {3, WM_SHOWWINDOW, sent}}))
+  const UINT inPlace = SWP_NOACTIVATE | SWP_NOZORDER;
+  EXPECT_TRUE(Matches({{3, WM_CREATE, sent},
+                       {3, WM_SIZE, sent},
+                       {3, WM_MOVE, sent},
+                       {3, WM_SHOWWINDOW, sent},
+                       Pos(3, WM_WINDOWPOSCHANGING, show | inPlace),
+                       Pos(3, WM_WINDOWPOSCHANGED, show | inPlace, 5, 5, 10, 10)}))
       << "a child is shown without activation";
   EXPECT_EQ(GetParent(child), one);
 
+  const UINT hide = SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE;
   EXPECT_TRUE(ShowWindow(two, SW_HIDE));
   EXPECT_TRUE(Matches({{2, WM_SHOWWINDOW, sent | wparam, FALSE},
+                       Pos(2, WM_WINDOWPOSCHANGING, hide),
+                       Pos(2, WM_WINDOWPOSCHANGED, hide),
                        {2, WM_ACTIVATE, sent | wparam | lparam, WA_INACTIVE, L(one)},
                        {1, WM_ACTIVATE, sent | wparam | lparam, WA_ACTIVE, L(two)},
                        {2, WM_KILLFOCUS, sent | wparam, W(one)},
@@ -137,12 +152,16 @@ TEST_F(WindowTest, CreateShowHideAndDestroySendTheirMessagesInOrder) {
   Pump();
   msgseq::g_log.clear();
 
-  // Children first; the active window is deactivated before anything is destroyed.
+  // The window leaves the screen without WM_SHOWWINDOW and is deactivated before anything is
+  // destroyed; the parent hears of it before its children.
   EXPECT_TRUE(DestroyWindow(one));
-  EXPECT_TRUE(Matches({{1, WM_ACTIVATE, sent | wparam | lparam, WA_INACTIVE, 0},
+  const UINT off = SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER;
+  EXPECT_TRUE(Matches({Pos(1, WM_WINDOWPOSCHANGING, off),
+                       Pos(1, WM_WINDOWPOSCHANGED, off),
+                       {1, WM_ACTIVATE, sent | wparam | lparam, WA_INACTIVE, 0},
                        {1, WM_KILLFOCUS, sent | wparam, 0},
-                       {3, WM_DESTROY, sent},
-                       {1, WM_DESTROY, sent}}));
+                       {1, WM_DESTROY, sent},
+                       {3, WM_DESTROY, sent}}));
   EXPECT_FALSE(IsWindow(one));
   EXPECT_FALSE(IsWindow(child));
   EXPECT_EQ(GetForegroundWindow(), nullptr) << "the other window is hidden";
@@ -272,20 +291,98 @@ TEST_F(WindowTest, ZOrderPutsTheTopmostBandAboveTheOthers) {
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 480);
 }
 
+// Every change of place is told with a WINDOWPOS record before and after; the record's flags
+// say what stays as it was, and the default processing of WM_WINDOWPOSCHANGED sends WM_MOVE and
+// WM_SIZE for what changed.
 TEST_F(WindowTest, MoveAndSizeTellTheWindowWhatChanged) {
-  HWND window = Make(1, 0, 0, 0, 100, 50);
+  HWND window = Make(1, WS_VISIBLE, 0, 0, 100, 50);
+  HWND other = Make(2, WS_VISIBLE, 0, 0, 10, 10);
+  Pump();
+  msgseq::g_ignored = {WM_PAINT, WM_ERASEBKGND, WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS};
   msgseq::g_log.clear();
-  EXPECT_TRUE(MoveWindow(window, 5, 6, 100, 50, TRUE));
-  EXPECT_TRUE(Matches({{1, WM_MOVE, sent | lparam, 0, MAKELPARAM(5, 6)}}));
-  EXPECT_TRUE(SetWindowPos(window, NULL, 9, 9, 70, 80, SWP_NOZORDER | SWP_NOMOVE));
-  EXPECT_TRUE(Matches({{1, WM_SIZE, sent | lparam, 0, MAKELPARAM(70, 80)}}));
+  const UINT keepOrder = SWP_NOZORDER | SWP_NOACTIVATE;
+  struct Case {
+    const char* what;
+    BOOL (*call)(HWND window, HWND other);
+    std::vector<Entry> expected;
+  };
+  const Case cases[] = {
+      {"MoveWindow to a new place",
+       [](HWND w, HWND) { return MoveWindow(w, 5, 6, 100, 50, TRUE); },
+       {Pos(1, WM_WINDOWPOSCHANGING, keepOrder | SWP_NOSIZE),
+        Pos(1, WM_WINDOWPOSCHANGED, keepOrder | SWP_NOSIZE, 5, 6, 100, 50),
+        {1, WM_MOVE, sent | lparam, 0, MAKELPARAM(5, 6)}}},
+      {"SetWindowPos with a new size only",
+       [](HWND w, HWND) { return SetWindowPos(w, NULL, 9, 9, 70, 80, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE); },
+       {Pos(1, WM_WINDOWPOSCHANGING, keepOrder | SWP_NOMOVE),
+        Pos(1, WM_WINDOWPOSCHANGED, keepOrder | SWP_NOMOVE, 5, 6, 70, 80),
+        {1, WM_SIZE, sent | wparam | lparam, 0, MAKELPARAM(70, 80)}}},
+      {"MoveWindow to both",
+       [](HWND w, HWND) { return MoveWindow(w, 0, 0, 20, 30, TRUE); },
+       {Pos(1, WM_WINDOWPOSCHANGING, keepOrder),
+        Pos(1, WM_WINDOWPOSCHANGED, keepOrder, 0, 0, 20, 30),
+        {1, WM_MOVE, sent},
+        {1, WM_SIZE, sent}}},
+      {"nothing asked: no WM_WINDOWPOSCHANGED",
+       [](HWND w, HWND) { return SetWindowPos(w, NULL, 0, 0, 20, 30, SWP_NOZORDER | SWP_NOACTIVATE); },
+       {Pos(1, WM_WINDOWPOSCHANGING, keepOrder | SWP_NOMOVE | SWP_NOSIZE)}},
+      {"the z-order only",
+       [](HWND w, HWND o) { return SetWindowPos(w, o, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); },
+       {Pos(1, WM_WINDOWPOSCHANGING, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE),
+        Pos(1, WM_WINDOWPOSCHANGED, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE, 0, 0, 20, 30)}},
+      {"without WM_WINDOWPOSCHANGING",
+       [](HWND w, HWND) -> BOOL {
+         const UINT flags = SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOSENDCHANGING;
+         return MoveWindow(w, 1, 0, 20, 30, FALSE) && SetWindowPos(w, NULL, 2, 0, 0, 0, flags);
+       },
+       {Pos(1, WM_WINDOWPOSCHANGING, keepOrder | SWP_NOSIZE | SWP_NOREDRAW),
+        Pos(1, WM_WINDOWPOSCHANGED, keepOrder | SWP_NOSIZE | SWP_NOREDRAW, 1, 0, 20, 30),
+        {1, WM_MOVE, sent},
+        Pos(1, WM_WINDOWPOSCHANGED, keepOrder | SWP_NOSIZE | SWP_NOSENDCHANGING, 2, 0, 20, 30),
+        {1, WM_MOVE, sent}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(c.call(window, other)) << c.what;
+    EXPECT_TRUE(Matches(c.expected)) << c.what;
+  }
   RECT rect;
   GetWindowRect(window, &rect);
-  EXPECT_EQ(rect.left, 5) << "SWP_NOMOVE";
-  EXPECT_EQ(rect.right, 75);
+  EXPECT_EQ(rect.left, 2);
+  EXPECT_EQ(rect.right, 22);
   EXPECT_TRUE(MoveWindow(window, 5, 6, -10, 20, FALSE));
   GetClientRect(window, &rect);
   EXPECT_EQ(rect.right, 0) << "a negative width is none";
+  Pump();
+}
+
+namespace {
+
+// Keeps every window at most 40 pixels wide, and handles WM_WINDOWPOSCHANGED itself.
+LRESULT CALLBACK NarrowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_WINDOWPOSCHANGING && message != WM_WINDOWPOSCHANGED)
+    return msgseq::RecordingProc(hwnd, message, wParam, lParam);
+  msgseq::Record(hwnd, message, wParam, lParam);
+  auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+  if (message == WM_WINDOWPOSCHANGING && !(pos->flags & SWP_NOSIZE) && pos->cx > 40) pos->cx = 40;
+  return 0;  // no default processing: no WM_MOVE or WM_SIZE
+}
+
+}  // namespace
+
+TEST_F(WindowTest, WhatAWindowChangesInWindowPosChangingIsWhatHappens) {
+  ASSERT_NE(RegisterTestClass(TEXT("Narrow"), NarrowProc), 0);
+  HWND window = Make(1, 0, 0, 0, 10, 10, NULL, 0, TEXT(""), TEXT("Narrow"));
+  msgseq::g_log.clear();
+  const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;  // a hidden window redraws nothing
+  EXPECT_TRUE(MoveWindow(window, 3, 4, 100, 20, TRUE));
+  EXPECT_TRUE(Matches({Pos(1, WM_WINDOWPOSCHANGING, flags, 3, 4, 100, 20),
+                       Pos(1, WM_WINDOWPOSCHANGED, flags, 3, 4, 40, 20)}))
+      << "WM_WINDOWPOSCHANGED handled without the default: no WM_MOVE, no WM_SIZE";
+  RECT rect;
+  GetWindowRect(window, &rect);
+  EXPECT_EQ(rect.left, 3);
+  EXPECT_EQ(rect.right - rect.left, 40);
+  EXPECT_EQ(rect.bottom - rect.top, 20);
 }
 
 // GetMessageW serves posted messages, then input, then WM_QUIT, then WM_PAINT, then WM_TIMER.
@@ -341,6 +438,168 @@ TEST_F(WindowTest, PeekMessageFiltersAndLeavesWhatItDoesNotRemove) {
   DestroyWindow(two);
   EXPECT_FALSE(PeekMessageW(&msg, two, 0, 0, PM_REMOVE));
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
+}
+
+// --- Activation ------------------------------------------------------------------------------------
+
+// Hiding or destroying the active window activates the next window below it that can be
+// activated; the windows above it (here a topmost bar, like the taskbar) only when none is below.
+TEST_F(WindowTest, HidingOrDestroyingTheActiveWindowActivatesTheOneBelow) {
+  HWND bar = Make(1, WS_VISIBLE, 0, 454, 800, 26, NULL, WS_EX_TOPMOST);
+  HWND bottom = Make(2, WS_VISIBLE);
+  HWND disabled = Make(3, WS_VISIBLE | WS_DISABLED);
+  HWND hidden = Make(4, 0);
+  HWND top = Make(5, WS_VISIBLE);
+  ASSERT_EQ(GetForegroundWindow(), top);
+  EXPECT_TRUE(ShowWindow(top, SW_HIDE));
+  EXPECT_EQ(GetForegroundWindow(), bottom) << "the disabled and the hidden window are passed over, and the bar";
+  EXPECT_EQ(GetFocus(), bottom);
+  EXPECT_FALSE(ShowWindow(top, SW_SHOW));
+  EXPECT_EQ(GetForegroundWindow(), top);
+  EXPECT_TRUE(DestroyWindow(top));
+  EXPECT_EQ(GetForegroundWindow(), bottom);
+  EXPECT_TRUE(DestroyWindow(bottom));
+  EXPECT_EQ(GetForegroundWindow(), bar) << "nothing below: the uppermost window above";
+  EXPECT_EQ(GetFocus(), bar);
+  (void)disabled;
+  (void)hidden;
+}
+
+// A program that has just started brings its first window forward whoever holds the foreground
+// (a program started while the taskbar holds it comes in front and takes the keys). Once it has
+// looked at its message queue, its windows wait for SetForegroundWindow like everyone else's.
+TEST_F(WindowTest, AProgramsFirstWindowTakesTheForegroundWhoeverHoldsIt) {
+  HWND bar = Make(1, WS_VISIBLE, 0, 454, 800, 26, NULL, WS_EX_TOPMOST);
+  ASSERT_EQ(GetForegroundWindow(), bar);
+  Pump();
+  msgseq::g_ignored = {WM_PAINT, WM_ERASEBKGND};
+  msgseq::g_log.clear();
+  PROCESS_INFORMATION peer = {};
+  WCHAR args[] = TEXT("Shown");
+  ASSERT_TRUE(CreateProcessW(TEXT("winpeer.exe"), args, NULL, NULL, FALSE, 0, NULL, NULL, NULL, &peer));
+  ASSERT_TRUE(RunUntilIdle());
+  HWND shown = FindWindowW(TEXT("WinPeer"), TEXT("Shown"));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(GetForegroundWindow(), shown);
+  auto logged = [](const char16_t* line) {
+    for (const auto& text : DebugLines())
+      if (text == line) return true;
+    return false;
+  };
+  EXPECT_TRUE(logged(u"winpeer Shown: first foreground 1 focus 1\r\n"));
+  Pump();
+  EXPECT_TRUE(Matches({{1, WM_ACTIVATE, sent | wparam | lparam, WA_INACTIVE, L(shown)},
+                       {1, WM_KILLFOCUS, sent | wparam, W(shown)}}));
+
+  EXPECT_TRUE(SetForegroundWindow(bar));
+  ASSERT_TRUE(RunUntilIdle());
+  PostMessageW(shown, WM_USER + 100, 0, 0);  // the peer shows another window
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(GetForegroundWindow(), bar);
+  EXPECT_TRUE(logged(u"winpeer Shown: second foreground 0 focus 0\r\n"));
+  PostMessageW(shown, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForSingleObject(peer.hProcess, INFINITE), WAIT_OBJECT_0);
+  CloseHandle(peer.hProcess);
+  CloseHandle(peer.hThread);
+}
+
+// --- Destruction, subclassing, styles -----------------------------------------------------------------
+
+namespace {
+
+HWND g_first, g_grandchild;
+BOOL g_childrenThere;
+
+LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) g_childrenThere = IsWindow(g_first) && IsWindow(g_grandchild);
+  return msgseq::RecordingProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+// WM_DESTROY goes to the window first and then to its children, uppermost first, each child's
+// children before the next child: every child still exists while its parent handles it.
+TEST_F(WindowTest, AParentHearsOfItsDestructionBeforeItsChildren) {
+  ASSERT_NE(RegisterTestClass(TEXT("Parent"), ParentProc), 0);
+  HWND parent = Make(1, WS_VISIBLE, 0, 0, 100, 100, NULL, 0, TEXT(""), TEXT("Parent"));
+  g_first = Make(2, WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, parent);
+  g_grandchild = Make(3, WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, g_first);
+  Make(4, WS_CHILD, 60, 0, 10, 10, parent);
+  Pump();
+  msgseq::g_ignored = {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_ACTIVATE, WM_KILLFOCUS};
+  msgseq::g_log.clear();
+  g_childrenThere = FALSE;
+  EXPECT_TRUE(DestroyWindow(parent));
+  EXPECT_TRUE(Matches({{1, WM_DESTROY, sent}, {4, WM_DESTROY, sent}, {2, WM_DESTROY, sent}, {3, WM_DESTROY, sent}}));
+  EXPECT_TRUE(g_childrenThere);
+  EXPECT_FALSE(IsWindow(g_grandchild));
+}
+
+namespace {
+
+WNDPROC g_previous;
+int g_subclassed;
+
+// Sees every message first and hands it on with wParam raised by one.
+LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER) ++g_subclassed, ++wParam;
+  return CallWindowProcW(g_previous, hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+TEST_F(WindowTest, SubclassingPutsAProcedureBeforeTheWindows) {
+  HWND window = Make(1, 0);
+  msgseq::g_log.clear();
+  g_subclassed = 0;
+  g_previous = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
+  EXPECT_EQ(g_previous, msgseq::RecordingProc);
+  EXPECT_EQ(GetWindowLongPtrW(window, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(SubclassProc));
+  SendMessageW(window, WM_USER, 1, 2);
+  EXPECT_TRUE(Matches({{1, WM_USER, sent | wparam | lparam, 2, 2}}));
+  EXPECT_EQ(g_subclassed, 1);
+  EXPECT_EQ(SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_previous)),
+            reinterpret_cast<LONG_PTR>(SubclassProc));
+  SendMessageW(window, WM_USER, 1, 2);
+  EXPECT_TRUE(Matches({{1, WM_USER, sent | wparam | lparam, 1, 2}}));
+
+#ifdef GWL_WNDPROC  // the 32-bit form, which the 64-bit desktop headers leave out
+  const LONG previous = SetWindowLongW(window, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<LONG_PTR>(SubclassProc)));
+  ASSERT_NE(previous, 0);
+  g_previous = reinterpret_cast<WNDPROC>(static_cast<LONG_PTR>(previous));
+  SendMessageW(window, WM_USER, 1, 2);
+  EXPECT_TRUE(Matches({{1, WM_USER, sent | wparam | lparam, 2, 2}}));
+  EXPECT_EQ(g_subclassed, 2);
+  EXPECT_NE(SetWindowLongW(window, GWL_WNDPROC, previous), 0);
+  SendMessageW(window, WM_USER, 1, 2);
+  EXPECT_EQ(g_subclassed, 2) << "the window's own procedure again";
+  msgseq::g_log.clear();
+#endif
+  EXPECT_EQ(SetWindowLongPtrW(NULL, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)), 0);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
+}
+
+// WS_VISIBLE set or cleared with SetWindowLongW shows or hides the window where it is, without
+// activating it or telling it (the desktop tells of style changes with WM_STYLECHANGING and
+// WM_STYLECHANGED, 0x007C and 0x007D, which the unit does not send).
+TEST_F(WindowTest, WsVisibleSetThroughTheStyleShowsTheWindowWithoutActivatingIt) {
+  HWND active = Make(1, WS_VISIBLE, 0, 0, 100, 100);
+  HWND window = Make(2, WS_BORDER, 200, 0, 50, 50);
+  Pump();
+  msgseq::g_ignored = {0x007C, 0x007D, WM_PAINT, WM_ERASEBKGND};
+  msgseq::g_log.clear();
+  const LONG style = GetWindowLongW(window, GWL_STYLE);
+  EXPECT_EQ(SetWindowLongW(window, GWL_STYLE, style | WS_VISIBLE), style);
+  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_EQ(GetWindowLongW(window, GWL_STYLE), (LONG)(style | WS_VISIBLE));
+  EXPECT_EQ(WindowFromPoint(POINT{210, 10}), window);
+  EXPECT_EQ(GetForegroundWindow(), active);
+  EXPECT_EQ(SetWindowLongW(window, GWL_STYLE, style), (LONG)(style | WS_VISIBLE));
+  EXPECT_FALSE(IsWindowVisible(window));
+  EXPECT_EQ(WindowFromPoint(POINT{210, 10}), nullptr);
+  Pump();
+  EXPECT_TRUE(Matches({}));
 }
 
 // --- Sending across threads -------------------------------------------------------------------------
@@ -445,7 +704,10 @@ TEST_F(SendTest, TheHandlerRunsOnTheOwnerThreadWhileTheSenderWaits) {
   msgseq::g_log.clear();
   msgseq::g_ignored = {WM_PAINT, WM_ERASEBKGND};
   ShowWindow(peer.window, SW_SHOWNA);
-  EXPECT_TRUE(Matches({{9, WM_SHOWWINDOW, sent | wparam, TRUE}}));
+  const UINT shownHere = SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;
+  EXPECT_TRUE(Matches({{9, WM_SHOWWINDOW, sent | wparam, TRUE},
+                       Pos(9, WM_WINDOWPOSCHANGING, shownHere),
+                       Pos(9, WM_WINDOWPOSCHANGED, shownHere)}));
   EXPECT_TRUE(IsWindowVisible(peer.window));
   SetWindowTextW(peer.window, TEXT("Renamed"));
   WCHAR text[16] = {};

@@ -127,10 +127,12 @@ TEST_F(ViewerTest, TheShowSendsTheRecordsAsLaidOut) {
 TEST_F(ViewerTest, TurnsThePictureSizeWithTheRotation) {
   struct Case {
     uint32_t stored;
-    uint32_t width, height;
+    uint32_t rotation, width, height;
   };
-  // A quarter turn swaps the sides; a value past 3 is sent as it is and keeps the last size.
-  const Case cases[] = {{0, 800, 480}, {1, 480, 800}, {2, 800, 480}, {3, 480, 800}, {7, 800, 480}};
+  // A quarter turn swaps the sides. A stored value past 3 is taken modulo 4 as it is read: left
+  // as it was, no tap would ever reach the device again.
+  const Case cases[] = {{0, 0, 800, 480}, {1, 1, 480, 800}, {2, 2, 800, 480},         {3, 3, 480, 800},
+                        {4, 0, 800, 480}, {7, 3, 480, 800}, {0xFFFFFFFF, 3, 480, 800}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
     char image[200];
@@ -138,13 +140,20 @@ TEST_F(ViewerTest, TurnsThePictureSizeWithTheRotation) {
                   "REGEDIT4\n[-HKEY_LOCAL_MACHINE\\AVIN]\n[HKEY_LOCAL_MACHINE\\AVIN]\n\"AvinRote\"=dword:%08x\n\"AvinFlag\"=dword:00000001\n", c.stored);
     Boot(image);
     StartViewer();
-    const size_t device = DeviceMark();
+    size_t device = DeviceMark();
     Show(unit());
     const auto config = Requests(device).at(2);
-    EXPECT_EQ(config["Rotation"], c.stored);
+    EXPECT_EQ(config["Rotation"], c.rotation);
     EXPECT_EQ(config["PictureWidth"], c.width);
     EXPECT_EQ(config["PictureHeight"], c.height);
     EXPECT_EQ(config["Flip"], 1u);
+
+    // The next quarter turn goes out and is stored.
+    device = DeviceMark();
+    Tap(100, 240);
+    ASSERT_EQ(Codes(device), "STOP OPEN CONFIG RUN");
+    EXPECT_EQ(Requests(device)[2]["Rotation"], (c.rotation + 1) % 4);
+    EXPECT_EQ(Stored(TEXT("AvinRote")), (c.rotation + 1) % 4);
   }
 }
 

@@ -123,7 +123,8 @@ TEST_F(ViewerTest, AnEveningWithTheCamera) {
   EXPECT_TRUE(IsWindowVisible(Taskbar()));
   EXPECT_EQ(Stored(TEXT("AvinRote")), 0u);
   EXPECT_EQ(Stored(TEXT("AvinFlag")), 1u);
-  EXPECT_EQ(AvCodes(), (std::vector<uint32_t>{0x454, 0x455, 0x454}));
+  // The power key left the screen taken; the exit gives it back.
+  EXPECT_EQ(AvCodes(), (std::vector<uint32_t>{0x454, 0x455, 0x454, 0x455}));
 }
 
 }  // namespace

@@ -64,8 +64,9 @@ TEST_F(ViewerTest, LogsTheStoredOrientation) {
        u"----------GetVideoRegValue:m_FligData=0,m_Rotate=0----------\r\n"},
       {"REGEDIT4\n[-HKEY_LOCAL_MACHINE\\AVIN]\n[HKEY_LOCAL_MACHINE\\AVIN]\n\"AvinFlag\"=dword:00000001\n",
        u"----------GetVideoRegValue:m_FligData=1,m_Rotate=0----------\r\n"},
+      // A rotation past 3 is taken modulo 4 as it is read.
       {"REGEDIT4\n[-HKEY_LOCAL_MACHINE\\AVIN]\n[HKEY_LOCAL_MACHINE\\AVIN]\n\"AvinRote\"=dword:00000007\n\"AvinFlag\"=dword:00000000\n",
-       u"----------GetVideoRegValue:m_FligData=0,m_Rotate=7----------\r\n"},
+       u"----------GetVideoRegValue:m_FligData=0,m_Rotate=3----------\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.registry);
@@ -142,18 +143,22 @@ TEST_F(ViewerTest, WithoutTheDeviceStartsAndCreatesNoEvent) {
 }
 
 TEST_F(ViewerTest, AnEventThatCannotBeCreatedIsReportedAndTheRestWork) {
+  // The thread that waits on the missing event gives up after its run of failed waits, and says so.
+  const char16_t* const kSignalGivesUp = u"[CAMERA] CAMERA Signal Change Thread gives up after 10 failed waits \r\n";
+  const char16_t* const kDDrawGivesUp = u"[CAMERA] CAMERA DDraw Notify thread gives up after 10 failed waits \r\n";
   struct Case {
     const char16_t* event;
     const char16_t* line;
+    const char16_t* givesUp;  // null: no thread waits on it
   };
   const Case cases[] = {
-      {u"CameraLossImage", u"[CAMERA] Fail to create CAMERA loss image event \r\n"},
-      {u"CameraGetImage", u"[CAMERA] Fail to create CAMERA get image event \r\n"},
-      {u"CameraPlugIn", u"[CAMERA] Fail to create SENSOR Plug in event \r\n"},
-      {u"CameraResume", u"[SENSOR] Fail to create SENSOR resume event \r\n"},
-      {u"CameraPlugOut", u"[CAMERA] Fail to create SENSOR Plug out event \r\n"},
-      {u"MT3351_DDRAW_SATRT", u"[CAMERA] Fail to create DDraw start notify event \r\n"},
-      {u"MT3351_DDRAW_STOP", u"[CAMERA] Fail to create DDraw stop notify event \r\n"},
+      {u"CameraLossImage", u"[CAMERA] Fail to create CAMERA loss image event \r\n", kSignalGivesUp},
+      {u"CameraGetImage", u"[CAMERA] Fail to create CAMERA get image event \r\n", kSignalGivesUp},
+      {u"CameraPlugIn", u"[CAMERA] Fail to create SENSOR Plug in event \r\n", kSignalGivesUp},
+      {u"CameraResume", u"[SENSOR] Fail to create SENSOR resume event \r\n", nullptr},
+      {u"CameraPlugOut", u"[CAMERA] Fail to create SENSOR Plug out event \r\n", kSignalGivesUp},
+      {u"MT3351_DDRAW_SATRT", u"[CAMERA] Fail to create DDraw start notify event \r\n", kDDrawGivesUp},
+      {u"MT3351_DDRAW_STOP", u"[CAMERA] Fail to create DDraw stop notify event \r\n", kDDrawGivesUp},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(unit::ToUtf8(c.event));
@@ -173,6 +178,8 @@ TEST_F(ViewerTest, AnEventThatCannotBeCreatedIsReportedAndTheRestWork) {
     const bool cameraEvent =
         name == u"CameraLossImage" || name == u"CameraGetImage" || name == u"CameraPlugIn" || name == u"CameraPlugOut";
     EXPECT_EQ(Visible(), !cameraEvent);
+    EXPECT_EQ(Count(u"gives up"), c.givesUp ? 1u : 0u);
+    if (c.givesUp) EXPECT_TRUE(Logged(c.givesUp));
   }
 }
 

@@ -224,4 +224,58 @@ TEST_F(ViewerTest, ExitStopsDrawsItsNoticeAndGivesTheTaskbarBack) {
     if (process->processName() == u"Backeye.exe") EXPECT_TRUE(process->ended());
 }
 
+// A picture that took the screen gives it back on exit, after the pin is stopped, as a loss of
+// signal does; an exit with nothing to give back tells nobody.
+TEST_F(ViewerTest, ExitGivesTheScreenBackWhenThePictureHadIt) {
+  struct Case {
+    const char* what;
+    bool picture, powerKey;
+    Lines records;
+    std::vector<uint32_t> codes;
+  };
+  const Lines givenBack = {u"[MERIDOX] WM_AVIN_END 0", u"[MERIDOX] MTK3351_AV-IN 1", u"[MERIDOX] DirectDraw start"};
+  const Case cases[] = {
+      {"picture shown", true, false, givenBack, {0x455}},
+      // The power key stopped the pin but left the screen taken.
+      {"after the power key", true, true, givenBack, {0x455}},
+      {"nothing shown", false, false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Boot();
+    StartViewer();
+    StartPeer(u"mobiletv.exe");
+    if (c.picture) Picture();
+    if (c.powerKey) Send(kPowerKey);
+    const size_t log = LogMark(), device = DeviceMark(), av = AvMark();
+    PostMessageW(Window(), kExit, 0, 0);
+    Settle();
+    EXPECT_EQ(Codes(device), "STOP");
+    EXPECT_EQ(PeerLines(log), c.records);
+    EXPECT_EQ(AvCodes(av), c.codes);
+    if (!c.records.empty()) {
+      EXPECT_LE(Requests(device)[0].time, *TimeOf(u"[MERIDOX] WM_AVIN_END", log));
+    }
+    EXPECT_EQ(Window(), nullptr);
+  }
+}
+
+// The exit waits half a second before the program ends; a picture event in that time shows
+// nothing and takes the screen from nobody.
+TEST_F(ViewerTest, APictureDuringTheExitStartsNoShow) {
+  Boot();
+  StartViewer();
+  StartPeer(u"videoplayer.exe");
+  const size_t log = LogMark(), av = AvMark();
+  PostMessageW(Window(), kExit, 0, 0);
+  unit().RunFor(100);
+  ASSERT_TRUE(Logged(u"Received exit message, exit now \r\n", log));
+  unit().camera().PictureFound();
+  Settle();
+  EXPECT_FALSE(Logged(u"Has Signal", log));
+  EXPECT_TRUE(PeerLines(log).empty());
+  EXPECT_TRUE(AvCodes(av).empty());
+  EXPECT_EQ(Window(), nullptr);
+}
+
 }  // namespace

@@ -172,13 +172,9 @@ void Device::Pin(Request& request, uint32_t* error) {
       pin_ = PinState::Running;
       break;
     case kStop:
+      // The overlay goes off with the pin (Redraw): the windows under it show as they last drew
+      // themselves, and none of them is asked to repaint.
       pin_ = PinState::Closed;
-      // The stop switches the overlay off, and the display then refreshes what lies under it: the
-      // windows there repaint, also when the overlay was off already.
-      {
-        auto& video = kernel_.Get<unit::gdi::Screen>().video();
-        if (!video.shown()) video.Show(video.picture().bounds());
-      }
       break;
     default:
       break;

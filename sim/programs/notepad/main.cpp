@@ -95,10 +95,9 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int nCmdShow) {
   HWND hwnd = CreateWindowExW(0, kClass, u"", WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
                               GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, hInstance, nullptr);
   if (!hwnd) return 1;
+  // The first window of a program that has just started comes forward and takes the keys.
   ShowWindow(hwnd, nCmdShow);
   UpdateWindow(hwnd);
-  SetForegroundWindow(hwnd);
-  SetFocus(hwnd);
 
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0)) {

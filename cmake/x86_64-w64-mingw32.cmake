@@ -1,0 +1,21 @@
+# Toolchain of the desktop build: the mingw-w64 compilers for 64-bit Windows, with the POSIX
+# thread model (the C++ library's threads and locks work), against the installed mingw-w64 SDK.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(UNIT_MINGW_TRIPLET x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${UNIT_MINGW_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${UNIT_MINGW_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER ${UNIT_MINGW_TRIPLET}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${UNIT_MINGW_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# A fresh machine gets the SDK, the compilers and Wine the way scripts/setup installs them.
+if(NOT EXISTS /usr/bin/${CMAKE_CXX_COMPILER})
+  execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/../scripts/setup RESULT_VARIABLE setup_result)
+  if(setup_result)
+    message(FATAL_ERROR "scripts/setup could not install the desktop's SDK and Wine")
+  endif()
+endif()

@@ -1,0 +1,11 @@
+// The input panel's interface identifiers, which the desktop SDK does not have.
+#include "wince.h"
+
+extern "C" {
+
+// {42429666-AE04-11D0-A4F8-00AA00A749B9}
+const IID IID_IInputMethod = {0x42429666, 0xAE04, 0x11D0, {0xA4, 0xF8, 0x00, 0xAA, 0x00, 0xA7, 0x49, 0xB9}};
+// {42429667-AE04-11D0-A4F8-00AA00A749B9}
+const IID IID_IIMCallback = {0x42429667, 0xAE04, 0x11D0, {0xA4, 0xF8, 0x00, 0xAA, 0x00, 0xA7, 0x49, 0xB9}};
+
+}  // extern "C"
