@@ -537,7 +537,7 @@ class Window final : public InteractiveHost {
     key.down = down;
     key.vk = *vk;
     if (cyrillic_ && down)
-      if (char16_t c = CyrillicOf(*vk, (SDL_GetModState() & KMOD_SHIFT) != 0)) key.characters.push_back(c);
+      if (char16_t c = CyrillicOf(*vk, (pc.mod & KMOD_SHIFT) != 0)) key.characters.push_back(c);
     std::string statement = std::string("key ") + (down ? "down " : "up ") + KeyName(*vk);
     if (!key.characters.empty()) statement += " " + Quote(key.characters);
     const Status status = target_->Key(key);
