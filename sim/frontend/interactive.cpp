@@ -57,6 +57,23 @@ const char* const kTypingHelp =
 
 constexpr const char* kPeers[] = {"video-player", "mobile-tv", "mobile-data"};
 
+const char* const kNothingShown = "nothing is shown, the unit runs as usual";
+
+// Why SDL's display drivers ahead of `fallback` in its list opened nothing; SDL's video is then
+// opened on `fallback` again.
+std::string WhyNoDisplay(const std::string& fallback) {
+  std::string why;
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string name = SDL_GetVideoDriver(i);
+    if (name == fallback) break;
+    if (SDL_VideoInit(name.c_str()) == 0) continue;
+    why += (why.empty() ? "" : "; ") + name + ": " + SDL_GetError();
+  }
+  SDL_VideoInit(fallback.c_str());
+  return why.empty() ? "no display driver of SDL's opened one" : why;
+}
+
 std::string ProcessName(sim::Unit& unit, uint32_t id) {
   unit::Process* process = unit.kernel().FindProcess(id);
   return process ? unit::ToUtf8(process->processName()) : std::string();
@@ -95,9 +112,10 @@ class Window final : public InteractiveHost {
   // Opens SDL's video; without a display it falls back to the offscreen driver and says why.
   bool Open(int width, int height) {
     frame_.emplace(width, height);
+    const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       const std::string first = SDL_GetError();
-      if (std::getenv("SDL_VIDEODRIVER")) {
+      if (chosen) {
         console_.Error("unitsim: no video: " + first);
         return false;
       }
@@ -106,8 +124,12 @@ class Window final : public InteractiveHost {
         console_.Error("unitsim: no video: " + first + "; offscreen: " + SDL_GetError());
         return false;
       }
-      console_.Error("unitsim: no display (" + first +
-                     "), so SDL runs on its offscreen driver: nothing is shown, the unit runs as usual");
+      console_.Error("unitsim: no display (" + first + "), so SDL runs on its offscreen driver: " + kNothingShown);
+    } else if (const std::string driver = SDL_GetCurrentVideoDriver();
+               !chosen && (driver == "offscreen" || driver == "dummy")) {
+      // SDL fell back by itself: the drivers before this one could not open a display.
+      console_.Error("unitsim: no display (" + WhyNoDisplay(driver) + "), so SDL runs on its " + driver +
+                     " driver: " + kNothingShown);
     }
     started_ = true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");

@@ -20,9 +20,11 @@ struct Result {
   std::string output;
 };
 
-Result Unitsim(const std::string& arguments) {
+// `environment`: variables set or unset (env's options) for the run.
+Result Unitsim(const std::string& arguments, const std::string& environment = "") {
   Result result;
-  const std::string command = std::string(UNITSIM_PATH) + " " + arguments + " 2>&1";
+  const std::string command =
+      (environment.empty() ? "" : "env " + environment + " ") + std::string(UNITSIM_PATH) + " " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return result;
   std::array<char, 4096> buffer;
@@ -107,6 +109,18 @@ TEST(Unitsim, CheckReadsWithoutRunning) {
   EXPECT_NE(check.output.find("OK    " + Fixture("passes.scn")), std::string::npos) << check.output;
   EXPECT_NE(check.output.find("FAIL  " + Fixture("bad_syntax.scn") + "  (2 errors)"), std::string::npos)
       << check.output;
+}
+
+TEST(Unitsim, InteractiveSaysWhyItRunsOffscreen) {
+  // No display at all: SDL falls back to its offscreen driver, and the window says so and why. The
+  // graphics libraries SDL loads keep allocations of their own until the end.
+  Result run = Unitsim("interactive --clock virtual --quit-after 100 --shots " + std::string(SCENARIO_SHOTS),
+                       "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0");
+  const std::string& output = run.output;
+  EXPECT_EQ(run.status, 0) << output;
+  EXPECT_NE(output.find("unitsim: no display (neither DISPLAY nor WAYLAND_DISPLAY is set"), std::string::npos)
+      << output;
+  EXPECT_NE(output.find("so SDL runs on its offscreen driver"), std::string::npos) << output;
 }
 
 // The pixels of one image of a GIF (each image covers the whole screen), in the panel's colours.
