@@ -783,7 +783,8 @@ int InteractiveCommand(const CommandLine& line) {
     const uint64_t end = target.Now();
     const bool idle = target.RunUntilIdle(kSettleMs).empty();
     if (!idle) console.Error("unitsim: the unit did not become idle at the end; the replay may show another screen");
-    if (!recorder->Finish(end, idle, target.Screen(), &error)) {
+    // A unit still busy is checked at the time the session stopped waiting for it.
+    if (!recorder->Finish(idle ? end : target.Now(), idle, target.Screen(), &error)) {
       console.Error("unitsim: " + error);
       status = 1;
     } else {
