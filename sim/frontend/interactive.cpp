@@ -282,17 +282,12 @@ class Window final : public InteractiveHost {
   // The window's own pixels where it shows the screen, one for each pixel of the screen.
   unit::gdi::Surface Shown() override {
     const SDL_Rect area = frame_->ScreenRect();
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const unit::gdi::Surface window = WindowPixels();
     unit::gdi::Surface out(shown_.width(), shown_.height());
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4) != 0) return out;
     for (int y = 0; y < out.height(); ++y) {
       for (int x = 0; x < out.width(); ++x) {
         const SDL_Point at = frame_->WindowPointOf(Point{x, y});
-        if (at.x < area.x || at.y < area.y || at.x >= width || at.y >= height) continue;
-        const uint32_t rgb = pixels[static_cast<size_t>(at.y) * width + at.x];
-        out.Set(x, y, ToPanel(rgb));
+        if (at.x >= area.x && at.y >= area.y) out.Set(x, y, window.At(at.x, at.y));
       }
     }
     return out;
@@ -362,23 +357,28 @@ class Window final : public InteractiveHost {
     if (recorder_ && status.empty()) recorder_->Add(inputTime_, "screenshot " + name);
   }
 
-  // The whole window, frame and all, as it shows now (not a statement: the replay has no window).
-  void WindowPicture() {
+  // The window as it shows now, in the panel's colours; empty when it cannot be read.
+  unit::gdi::Surface WindowPixels() {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4) != 0) return;
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4) != 0) return {};
     unit::gdi::Surface out(width, height);
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) out.Set(x, y, ToPanel(pixels[static_cast<size_t>(y) * width + x]));
-    const auto folder = line_.shots.empty() ? std::filesystem::path("unitsim-shots") : line_.shots;
-    const auto path = folder / ("window-" + std::to_string(++windowShots_) + ".png");
-    const Status status = WritePicture(path, out);
-    console_.Line("[unitsim] picture of the window " + path.string() + (status.empty() ? "" : ": " + status));
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const uint32_t rgb = pixels[static_cast<size_t>(y) * width + x];
+        out.Set(x, y, static_cast<uint16_t>(((rgb >> 8) & 0xF800) | ((rgb >> 5) & 0x07E0) | ((rgb >> 3) & 0x001F)));
+      }
+    }
+    return out;
   }
 
-  static uint16_t ToPanel(uint32_t rgb) {
-    return static_cast<uint16_t>(((rgb >> 8) & 0xF800) | ((rgb >> 5) & 0x07E0) | ((rgb >> 3) & 0x001F));
+  // The whole window, frame and all (not a statement: the replay has no window).
+  void WindowPicture() {
+    const auto folder = line_.shots.empty() ? std::filesystem::path("unitsim-shots") : line_.shots;
+    const auto path = folder / ("window-" + std::to_string(++windowShots_) + ".png");
+    const Status status = WritePicture(path, WindowPixels());
+    console_.Line("[unitsim] picture of the window " + path.string() + (status.empty() ? "" : ": " + status));
   }
 
   void Press(Button button) {
