@@ -17,14 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "clock_mode.h"
 #include "debuglog.h"
 #include "handles.h"
 #include "object.h"
 #include "thread.h"
 
 namespace unit {
-
-enum class ClockMode { Virtual, Real };
 
 struct BootOptions {
   ClockMode clock = ClockMode::Virtual;

@@ -8,16 +8,17 @@
 
 namespace unitsim {
 
-bool LineMatches(const unit::LogLine& line, const LogQuery& query) {
+bool LineMatches(const LogLine& line, const LogQuery& query) {
   if (!query.process.empty() && !unit::EqualsNoCase(line.process, query.process)) return false;
+  if (query.pattern) return query.pattern->Search(line.text);
   if (query.whole) return line.text == query.text;
   return line.text.find(query.text) != std::u16string::npos;
 }
 
-size_t FindLine(const std::vector<unit::LogLine>& lines, const LogQuery& query, size_t from) {
+size_t FindLine(const std::vector<LogLine>& lines, const LogQuery& query, size_t from) {
   for (size_t i = from; i < lines.size(); ++i)
     if (LineMatches(lines[i], query)) return i;
-  return unit::DebugLog::npos;
+  return kNoLine;
 }
 
 namespace {
@@ -60,15 +61,15 @@ bool ColourMatches(Colour actual, Colour expected, int tolerance) {
   return near(actual.r, panel.r) && near(actual.g, panel.g) && near(actual.b, panel.b);
 }
 
-PictureDifference ComparePictures(const unit::gdi::Surface& found, const unit::gdi::Surface& expected, int tolerance) {
+PictureDifference ComparePictures(const Pixels& found, const Pixels& expected, int tolerance) {
   PictureDifference difference;
-  if (found.width() != expected.width() || found.height() != expected.height()) {
+  if (found.width != expected.width || found.height != expected.height) {
     difference.sameSize = false;
     return difference;
   }
-  difference.total = static_cast<size_t>(found.width()) * found.height();
-  for (int y = 0; y < found.height(); ++y)
-    for (int x = 0; x < found.width(); ++x) {
+  difference.total = static_cast<size_t>(found.width) * found.height;
+  for (int y = 0; y < found.height; ++y)
+    for (int x = 0; x < found.width; ++x) {
       const Colour a = PixelColour(found.At(x, y)), b = PixelColour(expected.At(x, y));
       if (ColourMatches(a, b, tolerance)) continue;
       if (!difference.first) {
@@ -113,7 +114,7 @@ std::string Quote(const std::u16string& text) {
   return "\"" + Utf8(escaped) + "\"";
 }
 
-std::string QuoteLine(const unit::LogLine& line) {
+std::string QuoteLine(const LogLine& line) {
   return std::to_string(line.time) + " ms " + Utf8(line.process) + ": " + Quote(line.text);
 }
 

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gdi/surface.h"
-#include "kernel/debuglog.h"
+#include "pattern.h"
 #include "script.h"
 #include "target.h"
 
@@ -18,10 +17,11 @@ struct LogQuery {
   std::u16string text;
   bool whole = false;      // the line's text equals `text`, line ends included
   std::u16string process;  // empty: any
+  std::optional<Pattern> pattern;  // a regular expression in place of the text
 };
-bool LineMatches(const unit::LogLine& line, const LogQuery& query);
-// The index of the first matching line in [from, end), or npos.
-size_t FindLine(const std::vector<unit::LogLine>& lines, const LogQuery& query, size_t from);
+bool LineMatches(const LogLine& line, const LogQuery& query);
+// The index of the first matching line in [from, end), or kNoLine.
+size_t FindLine(const std::vector<LogLine>& lines, const LogQuery& query, size_t from);
 
 // Whether every field is in the record with that value (names compare without case). `unknown`
 // receives the first field name that the record lacks.
@@ -40,10 +40,10 @@ struct PictureDifference {
   std::optional<Point> first;
   Colour expected, found;  // at `first`
 };
-PictureDifference ComparePictures(const unit::gdi::Surface& found, const unit::gdi::Surface& expected, int tolerance);
+PictureDifference ComparePictures(const Pixels& found, const Pixels& expected, int tolerance);
 
 // A line of the log as a report quotes it: time, process and the text with its line end escaped.
-std::string QuoteLine(const unit::LogLine& line);
+std::string QuoteLine(const LogLine& line);
 // A text with \r, \n and other control characters escaped, in quotes.
 std::string Quote(const std::u16string& text);
 

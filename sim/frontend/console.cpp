@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "kernel/debuglog.h"
+
 namespace unitsim {
 
 Console::Console(std::optional<bool> progress) : progress_(progress.value_or(isatty(STDERR_FILENO) != 0)) {}
@@ -29,7 +31,9 @@ void Console::Error(const std::string& text) {
   std::fflush(stderr);
 }
 
-void Console::Log(const unit::LogLine& line) { Line(unit::FormatLogLine(line)); }
+void Console::Log(const LogLine& line) {
+  Line(unit::FormatLogLine(unit::LogLine{line.time, line.processId, line.threadId, line.process, line.text}));
+}
 
 void Console::Progress(const std::string& text) {
   if (!progress_) return;

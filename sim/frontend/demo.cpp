@@ -4,7 +4,6 @@
 
 #include "commands.h"
 #include "parser.h"
-#include "unit/unit.h"
 #include "unit_target.h"
 
 namespace unitsim {
@@ -28,18 +27,18 @@ int DemoCommand(const CommandLine& line) {
   options.onNote = [&](const std::string& note) { console.Line("\n== " + note); };
   options.onStatement = [&](const Statement& statement, size_t) {
     // The actions are shown as the script has them, among the lines they lead to.
-    if (KindOf(statement.body) == Kind::Action && !line.quiet) console.Line("    > " + statement.source);
+    if (statement.kind() == Kind::Action && !line.quiet) console.Line("    > " + statement.source);
     console.Progress("demo.scn:" + std::to_string(statement.where.line) +
                      (current ? "  unit " + Seconds(current->Now()) : "") + "  " + statement.source);
   };
   options.onBoot = [&](Target& target) {
     current = &target;
-    auto print = [&](const unit::LogLine& logged) {
+    auto print = [&](const LogLine& logged) {
       ++lines;
       if (!line.quiet) console.Log(logged);
     };
     for (const auto& logged : target.Log()) print(logged);
-    UnitOf(target)->kernel().log().AddSink(print);
+    target.Subscribe(print);
   };
 
   const auto started = std::chrono::steady_clock::now();

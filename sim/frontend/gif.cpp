@@ -25,6 +25,10 @@ Rgb ToRgb(uint16_t pixel) {
              static_cast<uint8_t>((b << 3) | (b >> 2))};
 }
 
+bool Same(const Pixels& a, const Pixels& b) {
+  return a.width == b.width && a.height == b.height && a.rgb565 == b.rgb565;
+}
+
 }  // namespace
 
 struct GifWriter::File {
@@ -61,9 +65,9 @@ GifWriter::~GifWriter() {
 
 // One image: its own colour table, exact when the screen has at most 256 colours, otherwise
 // giflib's quantizer; `shownMs` becomes its delay.
-bool GifWriter::Put(const unit::gdi::Surface& frame, uint64_t shownMs) {
+bool GifWriter::Put(const Pixels& frame, uint64_t shownMs) {
   GifFileType* gif = file_->gif;
-  const int width = frame.width(), height = frame.height();
+  const int width = frame.width, height = frame.height;
   if (frames_ == 0) {
     EGifSetGifVersion(gif, true);
     if (EGifPutScreenDesc(gif, width, height, 8, 0, nullptr) == GIF_ERROR) return false;
@@ -88,7 +92,7 @@ bool GifWriter::Put(const unit::gdi::Surface& frame, uint64_t shownMs) {
   if (!map) return false;
   std::unordered_map<uint16_t, GifByteType> exact;
   for (size_t i = 0; i < count && exact.size() <= 256; ++i) {
-    const uint16_t pixel = frame.pixels()[i];
+    const uint16_t pixel = frame.rgb565[i];
     auto [it, added] = exact.try_emplace(pixel, static_cast<GifByteType>(exact.size()));
     if (added && exact.size() <= 256) {
       const Rgb rgb = ToRgb(pixel);
@@ -99,7 +103,7 @@ bool GifWriter::Put(const unit::gdi::Surface& frame, uint64_t shownMs) {
   if (exact.size() > 256) {
     std::vector<GifByteType> r(count), g(count), b(count);
     for (size_t i = 0; i < count; ++i) {
-      const Rgb rgb = ToRgb(frame.pixels()[i]);
+      const Rgb rgb = ToRgb(frame.rgb565[i]);
       r[i] = rgb.r;
       g[i] = rgb.g;
       b[i] = rgb.b;
@@ -120,9 +124,9 @@ bool GifWriter::Put(const unit::gdi::Surface& frame, uint64_t shownMs) {
   return true;
 }
 
-void GifWriter::Offer(const unit::gdi::Surface& screen, uint64_t time) {
-  if (!error_.empty() || screen.empty() || !file_->gif) return;
-  if (havePending_ && (screen == pending_ || time < pendingTime_ + intervalMs_)) return;
+void GifWriter::Offer(const Pixels& screen, uint64_t time) {
+  if (!error_.empty() || screen.rgb565.empty() || !file_->gif) return;
+  if (havePending_ && (Same(screen, pending_) || time < pendingTime_ + intervalMs_)) return;
   if (havePending_ && !Put(pending_, time - pendingTime_)) {
     error_ = path_.string() + ": cannot write a frame (" + GifErrorString(file_->gif->Error) + ")";
     return;
@@ -132,16 +136,17 @@ void GifWriter::Offer(const unit::gdi::Surface& screen, uint64_t time) {
   havePending_ = true;
 }
 
-bool GifWriter::Close(const unit::gdi::Surface& screen, uint64_t time, std::string* error) {
+bool GifWriter::Close(const Pixels& screen, uint64_t time, std::string* error) {
   if (!file_->gif) return error_.empty();
   // The last screen stays a second before the loop begins again.
-  if (error_.empty() && havePending_ && !(screen == pending_)) {
+  if (error_.empty() && havePending_ && !Same(screen, pending_)) {
     if (!Put(pending_, std::max<uint64_t>(time - pendingTime_, 20))) error_ = path_.string() + ": cannot write a frame";
     pending_ = screen;
   } else if (!havePending_) {
     pending_ = screen;
   }
-  if (error_.empty() && !pending_.empty() && !Put(pending_, 1000)) error_ = path_.string() + ": cannot write a frame";
+  if (error_.empty() && !pending_.rgb565.empty() && !Put(pending_, 1000))
+    error_ = path_.string() + ": cannot write a frame";
   int code = 0;
   if (EGifCloseFile(file_->gif, &code) == GIF_ERROR && error_.empty())
     error_ = path_.string() + ": cannot close the GIF (" + GifErrorString(code) + ")";

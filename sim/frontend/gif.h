@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "gdi/surface.h"
+#include "target.h"
 
 namespace unitsim {
 
@@ -21,21 +21,21 @@ class GifWriter {
 
   // The screen at unit time `time`: it becomes a frame when it differs from the last one and the
   // rate allows one.
-  void Offer(const unit::gdi::Surface& screen, uint64_t time);
+  void Offer(const Pixels& screen, uint64_t time);
   // Writes the last frame and closes the file; false, with the reason, when it could not be written.
-  bool Close(const unit::gdi::Surface& screen, uint64_t time, std::string* error);
+  bool Close(const Pixels& screen, uint64_t time, std::string* error);
 
   size_t frames() const { return frames_; }
 
  private:
   GifWriter() = default;
-  bool Put(const unit::gdi::Surface& frame, uint64_t shownMs);
+  bool Put(const Pixels& frame, uint64_t shownMs);
 
   struct File;
   std::unique_ptr<File> file_;
   std::filesystem::path path_;
   uint64_t intervalMs_ = 100;
-  unit::gdi::Surface pending_;  // the last frame, written once its time on screen is known
+  Pixels pending_;  // the last frame, written once its time on screen is known
   uint64_t pendingTime_ = 0;
   bool havePending_ = false;
   size_t frames_ = 0;

@@ -28,7 +28,7 @@
 #include "programs/sip/protocol.h"
 #include "recorder.h"
 #include "screenshots.h"
-#include "unit/unit.h"
+#include "statements.h"
 #include "unit_target.h"
 #include "windows/input.h"
 #include "windows/windows.h"
@@ -74,14 +74,18 @@ std::string WhyNoDisplay(const std::string& fallback) {
   return why.empty() ? "no display driver of SDL's opened one" : why;
 }
 
-std::string ProcessName(sim::Unit& unit, uint32_t id) {
-  unit::Process* process = unit.kernel().FindProcess(id);
+std::string ProcessName(unit::Kernel& kernel, uint32_t id) {
+  unit::Process* process = kernel.FindProcess(id);
   return process ? unit::ToUtf8(process->processName()) : std::string();
+}
+
+bool Same(const Pixels& a, const Pixels& b) {
+  return a.width == b.width && a.height == b.height && a.rgb565 == b.rgb565;
 }
 
 // A key event the way the status strip and the debug lines show it: "h down 'h'".
 std::string Describe(const unit::windows::KeyInput& input) {
-  std::string out = input.vk ? KeyName(input.vk) + (input.down ? " down" : " up") : std::string("characters");
+  std::string out = input.vk ? VirtualKeyName(input.vk) + (input.down ? " down" : " up") : std::string("characters");
   if (!input.characters.empty()) {
     std::u16string shown;
     for (char16_t c : input.characters) {
@@ -153,8 +157,9 @@ class Window final : public InteractiveHost {
 
   void Attach(Target& target) {
     target_ = &target;
-    unit_ = UnitOf(target);
-    text_ = std::make_unique<TextPainter>(unit_->kernel().Get<unit::gdi::FontEngine>());
+    // The window is the unit's shell: it reads the kernel of the unit it is attached to.
+    kernel_ = unit::Kernel::Current();
+    text_ = std::make_unique<TextPainter>(kernel_->Get<unit::gdi::FontEngine>());
     unit::windows::ObserveKeys([this](const unit::windows::KeyInput& input) {
       std::lock_guard<std::mutex> hold(keysLock_);
       keys_.push_back(input);
@@ -162,8 +167,8 @@ class Window final : public InteractiveHost {
   }
   // Stops listening to the unit's key input; before the unit shuts down.
   void Detach() {
-    if (unit_) unit::windows::ObserveKeys({});
-    unit_ = nullptr;
+    if (kernel_) unit::windows::ObserveKeys({});
+    kernel_ = nullptr;
   }
   void Record(Recorder* recorder) { recorder_ = recorder; }
   void Gif(GifWriter* gif) { gif_ = gif; }
@@ -180,12 +185,13 @@ class Window final : public InteractiveHost {
       keys.swap(keys_);
     }
     for (const auto& input : keys) {
-      if (ProcessName(*unit_, input.processId) != "SipManager.exe") continue;
+      if (ProcessName(*kernel_, input.processId) != "SipManager.exe") continue;
       lastKeyboard_ = Describe(input);
       if (tapOnKeyboard_) {
-        console_.Line(
-            "[unitsim] the tap at " + std::to_string(tapAt_.x) + " " + std::to_string(tapAt_.y) + " hit the key " +
-            (input.vk || input.characters.empty() ? KeyName(input.vk) : "'" + unit::ToUtf8(input.characters) + "'"));
+        console_.Line("[unitsim] the tap at " + std::to_string(tapAt_.x) + " " + std::to_string(tapAt_.y) +
+                      " hit the key " +
+                      (input.vk || input.characters.empty() ? VirtualKeyName(input.vk)
+                                                            : "'" + unit::ToUtf8(input.characters) + "'"));
         tapOnKeyboard_ = false;
       }
       console_.Line("[unitsim] the keyboard sent " + lastKeyboard_);
@@ -231,17 +237,15 @@ class Window final : public InteractiveHost {
     int width = 0, height = 0;
     SDL_GetWindowSize(window_, &width, &height);
     frame_->Fit(width, height);
-    unit::gdi::Surface screen = target_->Screen();
-    if (!(screen == shown_)) {
+    Pixels screen = target_->Screen();
+    if (!Same(screen, shown_)) {
       shown_ = std::move(screen);
-      SDL_UpdateTexture(screen_, nullptr, shown_.pixels(), shown_.stride() * 2);
+      SDL_UpdateTexture(screen_, nullptr, shown_.rgb565.data(), shown_.width * 2);
     }
     if (gif_) gif_->Offer(shown_, target_->Now());
     frame_->Draw(renderer_, screen_, View(), *text_, pressed_);
     SDL_RenderPresent(renderer_);
   }
-
-  const unit::gdi::Surface& screen() const { return shown_; }
 
   // -- What a script does with the window.
   Status Click(Point at, bool doubleClick) override {
@@ -257,7 +261,7 @@ class Window final : public InteractiveHost {
         // The script names a point of the unit's screen; the window shows it where the frame says.
         event.button.x = point.x;
         event.button.y = point.y;
-        if (SDL_PushEvent(&event) < 0) return std::string("the click was not queued: ") + SDL_GetError();
+        if (SDL_PushEvent(&event) < 0) return Status::Fail(std::string("the click was not queued: ") + SDL_GetError());
       }
     }
     return {};
@@ -265,14 +269,14 @@ class Window final : public InteractiveHost {
 
   Status PressKey(const std::string& name) override {
     const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
-    if (key == SDLK_UNKNOWN) return "no key named '" + name + "'";
+    if (key == SDLK_UNKNOWN) return Status::Fail("no key named '" + name + "'");
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.windowID = SDL_GetWindowID(window_);
     event.key.state = SDL_PRESSED;
     event.key.keysym.sym = key;
     event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    if (SDL_PushEvent(&event) < 0) return std::string("the key was not queued: ") + SDL_GetError();
+    if (SDL_PushEvent(&event) < 0) return Status::Fail(std::string("the key was not queued: ") + SDL_GetError());
     event.type = SDL_KEYUP;
     event.key.state = SDL_RELEASED;
     SDL_PushEvent(&event);
@@ -280,12 +284,12 @@ class Window final : public InteractiveHost {
   }
 
   // The window's own pixels where it shows the screen, one for each pixel of the screen.
-  unit::gdi::Surface Shown() override {
+  Pixels Shown() override {
     const SDL_Rect area = frame_->ScreenRect();
-    const unit::gdi::Surface window = WindowPixels();
-    unit::gdi::Surface out(shown_.width(), shown_.height());
-    for (int y = 0; y < out.height(); ++y) {
-      for (int x = 0; x < out.width(); ++x) {
+    const Pixels window = WindowPixels();
+    Pixels out(shown_.width, shown_.height);
+    for (int y = 0; y < out.height; ++y) {
+      for (int x = 0; x < out.width; ++x) {
         const SDL_Point at = frame_->WindowPointOf(Point{x, y});
         if (at.x >= area.x && at.y >= area.y) out.Set(x, y, window.At(at.x, at.y));
       }
@@ -299,8 +303,8 @@ class Window final : public InteractiveHost {
   // -- Doing and recording: every action of the window is a statement of the scenario language,
   // done through the same target call as the runner's and written down as it is done.
   void Done(const std::string& statement, const Status& status) {
-    console_.Line("[unitsim] " + statement + (status.empty() ? "" : ": " + status));
-    if (recorder_ && status.empty()) recorder_->Add(inputTime_, statement);
+    console_.Line("[unitsim] " + statement + (status.ok() ? "" : ": " + status.why()));
+    if (recorder_ && status.ok()) recorder_->Add(inputTime_, statement);
   }
 
   void Camera(stmt::Camera::What what, const char* statement) { Done(statement, target_->Camera(what)); }
@@ -353,17 +357,17 @@ class Window final : public InteractiveHost {
     const std::string name = "screen-" + std::to_string(++shots_);
     const auto path = folder / (name + ".png");
     const Status status = WritePicture(path, target_->Screen());
-    console_.Line("[unitsim] screenshot " + path.string() + (status.empty() ? "" : ": " + status));
-    if (recorder_ && status.empty()) recorder_->Add(inputTime_, "screenshot " + name);
+    console_.Line("[unitsim] screenshot " + path.string() + (status.ok() ? "" : ": " + status.why()));
+    if (recorder_ && status.ok()) recorder_->Add(inputTime_, "screenshot " + name);
   }
 
   // The window as it shows now, in the panel's colours; empty when it cannot be read.
-  unit::gdi::Surface WindowPixels() {
+  Pixels WindowPixels() {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4) != 0) return {};
-    unit::gdi::Surface out(width, height);
+    Pixels out(width, height);
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
         const uint32_t rgb = pixels[static_cast<size_t>(y) * width + x];
@@ -378,7 +382,7 @@ class Window final : public InteractiveHost {
     const auto folder = line_.shots.empty() ? std::filesystem::path("unitsim-shots") : line_.shots;
     const auto path = folder / ("window-" + std::to_string(++windowShots_) + ".png");
     const Status status = WritePicture(path, WindowPixels());
-    console_.Line("[unitsim] picture of the window " + path.string() + (status.empty() ? "" : ": " + status));
+    console_.Line("[unitsim] picture of the window " + path.string() + (status.ok() ? "" : ": " + status.why()));
   }
 
   void Press(Button button) {
@@ -386,8 +390,8 @@ class Window final : public InteractiveHost {
       case Button::PowerKey:
         return Power(stmt::Power::What::Key, "power-key");
       case Button::CameraPlug:
-        return unit_->camera().plugged() ? Camera(stmt::Camera::What::PlugOut, "camera plug-out")
-                                         : Camera(stmt::Camera::What::PlugIn, "camera plug-in");
+        return target_->CameraNow().plugged ? Camera(stmt::Camera::What::PlugOut, "camera plug-out")
+                                            : Camera(stmt::Camera::What::PlugIn, "camera plug-in");
       case Button::PictureFound:
         return Camera(stmt::Camera::What::PictureFound, "camera picture-found");
       case Button::PictureLost:
@@ -454,8 +458,9 @@ class Window final : public InteractiveHost {
     const std::string statement =
         std::string(kWhat[static_cast<int>(what)]) + " " + std::to_string(at.x) + " " + std::to_string(at.y);
     // Moves come by the dozen; the terminal shows where the pen went down and came up.
-    if (what != stmt::Pen::What::Move) console_.Line("[unitsim] " + statement + (status.empty() ? "" : ": " + status));
-    if (recorder_ && status.empty()) recorder_->Add(inputTime_, statement);
+    if (what != stmt::Pen::What::Move)
+      console_.Line("[unitsim] " + statement + (status.ok() ? "" : ": " + status.why()));
+    if (recorder_ && status.ok()) recorder_->Add(inputTime_, statement);
   }
 
   // Whether a point of the screen lies on the input panel while it is shown.
@@ -508,7 +513,7 @@ class Window final : public InteractiveHost {
       case SDLK_p:
         return Press(Button::CameraPlug);
       case SDLK_f:
-        return unit_->camera().picture() ? Press(Button::PictureLost) : Press(Button::PictureFound);
+        return target_->CameraNow().picture ? Press(Button::PictureLost) : Press(Button::PictureFound);
       case SDLK_s:
         return Press(Button::Suspend);
       case SDLK_r:
@@ -560,11 +565,11 @@ class Window final : public InteractiveHost {
     key.vk = *vk;
     if (cyrillic_ && down)
       if (char16_t c = CyrillicOf(*vk, (pc.mod & KMOD_SHIFT) != 0)) key.characters.push_back(c);
-    std::string statement = std::string("key ") + (down ? "down " : "up ") + KeyName(*vk);
+    std::string statement = std::string("key ") + (down ? "down " : "up ") + VirtualKeyName(*vk);
     if (!key.characters.empty()) statement += " " + Quote(key.characters);
     const Status status = target_->Key(key);
-    if (down || !status.empty()) console_.Line("[unitsim] " + statement + (status.empty() ? "" : ": " + status));
-    if (recorder_ && status.empty()) recorder_->Add(inputTime_, statement);
+    if (down || !status.ok()) console_.Line("[unitsim] " + statement + (status.ok() ? "" : ": " + status.why()));
+    if (recorder_ && status.ok()) recorder_->Add(inputTime_, statement);
   }
 
   void ToggleFrame() {
@@ -580,8 +585,8 @@ class Window final : public InteractiveHost {
   // -- What the frame shows.
   FrameView View() {
     FrameView view;
-    const bool plugged = unit_->camera().plugged();
-    const bool picture = unit_->camera().picture();
+    const CameraState camera = target_->CameraNow();
+    const bool plugged = camera.plugged, picture = camera.picture;
     bool peers[3] = {}, notepad = false, backeye = false, panel = false, panelRunning = false;
     std::string foreground;
     for (const auto& window : unit::windows::TopLevelWindows()) {
@@ -593,7 +598,7 @@ class Window final : public InteractiveHost {
         panelRunning = true;
         panel = window.visible;
       }
-      if (window.foreground) foreground = ProcessName(*unit_, window.processId);
+      if (window.foreground) foreground = ProcessName(*kernel_, window.processId);
     }
     auto set = [&](Button button, std::string label, bool lit) {
       view.labels[static_cast<int>(button)] = std::move(label);
@@ -632,10 +637,10 @@ class Window final : public InteractiveHost {
   std::optional<Frame> frame_;
   std::unique_ptr<TextPainter> text_;
   Target* target_ = nullptr;
-  sim::Unit* unit_ = nullptr;
+  unit::Kernel* kernel_ = nullptr;
   Recorder* recorder_ = nullptr;
   GifWriter* gif_ = nullptr;
-  unit::gdi::Surface shown_;
+  Pixels shown_;
   uint64_t inputTime_ = 0;
   bool started_ = false;
   bool quit_ = false;
@@ -684,6 +689,18 @@ std::optional<Start> ReadStart(const CommandLine& line, Console& console) {
     return std::nullopt;
   }
   start.script = std::move(parsed.script);
+  if (line.script.empty()) {
+    // The start runs as the window runs the user's actions and as the recording replays it: its
+    // actions are given without waiting for the unit to become idle, which on real time could be
+    // a long wait.
+    Statement off;
+    off.where = Location{start.name, 0, 0};
+    off.source = "auto-idle off";
+    off.body = stmt::AutoIdle{false};
+    for (const StatementRow& row : StatementTable())
+      if (row.words == "auto-idle off") off.row = &row;
+    start.script.statements.insert(start.script.statements.begin(), std::move(off));
+  }
   return start;
 }
 
@@ -716,7 +733,7 @@ int InteractiveCommand(const CommandLine& line) {
   options.onNote = [&](const std::string& note) { console.Line("-- " + note); };
   options.onBoot = [&](Target& target) {
     for (const auto& logged : target.Log()) console.Log(logged);
-    UnitOf(target)->kernel().log().AddSink([&](const unit::LogLine& logged) { console.Log(logged); });
+    target.Subscribe([&](const LogLine& logged) { console.Log(logged); });
   };
   Runner runner(start->script, BootUnit, options);
   if (!runner.Boot()) {
@@ -724,8 +741,8 @@ int InteractiveCommand(const CommandLine& line) {
     return 1;
   }
   Target& target = *runner.target();
-  const unit::gdi::Surface first = target.Screen();
-  if (!window.Open(first.width(), first.height())) return 1;
+  const Pixels first = target.Screen();
+  if (!window.Open(first.width, first.height)) return 1;
   window.Attach(target);
   struct Detach {
     Window& window;
@@ -781,7 +798,7 @@ int InteractiveCommand(const CommandLine& line) {
   if (recorder) {
     // The recording ends where the session does, with the unit left to become idle.
     const uint64_t end = target.Now();
-    const bool idle = target.RunUntilIdle(kSettleMs).empty();
+    const bool idle = target.RunUntilIdle(kSettleMs).ok();
     if (!idle) console.Error("unitsim: the unit did not become idle at the end; the replay may show another screen");
     // A unit still busy is checked at the time the session stopped waiting for it.
     if (!recorder->Finish(idle ? end : target.Now(), idle, target.Screen(), &error)) {

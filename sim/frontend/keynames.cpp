@@ -26,7 +26,7 @@ constexpr Named kNames[] = {
 
 }  // namespace
 
-std::string KeyName(uint8_t vk) {
+std::string VirtualKeyName(uint8_t vk) {
   if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return std::string(1, static_cast<char>(std::tolower(vk)));
   for (const Named& named : kNames)
     if (named.vk == vk) return named.name;
@@ -35,7 +35,7 @@ std::string KeyName(uint8_t vk) {
   return text;
 }
 
-std::optional<uint8_t> KeyByName(const std::string& name) {
+std::optional<uint8_t> VirtualKeyByName(const std::string& name) {
   if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
     return static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(name[0])));
   for (const Named& named : kNames)

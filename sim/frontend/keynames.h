@@ -9,8 +9,8 @@
 namespace unitsim {
 
 // "a", "7", "shift", "enter", "f5"; "0xNN" for keys without a name.
-std::string KeyName(uint8_t vk);
-// The key of a name KeyName gives, or of a number.
-std::optional<uint8_t> KeyByName(const std::string& name);
+std::string VirtualKeyName(uint8_t vk);
+// The key of a name VirtualKeyName gives, or of a number.
+std::optional<uint8_t> VirtualKeyByName(const std::string& name);
 
 }  // namespace unitsim

@@ -59,6 +59,15 @@ int HexDigit(char32_t c) {
 
 bool IsBlank(char32_t c) { return c == ' ' || c == '\t'; }
 
+// The word after which /.../ is a regular expression.
+bool IsMatches(const Token& token) {
+  static constexpr std::string_view kWord = "matches";
+  if (token.kind != Token::Kind::Word || token.text.size() != kWord.size()) return false;
+  for (size_t i = 0; i < kWord.size(); ++i)
+    if ((token.text[i] | 0x20) != kWord[i]) return false;
+  return true;
+}
+
 class LineLexer {
  public:
   LineLexer(const std::u32string& codes, const std::string& file, int line) : codes_(codes), file_(file), line_(line) {}
@@ -75,6 +84,9 @@ class LineLexer {
       if (c == '"') {
         token.kind = Token::Kind::String;
         if (auto error = String(token)) return error;
+      } else if (c == '/' && !first && IsMatches(tokens.back())) {
+        token.kind = Token::Kind::Regex;
+        if (auto error = Regex(token)) return error;
       } else {
         if (auto error = Word(token)) return error;
       }
@@ -119,6 +131,35 @@ class LineLexer {
       ++pos_;
     }
     return Error(open, "the string is not closed");
+  }
+
+  // /pattern/ or /pattern/i: the pattern as written, "\/" standing for a slash.
+  std::optional<ScriptError> Regex(Token& token) {
+    const size_t open = pos_++;
+    while (pos_ < codes_.size()) {
+      const char32_t c = codes_[pos_];
+      if (c == '/') {
+        ++pos_;
+        if (pos_ < codes_.size() && codes_[pos_] == 'i') {
+          token.ignoreCase = true;
+          ++pos_;
+        }
+        if (pos_ < codes_.size() && !IsBlank(codes_[pos_]))
+          return Error(pos_, "a regular expression must be followed by a blank or the end of the line");
+        token.text = Utf8(token.wide);
+        return std::nullopt;
+      }
+      if (c == '\\' && pos_ + 1 < codes_.size()) {
+        if (codes_[pos_ + 1] != '/') AppendUtf16(token.wide, c);
+        AppendUtf16(token.wide, codes_[pos_ + 1]);
+        pos_ += 2;
+        continue;
+      }
+      if (c < 0x20 && c != '\t') return Error(pos_, "a control character in a regular expression");
+      AppendUtf16(token.wide, c);
+      ++pos_;
+    }
+    return Error(open, "the regular expression is not closed with '/'");
   }
 
   std::optional<ScriptError> Escape(std::u16string& out) {

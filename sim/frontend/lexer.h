@@ -4,7 +4,7 @@
 // A quoted string takes the escapes \\ \" \n \r \t \0 \xHH and \uHHHH, so that any UTF-16 text a
 // program logs can be written. A comment runs from a '#' to the end of the line where the '#'
 // opens the line or stands alone after a blank ("# ..."), so that colours such as #FF0000 stay
-// words.
+// words. After the word `matches`, /.../ is a regular expression, taken as written.
 #pragma once
 
 #include <optional>
@@ -18,10 +18,11 @@
 namespace unitsim {
 
 struct Token {
-  enum class Kind { Word, String } kind = Kind::Word;
+  enum class Kind { Word, String, Regex } kind = Kind::Word;
   std::string text;     // a word as written; a string's text in UTF-8 (lone surrogates as U+FFFD)
   std::u16string wide;  // the text in UTF-16, escapes decoded
   int column = 0;       // 1-based, in characters
+  bool ignoreCase = false;  // a regular expression written /.../i
 };
 
 struct LexedLine {

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <map>
 
+#include "statements.h"
+
 namespace unitsim {
 
 namespace {
@@ -22,6 +24,7 @@ const std::map<std::string, std::string>& Helps() {
        "  check FILE...  read scenario scripts and report their errors, without running them\n"
        "  interactive  show the unit's screen in a window; the mouse is the stylus\n"
        "  help [COMMAND]  show this text or a command's options\n"
+       "  help statements  list the statements of the scenario language\n"
        "\n"
        "Every command takes --help. The scenario language is described in docs/scenarios.md.\n"},
       {"demo",
@@ -54,14 +57,25 @@ const std::map<std::string, std::string>& Helps() {
        "  --seed N           the seed for random taps (monkey); a script's own seed wins\n"
        "  --log              print the unit's debug output as it runs\n"
        "  --update-references  write the pictures of 'expect screen matches' instead of comparing\n"
+       "  -k TEXT            only the scripts whose file name holds TEXT or that have the tag TEXT\n"
+       "                     (again for more; -k not-TEXT leaves them out)\n"
+       "  --tag TAG          only the scripts tagged TAG (tag TAG in the script; again for more)\n"
        "  --progress, --no-progress  the progress line (default: on a terminal)\n"
        "  --gif FILE         an animated GIF of the screen of one script's run\n"
-       "  --gif-rate N       at most N frames a second of unit time (default: 10)\n"},
+       "  --gif-rate N       at most N frames a second of unit time (default: 10)\n"
+       "\n"
+       "unitsim help statements lists the statements of the scenario language.\n"},
       {"check",
        "usage: unitsim check FILE...\n"
        "\n"
        "Reads each scenario script and reports every error in it with its file, line and column.\n"
-       "Nothing is run. The exit status is 1 when any script has an error.\n"},
+       "Nothing is run. The exit status is 1 when any script has an error.\n"
+       "\n"
+       "options:\n"
+       "  --interactive      the scripts are for unitsim interactive --script: the window's own\n"
+       "                     statements (click, press, expect shown, quit) are allowed\n"
+       "\n"
+       "unitsim help statements lists the statements of the scenario language.\n"},
       {"interactive",
        "usage: unitsim interactive [options]\n"
        "\n"
@@ -114,6 +128,8 @@ std::optional<uint64_t> Number(const std::string& text) {
 }  // namespace
 
 std::string HelpText(const std::string& command) {
+  if (command == "statements")
+    return "The statements of the scenario language (docs/scenarios.md describes them):\n\n" + StatementHelp();
   auto it = Helps().find(command);
   return it == Helps().end() ? Helps().at("") : it->second;
 }
@@ -140,6 +156,11 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
     } else {
       if (arg == "-h") {
         line.help = true;
+        continue;
+      }
+      if (arg == "-k") {
+        if (i + 1 >= args.size()) return std::string("-k needs a value");
+        line.keywords.push_back(args[++i]);
         continue;
       }
       if (arg.starts_with("-") && arg.size() > 1) return "unknown option '" + arg + "'";
@@ -195,6 +216,10 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
       bool ignored = false;
       error = flag(ignored);
       line.progress = arg == "--progress";
+    } else if (arg == "--tag") {
+      if (!(error = needs(v))) line.tags.push_back(*v);
+    } else if (arg == "--interactive") {
+      error = flag(line.interactive);
     } else if (arg == "--script") {
       if (!(error = needs(v))) line.script = *v;
     } else if (arg == "--start") {
@@ -252,6 +277,8 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
   if (line.command == "check" && (line.log || !line.shots.empty() || line.clock || line.updateReferences))
     return "'check' runs nothing and takes no options";
   if (line.command != "run" && line.updateReferences) return "--update-references belongs to 'run'";
+  if (line.command != "run" && (!line.keywords.empty() || !line.tags.empty())) return "-k and --tag belong to 'run'";
+  if (line.command != "check" && line.interactive) return "--interactive belongs to 'check'";
   if (line.command != "demo" && line.quiet) return "--quiet belongs to 'demo'";
   return line;
 }

@@ -24,6 +24,10 @@ struct CommandLine {
   bool quiet = false;  // no debug output (demo)
   bool updateReferences = false;
   std::optional<bool> progress;  // none: on when the terminal shows it
+  // run: the scripts to run, by a part of their name or a tag (-k), or by their tags (--tag)
+  std::vector<std::string> keywords;
+  std::vector<std::string> tags;
+  bool interactive = false;  // check: the scripts are for the interactive window
   // interactive
   std::string script;
   int scale = 1;

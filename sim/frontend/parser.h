@@ -1,4 +1,5 @@
-// The scenario parser: script text into statements (script.h), every fault an error value with its
+// The scenario parser: script text into statements (script.h) through the statement table
+// (statements.h), every fault an error value with its
 // file, line and column. A line that cannot be parsed is reported and the following lines are
 // still read, so that one run shows every mistake of a file.
 //
@@ -30,8 +31,17 @@ inline constexpr size_t kMaxErrors = 30;
 // What a script with everything it includes may come to.
 inline constexpr size_t kMaxScriptBytes = 4u << 20;
 inline constexpr size_t kMaxIncludes = 256;
+// What a script may come to with its blocks repeated and its defined sequences used.
+inline constexpr size_t kMaxStatements = 100000;
 
-ParseResult ParseScript(std::string_view source, const std::string& file, const FileReader& reader = {});
+struct ParseOptions {
+  // Statements of the interactive window are allowed (`unitsim interactive --script`); elsewhere
+  // they are errors at their line.
+  bool windowStatements = true;
+};
+
+ParseResult ParseScript(std::string_view source, const std::string& file, const FileReader& reader = {},
+                        const ParseOptions& options = {});
 
 // A reader of host files.
 std::optional<std::string> ReadHostFile(const std::string& path);

@@ -38,14 +38,14 @@ void Recorder::Add(uint64_t time, const std::string& statement) {
   ++actions_;
 }
 
-bool Recorder::Finish(uint64_t time, bool idle, const unit::gdi::Surface& screen, std::string* error) {
+bool Recorder::Finish(uint64_t time, bool idle, const Pixels& screen, std::string* error) {
   WaitUntil(time);
   std::filesystem::path picture = file_;
   picture.replace_extension(".png");
   Line("\n# The session ended here; the screen it left.");
   if (idle) Line("idle");
-  if (std::string status = WritePicture(picture, screen); !status.empty()) {
-    *error = status;
+  if (Status status = WritePicture(picture, screen); !status.ok()) {
+    *error = status.why();
     return false;
   }
   Line("expect screen matches \"" + picture.filename().string() + "\"");

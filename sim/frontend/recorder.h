@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "gdi/surface.h"
+#include "target.h"
 
 namespace unitsim {
 
@@ -29,7 +29,7 @@ class Recorder {
   void Add(uint64_t time, const std::string& statement);
   // The end of the session at `time`; `idle` whether the unit then became idle, `screen` what it
   // showed. False, with the reason, when the picture or the script cannot be written.
-  bool Finish(uint64_t time, bool idle, const unit::gdi::Surface& screen, std::string* error);
+  bool Finish(uint64_t time, bool idle, const Pixels& screen, std::string* error);
 
   const std::filesystem::path& file() const { return file_; }
   size_t actions() const { return actions_; }

@@ -34,13 +34,33 @@ void PrintFailures(Console& console, const RunReport& report) {
 
 namespace {
 
-std::optional<ParseResult> Read(Console& console, const std::string& file) {
+std::optional<ParseResult> Read(Console& console, const std::string& file, bool window) {
   auto text = ReadHostFile(file);
   if (!text) {
     console.Line("FAIL  " + file + "\n" + file + ": cannot read the file\n");
     return std::nullopt;
   }
-  return ParseScript(*text, file, ReadHostFile);
+  ParseOptions options;
+  options.windowStatements = window;
+  return ParseScript(*text, file, ReadHostFile, options);
+}
+
+// Whether -k and --tag select the script: every -k is met (a part of the file's name or one of its
+// tags; not-TEXT: neither), and it has one of the --tag tags.
+bool Selected(const CommandLine& line, const std::string& file, const Script& script) {
+  auto tagged = [&](std::string tag) {
+    for (char& c : tag) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return std::find(script.tags.begin(), script.tags.end(), tag) != script.tags.end();
+  };
+  const std::string name = std::filesystem::path(file).filename().string();
+  for (const std::string& keyword : line.keywords) {
+    const bool negate = keyword.starts_with("not-");
+    const std::string text = negate ? keyword.substr(4) : keyword;
+    const bool found = name.find(text) != std::string::npos || tagged(text);
+    if (found == negate) return false;
+  }
+  if (line.tags.empty()) return true;
+  return std::any_of(line.tags.begin(), line.tags.end(), tagged);
 }
 
 // The scripts named on the command line; a folder stands for the .scn files in it, in name order.
@@ -78,11 +98,16 @@ int RunCommand(const CommandLine& line) {
     console.Error("unitsim: no scenario scripts in " + line.files[0]);
     return 1;
   }
+  size_t skipped = 0;
   for (size_t i = 0; i < files.size(); ++i) {
     const std::string& file = files[i];
-    auto parsed = Read(console, file);
+    auto parsed = Read(console, file, false);
     if (!parsed) {
       ++failed;
+      continue;
+    }
+    if (parsed->ok() && !Selected(line, file, parsed->script)) {
+      ++skipped;
       continue;
     }
     if (!parsed->ok()) {
@@ -120,13 +145,13 @@ int RunCommand(const CommandLine& line) {
       current = &target;
       if (gif) {
         gif->Offer(target.Screen(), target.Now());
-        WatchScreen(
-            target, [&] { gif->Offer(current->Screen(), current->Now()); }, 1000 / line.gifRate);
+        target.WatchRuns([&] { gif->Offer(current->Screen(), current->Now()); },
+                         static_cast<uint64_t>(1000 / line.gifRate));
       }
       if (line.log) {
         // The lines written while the unit booted, then each line as it comes.
         for (const auto& logged : target.Log()) console.Log(logged);
-        UnitOf(target)->kernel().log().AddSink([&](const unit::LogLine& logged) { console.Log(logged); });
+        target.Subscribe([&](const LogLine& logged) { console.Log(logged); });
       }
     };
     Runner runner(parsed->script, BootUnit, options);
@@ -150,9 +175,11 @@ int RunCommand(const CommandLine& line) {
     }
   }
   const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-  if (files.size() > 1)
-    console.Line(std::to_string(files.size()) + " scripts: " + std::to_string(files.size() - failed) + " passed, " +
-                 std::to_string(failed) + " failed (" + Seconds(wall.count()) + " of wall time)");
+  if (files.size() > 1 || skipped)
+    console.Line(std::to_string(files.size()) + " scripts: " + std::to_string(files.size() - failed - skipped) +
+                 " passed, " + std::to_string(failed) + " failed" +
+                 (skipped ? ", " + std::to_string(skipped) + " not selected" : "") + " (" + Seconds(wall.count()) +
+                 " of wall time)");
   return failed ? 1 : 0;
 }
 
@@ -160,7 +187,7 @@ int CheckCommand(const CommandLine& line) {
   Console console(false);
   size_t failed = 0;
   for (const auto& file : Scripts(line.files)) {
-    auto parsed = Read(console, file);
+    auto parsed = Read(console, file, line.interactive);
     if (!parsed) {
       ++failed;
       continue;

@@ -6,15 +6,17 @@
 #include <optional>
 #include <string>
 
-#include "gdi/surface.h"
 #include "script.h"
+#include "target.h"
 
 namespace unitsim {
 
 // The part of `screen` inside `area` (all of it without one); pixels outside the screen are black.
-unit::gdi::Surface Picture(const unit::gdi::Surface& screen, const std::optional<Rect>& area);
+Pixels Picture(const Pixels& screen, const std::optional<Rect>& area);
 
-// Writes `picture` as a PNG file at `path`, making its folder. An error text, or empty.
-std::string WritePicture(const std::filesystem::path& path, const unit::gdi::Surface& picture);
+// Writes `picture` as a PNG file at `path`, making its folder.
+Status WritePicture(const std::filesystem::path& path, const Pixels& picture);
+// A PNG file's pixels, or none when it cannot be read.
+std::optional<Pixels> ReadPicture(const std::filesystem::path& path);
 
 }  // namespace unitsim

@@ -150,13 +150,6 @@ struct Pen {
 struct Sip {
   enum class What { Show, Hide, On, Off } what = What::Show;
 };
-// A key of the unit's keyboard input going down or up, as a hardware keyboard gives it; with
-// characters, the key event carries them (as the input panel sends the characters of a layer).
-struct Key {
-  bool down = true;
-  uint8_t vk = 0;
-  std::u16string characters;
-};
 struct DismissMessageBox {};
 struct Wait {
   uint64_t ms = 0;
@@ -179,10 +172,23 @@ struct Monkey {
 struct Note {
   std::string text;
 };
+// Text typed on the on-screen keyboard, layer, Shift and Caps Lock chosen as a user would.
+struct Type {
+  std::u16string text;
+};
+// A key of the unit's keyboard input going down or up, as a hardware keyboard gives it; with
+// characters, the key event carries them (as the input panel sends the characters of a layer).
+struct Key {
+  bool down = true;
+  uint8_t vk = 0;
+  std::u16string characters;
+};
 
 // -- Checks.
 struct ExpectLog {
   std::vector<std::u16string> texts;  // more than one: in this order
+  bool regex = false;                 // the texts are regular expressions (ECMAScript), /.../i
+  bool ignoreCase = false;
   bool negate = false;
   bool whole = false;          // the line equals the text rather than holding it
   bool sinceBoot = false;      // look at the whole log, not only this step
@@ -220,8 +226,10 @@ struct ExpectPeer {
   std::optional<uint32_t> wParam;
 };
 struct ExpectText {
+  enum class Match { Exactly, Contains, Matches } match = Match::Exactly;
   std::optional<WindowRef> window;  // none: the text application
-  std::u16string text;
+  std::u16string text;              // Matches: a regular expression
+  bool ignoreCase = false;
 };
 struct ExpectPixel {
   Point at;
@@ -280,29 +288,34 @@ struct Quit {};
 using StatementBody =
     std::variant<stmt::Image, stmt::Screen, stmt::Board, stmt::Seed, stmt::Boot, stmt::Registry, stmt::File,
                  stmt::Launch, stmt::Close, stmt::Message, stmt::Camera, stmt::Display, stmt::Peer, stmt::Power,
-                 stmt::ExitRequest, stmt::Pen, stmt::Key, stmt::Sip, stmt::DismissMessageBox, stmt::Wait, stmt::Idle,
-                 stmt::AutoIdle, stmt::Screenshot, stmt::Monkey, stmt::Note, stmt::ExpectLog, stmt::WaitForLog,
+                 stmt::ExitRequest, stmt::Pen, stmt::Sip, stmt::DismissMessageBox, stmt::Wait, stmt::Idle,
+                 stmt::AutoIdle, stmt::Screenshot, stmt::Monkey, stmt::Note, stmt::Type, stmt::Key, stmt::ExpectLog, stmt::WaitForLog,
                  stmt::ExpectWindow, stmt::ExpectRecord, stmt::ExpectPin, stmt::ExpectRegistry, stmt::ExpectPeer,
                  stmt::ExpectText, stmt::ExpectPixel, stmt::ExpectRegion, stmt::ExpectScreen, stmt::ExpectProcess,
                  stmt::ExpectMessageBox, stmt::ExpectPanel, stmt::ExpectTime, stmt::Click, stmt::PressKey,
                  stmt::ExpectShown, stmt::Quit>;
 
 // What a statement is for the runner: set-up must come before the first action; checks look at
-// what the actions since the previous check did.
-enum class Kind { SetUp, SetUpOrAction, Action, Check };
-Kind KindOf(const StatementBody& body);
-// Statements about the window of `unitsim interactive` (clicks, keys, what it shows).
-bool InteractiveOnly(const StatementBody& body);
+// what the actions since the previous check did. A setting (a note, the seed, auto-idle) may
+// come anywhere and leaves the step as it is.
+enum class Kind { SetUp, SetUpOrAction, Setting, Action, Check };
+
+struct StatementRow;  // statements.h
 
 struct Statement {
   Location where;
   std::string source;  // the line as written, for reports
   StatementBody body;
+  const StatementRow* row = nullptr;  // what the statement is (statements.h)
+  Kind kind() const;
+  bool NeedsWindow() const;
 };
 
 struct Script {
   std::string name;  // the file
   std::vector<Statement> statements;
+  std::vector<std::string> tags;      // lower case, as `run -k` and `--tag` select scripts
+  std::optional<uint64_t> timeoutMs;  // the most unit time the script may take
 };
 
 }  // namespace unitsim

@@ -1,41 +1,62 @@
 // What the scenario runner acts on: a booted unit, seen through the actions a tester takes and the
 // things a tester can observe. The runner knows nothing else of the unit, so that it can be driven
 // against a recording stand-in in tests and against `sim::Unit` everywhere else (unit_target.h).
-//
-// Every action returns an empty string when it was done and otherwise says why it could not be.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "gdi/surface.h"
-#include "kernel/debuglog.h"
-#include "kernel/kernel.h"
 #include "script.h"
+#include "unit/unit_options.h"
 
 namespace unitsim {
 
-using Status = std::string;  // empty: done
+// The outcome of an action: done, or the reason it could not be done.
+class [[nodiscard]] Status {
+ public:
+  Status() = default;  // done
+  static Status Fail(std::string why) {
+    Status status;
+    status.failed_ = true;
+    status.why_ = why.empty() ? "failed" : std::move(why);
+    return status;
+  }
+  bool ok() const { return !failed_; }
+  const std::string& why() const { return why_; }
 
-// What the unit boots from: the set-up of a script.
-struct BootImage {
-  std::filesystem::path folder;  // holds registry.reg and storage/
-  std::string registryText;      // .reg text applied on top of the image's registry
-  // Files written into (bytes) or deleted from (none) a private copy of the image's storage.
-  std::vector<std::pair<std::u16string, std::optional<std::string>>> files;
-  int width = 800;
-  int height = 480;
-  bool multimediaDevice = true;
-  bool taskbar = true;
-  bool inputPanel = true;
-  std::set<std::u16string> refusedEvents;
-  unit::ClockMode clock = unit::ClockMode::Virtual;
+ private:
+  bool failed_ = false;
+  std::string why_;
+};
+
+// A line of the unit's debug output.
+struct LogLine {
+  uint64_t time = 0;  // unit milliseconds since boot
+  uint32_t processId = 0;
+  uint32_t threadId = 0;
+  std::u16string process;  // "Backeye.exe"
+  std::u16string text;     // as written, line end included
+};
+inline constexpr size_t kNoLine = static_cast<size_t>(-1);
+
+// The screen's pixels, RGB565, row after row.
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<uint16_t> rgb565;
+  Pixels() = default;
+  Pixels(int w, int h) : width(w), height(h), rgb565(static_cast<size_t>(w) * h) {}
+  uint16_t At(int x, int y) const {
+    return x < 0 || y < 0 || x >= width || y >= height ? 0 : rgb565[static_cast<size_t>(y) * width + x];
+  }
+  void Set(int x, int y, uint16_t value) {
+    if (x >= 0 && y >= 0 && x < width && y < height) rgb565[static_cast<size_t>(y) * width + x] = value;
+  }
 };
 
 // One field of a traced record, by name.
@@ -62,6 +83,21 @@ struct ProcessState {
   uint32_t exitCode = 0;
 };
 
+struct CameraState {
+  bool plugged = false;
+  bool picture = false;
+};
+
+// The on-screen keyboard as its window shows it: the layer, the latched keys and where it is.
+struct KeyboardState {
+  bool cyrillic = false;
+  bool shift = false;
+  bool capsLock = false;
+  bool ctrl = false;
+  bool alt = false;
+  Point origin;  // the keyboard's top-left on the screen
+};
+
 class Target {
  public:
   virtual ~Target() = default;
@@ -69,12 +105,23 @@ class Target {
   // -- Time.
   virtual uint64_t Now() = 0;
   // Runs the unit until nothing can run and no timer is pending, at most `limitMs` of unit time;
-  // an error names what kept it busy.
+  // a failure names what kept it busy.
   virtual Status RunUntilIdle(uint64_t limitMs) = 0;
   virtual void RunFor(uint64_t ms) = 0;
-  virtual const std::vector<unit::LogLine>& Log() = 0;
+  // Calls `watch` whenever the unit has run, and at least every `stepMs` of unit time while it
+  // runs (a GIF of a run takes its frames so). The unit runs the same either way: on virtual time a
+  // run cut into steps is the run in one piece. A target that cannot watch ignores it.
+  virtual void WatchRuns(std::function<void()> watch, uint64_t stepMs) {
+    (void)watch;
+    (void)stepMs;
+  }
+
+  // -- The debug output: every line since boot, and each new line as it is written.
+  virtual const std::vector<LogLine>& Log() = 0;
+  using LogSubscriber = std::function<void(const LogLine&)>;
+  virtual void Subscribe(LogSubscriber subscriber) = 0;
   // Runs the unit until a line holding `text` is logged at index `from` or later, at most
-  // `timeoutMs` of unit time; the line's index or npos.
+  // `timeoutMs` of unit time; the line's index or kNoLine.
   virtual size_t WaitForLog(const std::u16string& text, uint64_t timeoutMs, size_t from) = 0;
 
   // -- Programs and windows.
@@ -87,15 +134,17 @@ class Target {
 
   // -- The board and the power manager.
   virtual Status Camera(stmt::Camera::What what) = 0;
+  virtual CameraState CameraNow() = 0;
   virtual Status Display(const stmt::Display& display) = 0;
   virtual Status Power(stmt::Power::What what) = 0;
   virtual std::string PinState() = 0;  // closed, opened, configured, running; empty without the device
   virtual std::vector<TracedRecord> DeviceTrace() = 0;
   virtual std::vector<TracedRecord> AvInputTrace() = 0;
 
-  // -- The input panel.
+  // -- The input panel and its keyboard.
   virtual Status Sip(stmt::Sip::What what) = 0;
-  virtual std::optional<bool> PanelShown() = 0;  // none: no input panel running
+  virtual std::optional<bool> PanelShown() = 0;         // none: no input panel running
+  virtual std::optional<KeyboardState> Keyboard() = 0;  // none: no keyboard shown
 
   // -- The keyboard input: a key event to the window that has the focus.
   virtual Status Key(const stmt::Key& key) = 0;
@@ -109,7 +158,10 @@ class Target {
   virtual Status WriteFile(const std::u16string& unitPath, const std::optional<std::string>& bytes) = 0;
 
   // -- The screen as the panel shows it now.
-  virtual unit::gdi::Surface Screen() = 0;
+  virtual Pixels Screen() = 0;
 };
+
+// Boots a unit from its description; null, with the reason, when it cannot boot.
+using TargetFactory = std::function<std::unique_ptr<Target>(const sim::UnitOptions& options, std::string* error)>;
 
 }  // namespace unitsim

@@ -8,6 +8,7 @@
 #include "gdi/screen.h"
 #include "kernel/text.h"
 #include "loader/board.h"
+#include "loader/loader.h"
 #include "names.h"
 #include "programs/sip/protocol.h"
 #include "unit/unit.h"
@@ -31,13 +32,23 @@ HKEY RootKey(RegistryRoot root) {
   }
 }
 
-std::string Error(const char* what, uint32_t code) {
-  return std::string(what) + " (error " + std::to_string(code) + ")";
+Status Error(const char* what, uint32_t code) {
+  return Status::Fail(std::string(what) + " (error " + std::to_string(code) + ")");
+}
+
+LogLine Converted(const unit::LogLine& line) {
+  return LogLine{line.time, line.processId, line.threadId, line.process, line.text};
 }
 
 class UnitTarget final : public Target {
  public:
-  explicit UnitTarget(std::unique_ptr<sim::Unit> unit) : unit_(std::move(unit)) {}
+  explicit UnitTarget(std::unique_ptr<sim::Unit> unit) : unit_(std::move(unit)) {
+    for (const auto& line : unit_->log().Lines()) log_.push_back(Converted(line));
+    sink_ = unit_->kernel().log().AddSink([this](const unit::LogLine& line) {
+      log_.push_back(Converted(line));
+      for (const auto& subscriber : subscribers_) subscriber(log_.back());
+    });
+  }
   ~UnitTarget() override {
     // The unit shuts down as the device's shell does: the input-panel manager's window is closed
     // first, so that it releases the input method and unloads it on its own thread.
@@ -45,16 +56,15 @@ class UnitTarget final : public Target {
       PostMessageW(panel, WM_CLOSE, 0, 0);
       unit_->kernel().RunUntilIdle(60 * 1000);
     }
+    unit_->kernel().log().RemoveSink(sink_);
   }
-
-  sim::Unit& unit() { return *unit_; }
 
   uint64_t Now() override { return unit_->Now(); }
 
   Status RunUntilIdle(uint64_t limitMs) override {
     unit::RunResult result = unit_->kernel().RunUntilIdle(limitMs);
     if (watch_) watch_();
-    return result.idle ? Status() : result.report;
+    return result.idle ? Status() : Status::Fail(result.report);
   }
   void RunFor(uint64_t ms) override {
     if (!watch_) return unit_->RunFor(ms);
@@ -65,11 +75,12 @@ class UnitTarget final : public Target {
       watch_();
     }
   }
-  void Watch(std::function<void()> watch, uint64_t stepMs) {
+  void WatchRuns(std::function<void()> watch, uint64_t stepMs) override {
     watch_ = std::move(watch);
     watchStepMs_ = std::max<uint64_t>(stepMs, 1);
   }
-  const std::vector<unit::LogLine>& Log() override { return unit_->log().Lines(); }
+  const std::vector<LogLine>& Log() override { return log_; }
+  void Subscribe(LogSubscriber subscriber) override { subscribers_.push_back(std::move(subscriber)); }
   size_t WaitForLog(const std::u16string& text, uint64_t timeoutMs, size_t from) override {
     const size_t found = unit_->kernel().WaitForLog(text, timeoutMs, from);
     if (watch_) watch_();
@@ -77,7 +88,7 @@ class UnitTarget final : public Target {
   }
 
   Status Launch(const std::u16string& program, const std::u16string& commandLine) override {
-    if (!unit_->Launch(program, commandLine)) return "cannot start " + unit::ToUtf8(program);
+    if (!unit_->Launch(program, commandLine)) return Status::Fail("cannot start " + unit::ToUtf8(program));
     return {};
   }
 
@@ -91,8 +102,8 @@ class UnitTarget final : public Target {
     }
     HWND window = Find(message.window);
     if (!window)
-      return "no window " +
-             unit::ToUtf8(message.window.className.empty() ? message.window.title : message.window.className);
+      return Status::Fail("no window " + unit::ToUtf8(message.window.className.empty() ? message.window.title
+                                                                                       : message.window.className));
     if (message.send) {
       SendMessageW(window, number, message.wParam, message.lParam);
       return {};
@@ -131,7 +142,7 @@ class UnitTarget final : public Target {
   }
 
   Status DismissMessageBox() override {
-    if (!unit::windows::DismissMessageBox()) return "no message box to dismiss";
+    if (!unit::windows::DismissMessageBox()) return Status::Fail("no message box to dismiss");
     return {};
   }
 
@@ -156,6 +167,8 @@ class UnitTarget final : public Target {
     }
     return {};
   }
+
+  CameraState CameraNow() override { return CameraState{unit_->camera().plugged(), unit_->camera().picture()}; }
 
   Status Display(const stmt::Display& display) override {
     switch (display.what) {
@@ -246,7 +259,7 @@ class UnitTarget final : public Target {
 
   Status Sip(stmt::Sip::What what) override {
     HWND panel = unit_->PanelWindow();
-    if (!panel) return "the input panel manager is not running (launch SipManager.exe)";
+    if (!panel) return Status::Fail("the input panel manager is not running (launch SipManager.exe)");
     UINT message = sip::kShow;
     switch (what) {
       case stmt::Sip::What::Show:
@@ -262,7 +275,7 @@ class UnitTarget final : public Target {
         message = sip::kOff;
         break;
     }
-    if (!SendMessageW(panel, message, 0, 0)) return "the input panel refused (no input method loaded?)";
+    if (!SendMessageW(panel, message, 0, 0)) return Status::Fail("the input panel refused (no input method loaded?)");
     return {};
   }
 
@@ -303,7 +316,7 @@ class UnitTarget final : public Target {
         unit::windows::PenUp(at.x, at.y);
         break;
       case stmt::Pen::What::Drag:
-        return "a drag is made of down, moves and up";
+        return Status::Fail("a drag is made of down, moves and up");
     }
     return {};
   }
@@ -366,7 +379,45 @@ class UnitTarget final : public Target {
     return {};
   }
 
-  unit::gdi::Surface Screen() override { return unit::windows::Screenshot(); }
+  Pixels Screen() override {
+    const unit::gdi::Surface screen = unit::windows::Screenshot();
+    Pixels out(screen.width(), screen.height());
+    std::copy(screen.pixels(), screen.pixels() + out.rgb565.size(), out.rgb565.begin());
+    return out;
+  }
+
+  // The keyboard's latches and layer, read from the input method loaded into the input-panel
+  // manager, as its window shows them.
+  std::optional<KeyboardState> Keyboard() override {
+    if (!PanelShown().value_or(false)) return std::nullopt;
+    std::shared_ptr<unit::Module> digipad;
+    for (const auto& process : unit_->kernel().Processes()) {
+      if (process->ended() || !unit::EqualsNoCase(process->processName(), u"SipManager.exe")) continue;
+      if (auto* modules = process->extensions().Find<unit::ProcessModules>())
+        for (const auto& module : modules->modules) {
+          const std::u16string& name = module->moduleName();
+          if (name.size() >= 11 &&
+              unit::EqualsNoCase(std::u16string_view(name).substr(name.size() - 11), u"digipad.dll"))
+            digipad = module;
+        }
+    }
+    if (!digipad) return std::nullopt;
+    auto flag = [&](const char* name) {
+      const auto* value = static_cast<const BOOL*>(digipad->Symbol(name));
+      return value && *value != 0;
+    };
+    const auto* window = static_cast<const HWND*>(digipad->Symbol("g_hwndIM"));
+    RECT rect{};
+    if (!window || !*window || !GetWindowRect(*window, &rect)) return std::nullopt;
+    KeyboardState state;
+    state.cyrillic = flag("g_bRussianLayout");
+    state.shift = flag("g_bShift");
+    state.capsLock = flag("g_bCapsLock");
+    state.ctrl = flag("g_bCtrl");
+    state.alt = flag("g_bAlt");
+    state.origin = Point{rect.left, rect.top};
+    return state;
+  }
 
  private:
   // The uppermost top-level window by class, title or both; a bare name is tried as a class first.
@@ -394,50 +445,22 @@ class UnitTarget final : public Target {
   }
 
   std::unique_ptr<sim::Unit> unit_;
+  std::vector<LogLine> log_;
+  std::vector<LogSubscriber> subscribers_;
+  int sink_ = 0;
   std::function<void()> watch_;
   uint64_t watchStepMs_ = 100;
 };
 
 }  // namespace
 
-std::unique_ptr<Target> BootUnit(const BootImage& image, std::string* error) {
-  sim::UnitOptions options;
+std::unique_ptr<Target> BootUnit(const sim::UnitOptions& options, std::string* error) {
   std::error_code ec;
-  if (!image.folder.empty() && !std::filesystem::is_regular_file(image.folder / "registry.reg", ec)) {
-    *error = "no registry.reg in " + image.folder.string();
+  if (!options.image.empty() && !std::filesystem::is_regular_file(options.image / "registry.reg", ec)) {
+    *error = "no registry.reg in " + options.image.string();
     return nullptr;
   }
-  options.image = image.folder;
-  options.registry = image.registryText;
-  // The last change to a file is the one that counts.
-  std::vector<std::pair<std::u16string, std::optional<std::string>>> files;
-  for (const auto& change : image.files) {
-    std::erase_if(files, [&](const auto& earlier) { return unit::EqualsNoCase(earlier.first, change.first); });
-    files.push_back(change);
-  }
-  for (const auto& [path, bytes] : files)
-    if (bytes) options.files.emplace_back(path, *bytes);
-  options.clock = image.clock;
-  options.screenWidth = image.width;
-  options.screenHeight = image.height;
-  options.taskbar = image.taskbar;
-  options.inputPanel = image.inputPanel;
-  options.multimediaDevice = image.multimediaDevice;
-  options.refusedEvents = image.refusedEvents;
-  auto unit = std::make_unique<sim::Unit>(options);
-  // Files the set-up removes go once the unit is up: the programs started at boot do not read them.
-  for (const auto& [path, bytes] : files)
-    if (!bytes) unit->RemoveFile(path);
-  return std::make_unique<UnitTarget>(std::move(unit));
-}
-
-void WatchScreen(Target& target, std::function<void()> watch, uint64_t stepMs) {
-  if (auto* bound = dynamic_cast<UnitTarget*>(&target)) bound->Watch(std::move(watch), stepMs);
-}
-
-sim::Unit* UnitOf(Target& target) {
-  auto* bound = dynamic_cast<UnitTarget*>(&target);
-  return bound ? &bound->unit() : nullptr;
+  return std::make_unique<UnitTarget>(std::make_unique<sim::Unit>(options));
 }
 
 }  // namespace unitsim

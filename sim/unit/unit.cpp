@@ -60,6 +60,7 @@ Unit::Unit(UnitOptions options) {
   for (const auto& [path, bytes] : options.files) WriteFile(path, bytes);
   if (!kernel.Get<unit::Storage>().SetRoot(storage_))
     std::fprintf(stderr, "unit image: no storage at %s\n", storage_.string().c_str());
+  for (const auto& path : options.removedFiles) RemoveFile(path);
 
   // The board's drivers are there before any program starts, as they are loaded at boot.
   if (options.multimediaDevice) {

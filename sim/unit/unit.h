@@ -20,29 +20,10 @@
 #include "devices/display/display_driver.h"
 #include "devices/mdk/mdk_device.h"
 #include "kernel/kernel.h"
+#include "unit/unit_options.h"
 #include "wince.h"
 
 namespace sim {
-
-struct UnitOptions {
-  // A folder with registry.reg and storage/; the default unit image when empty.
-  std::filesystem::path image;
-  // .reg text added on top of the image's registry before anything starts ("[-HKEY_...]" takes a
-  // key of the image away).
-  std::string registry;
-  // Files written into the unit's storage before anything starts: unit path and bytes.
-  std::vector<std::pair<std::u16string, std::string>> files;
-  unit::ClockMode clock = unit::ClockMode::Virtual;
-  int screenWidth = 800;
-  int screenHeight = 480;
-  bool taskbar = true;     // start taskbar.exe
-  bool inputPanel = true;  // start SipManager.exe
-  // The board without its multimedia device "MDK1:".
-  bool multimediaDevice = true;
-  // Named driver events that the drivers failed to set up: their names are held by objects of
-  // another type, so a program cannot create them either.
-  std::set<std::u16string> refusedEvents;
-};
 
 // The default unit image of the source tree.
 std::filesystem::path DefaultImage();

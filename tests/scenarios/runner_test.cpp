@@ -17,7 +17,7 @@ namespace {
 class FakeTarget final : public Target {
  public:
   std::vector<std::string> calls;
-  std::vector<unit::LogLine> log;
+  std::vector<LogLine> log;
   std::map<std::string, std::vector<std::u16string>> linesFor;  // action word: the lines it logs
   std::vector<TracedRecord> device;
   std::string failing;  // an action word that fails
@@ -25,11 +25,11 @@ class FakeTarget final : public Target {
 
   void Did(const std::string& what) {
     calls.push_back(what);
-    for (const auto& text : linesFor[what]) log.push_back(unit::LogLine{now, 1, 1, u"Backeye.exe", text});
+    for (const auto& text : linesFor[what]) log.push_back(LogLine{now, 1, 1, u"Backeye.exe", text});
   }
   Status Result(const std::string& what) {
     Did(what);
-    return what == failing ? "it broke" : "";
+    return what == failing ? Status::Fail("it broke") : Status();
   }
 
   uint64_t Now() override { return now; }
@@ -41,13 +41,14 @@ class FakeTarget final : public Target {
     calls.push_back("run " + std::to_string(ms));
     now += ms;
   }
-  const std::vector<unit::LogLine>& Log() override { return log; }
+  const std::vector<LogLine>& Log() override { return log; }
+  void Subscribe(LogSubscriber) override {}
   size_t WaitForLog(const std::u16string& text, uint64_t timeoutMs, size_t from) override {
     calls.push_back("wait for log");
     for (size_t i = from; i < log.size(); ++i)
       if (log[i].text.find(text) != std::u16string::npos) return i;
     now += timeoutMs;
-    return unit::DebugLog::npos;
+    return kNoLine;
   }
   Status Launch(const std::u16string& program, const std::u16string&) override {
     return Result("launch " + std::string(program.begin(), program.end()));
@@ -60,6 +61,7 @@ class FakeTarget final : public Target {
   std::optional<std::u16string> MessageBoxText() override { return std::nullopt; }
   Status DismissMessageBox() override { return Result("dismiss"); }
   Status Camera(stmt::Camera::What what) override { return Result("camera " + std::to_string(static_cast<int>(what))); }
+  CameraState CameraNow() override { return {}; }
   Status Display(const stmt::Display&) override { return Result("display"); }
   Status Power(stmt::Power::What what) override { return Result("power " + std::to_string(static_cast<int>(what))); }
   std::string PinState() override { return "closed"; }
@@ -67,9 +69,11 @@ class FakeTarget final : public Target {
   std::vector<TracedRecord> AvInputTrace() override { return {}; }
   Status Sip(stmt::Sip::What) override { return Result("sip"); }
   std::optional<bool> PanelShown() override { return std::nullopt; }
+  std::optional<KeyboardState> Keyboard() override { return keyboard; }
   Status Key(const stmt::Key& key) override {
     return Result(std::string("key ") + (key.down ? "down " : "up ") + std::to_string(key.vk));
   }
+  std::optional<KeyboardState> keyboard;
   Status Pen(stmt::Pen::What what, Point at) override {
     return Result("pen " + std::to_string(static_cast<int>(what)) + " " + std::to_string(at.x) + "," +
                   std::to_string(at.y));
@@ -77,8 +81,8 @@ class FakeTarget final : public Target {
   Status WriteRegistry(const RegistryPath&, const std::optional<RegistryValue>&) override { return Result("registry"); }
   std::optional<RegistryValue> ReadRegistry(const RegistryPath&) override { return std::nullopt; }
   Status WriteFile(const std::u16string&, const std::optional<std::string>&) override { return Result("file"); }
-  unit::gdi::Surface Screen() override { return screen; }
-  unit::gdi::Surface screen{8, 8};
+  Pixels Screen() override { return screen; }
+  Pixels screen{8, 8};
 };
 
 class RunnerTest : public testing::Test {
@@ -90,7 +94,7 @@ class RunnerTest : public testing::Test {
     script_ = std::move(parsed.script);
     runner_ = std::make_unique<Runner>(
         script_,
-        [this](const BootImage& image, std::string* error) -> std::unique_ptr<Target> {
+        [this](const sim::UnitOptions& image, std::string* error) -> std::unique_ptr<Target> {
           image_ = image;
           if (refuseBoot_) {
             *error = "no image";
@@ -113,7 +117,7 @@ class RunnerTest : public testing::Test {
 
   FakeTarget fake_;  // copied into the booted target
   FakeTarget* target_ = nullptr;
-  BootImage image_;
+  sim::UnitOptions image_;
   bool refuseBoot_ = false;
   Script script_;
   std::unique_ptr<Runner> runner_;
@@ -127,10 +131,10 @@ TEST_F(RunnerTest, SetUpMakesTheImageAndTheFirstActionBoots) {
           "file \\APP\\Options.txt = \"Language=4\"\nlaunch Backeye.exe\nregistry HKLM\\AVIN \"AvinRote\" = 3\n",
           options);
   EXPECT_TRUE(report.passed());
-  EXPECT_EQ(image_.width, 640);
+  EXPECT_EQ(image_.screenWidth, 640);
   EXPECT_FALSE(image_.multimediaDevice);
   EXPECT_EQ(image_.refusedEvents.count(u"CameraPlugIn"), 1u);
-  EXPECT_NE(image_.registryText.find("[HKEY_LOCAL_MACHINE\\AVIN]\r\n\"AvinRote\"=dword:00000002"), std::string::npos);
+  EXPECT_NE(image_.registry.find("[HKEY_LOCAL_MACHINE\\AVIN]\r\n\"AvinRote\"=dword:00000002"), std::string::npos);
   ASSERT_EQ(image_.files.size(), 1u);
   EXPECT_EQ(image_.files[0].second, "Language=4");
   // After boot the same statement is a write by a program, and every action is followed by a run
@@ -250,7 +254,8 @@ TEST_F(RunnerTest, WindowStatementsNeedTheInteractiveWindow) {
 TEST_F(RunnerTest, ScreenChecksCompareOnThePanelsColours) {
   const std::string folder = testing::TempDir() + "unitsim-runner-screen";
   std::filesystem::remove_all(folder);
-  fake_.screen.Fill(RECT{0, 0, 4, 8}, 0xF800);  // left half red
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 4; ++x) fake_.screen.Set(x, y, 0xF800);  // left half red
   RunOptions options;
   options.shotsFolder = folder + "/shots";
   options.updateReferences = true;

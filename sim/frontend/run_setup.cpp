@@ -1,0 +1,87 @@
+// Running the set-up: before boot the statements describe the unit (sim::UnitOptions); the
+// registry and file statements after it change the running unit, as a program would.
+#include "families.h"
+#include "kernel/text.h"
+#include "regtext.h"
+
+namespace unitsim {
+
+Outcome RunImage(Execution& run, const Statement& statement, const stmt::Image& image) {
+  const auto& builtin = run.options.builtinImage.empty() ? run.options.defaultImage : run.options.builtinImage;
+  run.image.image = image.path == "default" ? builtin : std::filesystem::path(image.path);
+  std::error_code error;
+  if (!std::filesystem::is_directory(run.image.image, error))
+    return run.Fail(statement, "no unit image at " + run.image.image.string());
+  return Outcome::Next;
+}
+
+Outcome RunScreen(Execution& run, const Statement&, const stmt::Screen& screen) {
+  run.image.screenWidth = screen.width;
+  run.image.screenHeight = screen.height;
+  return Outcome::Next;
+}
+
+Outcome RunBoard(Execution& run, const Statement&, const stmt::Board& board) {
+  switch (board.what) {
+    case stmt::Board::What::NoMultimediaDevice:
+      run.image.multimediaDevice = false;
+      break;
+    case stmt::Board::What::NoTaskbar:
+      run.image.taskbar = false;
+      break;
+    case stmt::Board::What::NoInputPanel:
+      run.image.inputPanel = false;
+      break;
+    case stmt::Board::What::RefuseEvent:
+      run.image.refusedEvents.insert(board.event);
+      break;
+  }
+  return Outcome::Next;
+}
+
+Outcome RunSeed(Execution& run, const Statement&, const stmt::Seed& seed) {
+  run.random.seed(seed.value);
+  return Outcome::Next;
+}
+
+Outcome RunBoot(Execution&, const Statement&, const stmt::Boot&) { return Outcome::Next; }
+
+Outcome RunRegistry(Execution& run, const Statement& statement, const stmt::Registry& registry) {
+  if (run.booted()) {
+    if (Status status = run.target->WriteRegistry(registry.path, registry.value); !status.ok())
+      return run.Fail(statement, status);
+    return Outcome::Settle;
+  }
+  std::string error;
+  if (!AppendRegText(run.image.registry, registry.path, registry.value, &error)) return run.Fail(statement, error);
+  return Outcome::Next;
+}
+
+Outcome RunFile(Execution& run, const Statement& statement, const stmt::File& file) {
+  if (run.booted()) {
+    if (Status status = run.target->WriteFile(file.unitPath, file.bytes); !status.ok())
+      return run.Fail(statement, status);
+    return Outcome::Settle;
+  }
+  // The last change to a file is the one that counts.
+  auto same = [&](const std::u16string& path) { return unit::EqualsNoCase(path, file.unitPath); };
+  std::erase_if(run.image.files, [&](const auto& written) { return same(written.first); });
+  std::erase_if(run.image.removedFiles, same);
+  if (file.bytes)
+    run.image.files.emplace_back(file.unitPath, *file.bytes);
+  else
+    run.image.removedFiles.push_back(file.unitPath);
+  return Outcome::Next;
+}
+
+Outcome RunNote(Execution& run, const Statement&, const stmt::Note& note) {
+  if (run.options.onNote) run.options.onNote(note.text);
+  return Outcome::Next;
+}
+
+Outcome RunAutoIdle(Execution& run, const Statement&, const stmt::AutoIdle& autoIdle) {
+  run.autoIdle = autoIdle.on;
+  return Outcome::Next;
+}
+
+}  // namespace unitsim

@@ -1,0 +1,45 @@
+// The statement table against what users read: the reference tables of docs/scenarios.md are the
+// table's rows, and every row can be read back by the parser.
+#include "statements.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "parser.h"
+
+namespace unitsim {
+namespace {
+
+std::string Docs() {
+  std::ifstream in(SCENARIO_DOCS);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(Statements, TheDocsReferenceIsTheTable) {
+  const std::string docs = Docs();
+  ASSERT_FALSE(docs.empty()) << SCENARIO_DOCS;
+  for (Family family : {Family::Script, Family::SetUp, Family::Action, Family::Check, Family::Window}) {
+    const std::string table = ReferenceTable(family);
+    EXPECT_NE(docs.find(table), std::string::npos)
+        << "docs/scenarios.md should hold this table (family " << static_cast<int>(family) << "):\n"
+        << table;
+  }
+}
+
+TEST(Statements, EachRowHasItsWordsOnceAndItsFunctions) {
+  std::set<std::string_view> words;
+  for (const StatementRow& row : StatementTable()) {
+    EXPECT_TRUE(words.insert(row.words).second) << row.words;
+    EXPECT_NE(row.parse, nullptr) << row.words;
+    EXPECT_EQ(row.run == nullptr, row.family == Family::Script) << row.words;
+    EXPECT_FALSE(row.summary.empty()) << row.words;
+  }
+}
+
+}  // namespace
+}  // namespace unitsim
