@@ -8,6 +8,7 @@
 include_guard(GLOBAL)
 include(ExternalProject)
 enable_language(RC)
+enable_testing()
 
 set(UNIT_MODULE_DIR ${CMAKE_BINARY_DIR}/modules)
 # One file a program: the C and C++ runtimes are linked in, so Wine needs no DLLs of the compiler.
@@ -91,3 +92,4 @@ endfunction()
 add_subdirectory(${PROJECT_SOURCE_DIR}/platform/desktop ${CMAKE_BINARY_DIR}/platform/desktop)
 add_subdirectory(${PROJECT_SOURCE_DIR}/viewer ${CMAKE_BINARY_DIR}/viewer)
 add_subdirectory(${PROJECT_SOURCE_DIR}/keyboard ${CMAKE_BINARY_DIR}/keyboard)
+add_subdirectory(${PROJECT_SOURCE_DIR}/tests/desktop ${CMAKE_BINARY_DIR}/tests/desktop)

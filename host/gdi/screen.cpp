@@ -59,6 +59,7 @@ Surface Screen::Compose() {
     ComposeWindows(*graphics_, POINT{0, 0}, windows_(), graphics_->bounds());
   }
   Surface frame = *graphics_;
+  if (video_.shown_ && video_.refresh_) video_.refresh_();
   if (video_.shown_) frame.CopyFrom(video_.picture_, 0, 0, video_.area_);
   return frame;
 }

@@ -49,10 +49,14 @@ class VideoPlane {
   void Hide();
   bool shown() const { return shown_; }
   const RECT& area() const { return area_; }
+  // Called before a shown plane is composed, so that a picture that changes with time (a video)
+  // is brought up to date by whoever draws it; null removes the hook.
+  void OnCompose(std::function<void()> refresh) { refresh_ = std::move(refresh); }
 
  private:
   friend class Screen;
   Surface picture_;
+  std::function<void()> refresh_;
   bool shown_ = false;
   RECT area_{};
 };

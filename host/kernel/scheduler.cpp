@@ -66,6 +66,12 @@ uint64_t Scheduler::Now() const {
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - boot_).count());
 }
 
+void Scheduler::SetRunning(const Thread* thread) {
+  running_.store(thread, std::memory_order_relaxed);
+  runningId_.store(thread ? thread->id_ : 0, std::memory_order_relaxed);
+  runningAttached_.store(thread && thread->attached_, std::memory_order_relaxed);
+}
+
 void Scheduler::Stamp(const char* call) {
   stamp_.fetch_add(1, std::memory_order_relaxed);
   lastCall_.store(call, std::memory_order_relaxed);
@@ -133,7 +139,7 @@ void Scheduler::SwitchTo(Thread& self, Thread& next) {
   if (next.attached_) attachedRanAt_ = virtualNow_;
   current_ = &next;
   next.state_ = Thread::State::Running;
-  runningId_.store(next.id_, std::memory_order_relaxed);
+  SetRunning(&next);
   lock_.unlock();
   Hand(next.go_);
   WaitGo(self, self.go_);
@@ -151,13 +157,13 @@ void Scheduler::Reschedule(Thread& self) {
       if (next == &self) {
         current_ = &self;
         self.state_ = Thread::State::Running;
-        runningId_.store(self.id_, std::memory_order_relaxed);
+        SetRunning(&self);
         return;
       }
       if (leaving) {
         current_ = next;
         next->state_ = Thread::State::Running;
-        runningId_.store(next->id_, std::memory_order_relaxed);
+        SetRunning(next);
         lock_.unlock();
         Hand(next->go_);
         return;
@@ -166,7 +172,7 @@ void Scheduler::Reschedule(Thread& self) {
       return;
     }
     current_ = nullptr;
-    runningId_.store(0, std::memory_order_relaxed);
+    SetRunning(nullptr);
     if (mode_ == ClockMode::Virtual) {
       // Virtual time moves only for an attached (host) thread that waits on it; without one the
       // unit stands still until a host thread attaches and acts.
@@ -219,7 +225,7 @@ void Scheduler::WaitForCpu(Thread& self) {
     current_ = &self;
     if (!PeekReady()) {
       self.state_ = Thread::State::Running;
-      runningId_.store(self.id_, std::memory_order_relaxed);
+      SetRunning(&self);
       return;
     }
     MakeReady(self);
@@ -356,9 +362,9 @@ void Scheduler::Sleep(Thread& self, uint32_t ms) {
 void Scheduler::Kill(Thread& thread) {
   thread.killed_ = true;
   if (thread.state_ == Thread::State::Blocked) {
-    idleWaiters_.erase(std::remove_if(idleWaiters_.begin(), idleWaiters_.end(),
-                                      [&](IdleWaiter* w) { return w->thread == &thread; }),
-                       idleWaiters_.end());
+    idleWaiters_.erase(
+        std::remove_if(idleWaiters_.begin(), idleWaiters_.end(), [&](IdleWaiter* w) { return w->thread == &thread; }),
+        idleWaiters_.end());
     Complete(thread, 0xFFFFFFFF);  // WAIT_FAILED: the thread unwinds when it runs
   } else if (thread.state_ == Thread::State::Created) {
     MakeReady(thread);
@@ -497,14 +503,23 @@ void Scheduler::Watchdog() {
       still = 0;
       continue;
     }
-    if (++still >= limit) {
-      std::fprintf(stderr,
-                   "unit: thread 0x%x has held the CPU for %u s without a kernel call (last call: %s); "
-                   "a unit thread must not block outside the kernel or spin\n",
-                   running, limit, lastCall_.load());
-      std::fflush(stderr);
-      std::abort();
+    if (++still < limit) continue;
+    // Only unit threads are watched: a host thread attached to the unit (a test, the front end)
+    // may take as long as it likes over host work such as reading a large image.
+    if (runningAttached_.load(std::memory_order_relaxed)) {
+      still = 0;
+      continue;
     }
+    // The thread has made no kernel call for the whole time, so it cannot have ended meanwhile.
+    const Thread* thread = running_.load(std::memory_order_relaxed);
+    if (!thread || thread->id_ != running) continue;
+    std::fprintf(stderr,
+                 "unit: thread 0x%x \"%s\" of %s has held the CPU for %u s without a kernel call (its last call: "
+                 "%s); a unit thread must not block outside the kernel or spin\n",
+                 running, ToUtf8(thread->name_).c_str(), ToUtf8(thread->process_->processName()).c_str(), limit,
+                 *lastCall_.load() ? lastCall_.load() : "none");
+    std::fflush(stderr);
+    std::abort();
   }
 }
 

@@ -85,6 +85,7 @@ class Scheduler {
   [[noreturn]] void ReportDeadlock();
   std::string DescribeThreads() const;
   void Watchdog();
+  void SetRunning(const Thread* thread);
 
   Kernel& kernel_;
   ClockMode mode_;
@@ -118,6 +119,8 @@ class Scheduler {
   std::atomic<uint64_t> stamp_{0};
   std::atomic<const char*> lastCall_{""};
   std::atomic<uint32_t> runningId_{0};
+  std::atomic<const Thread*> running_{nullptr};
+  std::atomic<bool> runningAttached_{false};
   std::atomic<bool> stopping_{false};
   std::mutex watchdogLock_;
   std::condition_variable watchdogCv_;

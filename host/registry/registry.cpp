@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "files/whole_file.h"
 #include "kernel/text.h"
 #include "wince/errors.h"
 
@@ -17,6 +18,12 @@ constexpr HandleValue kFirstRoot = 0x80000000;
 }  // namespace
 
 std::optional<registry::RegError> Registry::Load(const std::filesystem::path& path) {
+  // A FIFO or a device would never end; an image larger than any device's registry is a mistake.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return registry::RegError{path.string(), 0, 0, "not a file"};
+  if (std::filesystem::file_size(path, ec) > kMaxImageBytes)
+    return registry::RegError{path.string(), 0, 0,
+                              "larger than " + std::to_string(kMaxImageBytes >> 20) + " MB, more than a device holds"};
   std::ifstream in(path, std::ios::binary);
   if (!in.is_open()) return registry::RegError{path.string(), 0, 0, "the file cannot be opened"};
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -34,10 +41,7 @@ std::optional<registry::RegError> Registry::Save(const std::filesystem::path& pa
     error->file = path.string();
     return error;
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) return registry::RegError{path.string(), 0, 0, "the file cannot be written"};
+  if (std::string error = WriteWhole(path, text); !error.empty()) return registry::RegError{path.string(), 0, 0, error};
   return std::nullopt;
 }
 

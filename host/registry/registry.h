@@ -36,10 +36,12 @@ class Registry final : public Service {
   registry::Tree& Tree() { return tree_; }
 
   // Adds an image on top of what is loaded. A malformed image is refused as a whole and the
-  // registry stays as it was; an unreadable file is reported with its name and no place.
+  // registry stays as it was; an unreadable file (or one that is not a regular file, or larger
+  // than kMaxImageBytes) is reported with its name and no place.
+  static constexpr uintmax_t kMaxImageBytes = uintmax_t{64} << 20;
   std::optional<registry::RegError> Load(const std::filesystem::path& path);
   std::optional<registry::RegError> LoadText(std::string_view bytes, std::string_view fileName);
-  // Writes the whole registry as a version 5 image.
+  // Writes the whole registry as a version 5 image, whole or not at all.
   std::optional<registry::RegError> Save(const std::filesystem::path& path) const;
 
   // -- For the Reg* calls. Each returns ERROR_SUCCESS or the platform's error code.

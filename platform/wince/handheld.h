@@ -108,6 +108,11 @@ typedef UINT KEY_STATE_FLAGS;
 #define KeyShiftDeadFlag 0x00020000
 #define KeyShiftNoCharacterFlag 0x00010000
 
+// Posts a key and its characters to `hwnd`, or with NULL or (HWND)-1 to the focus window of the
+// foreground window's thread; characters whose shift state has KeyShiftNoCharacterFlag are left out.
+BOOL WINAPI PostKeybdMessage(HWND hwnd, UINT VKey, KEY_STATE_FLAGS KeyStateFlags, UINT cCharacters,
+                             UINT* pShiftStateBuffer, UINT* pCharacterBuffer);
+
 // The Soft Input Panel: the records and interfaces between the input-panel manager and an input method.
 #define SIPF_OFF 0x00000000
 #define SIPF_ON 0x00000001

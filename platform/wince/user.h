@@ -408,9 +408,6 @@ int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType)
 
 // Keyboard input
 void WINAPI keybd_event(BYTE bVk, BYTE bScan, DWORD dwFlags, ULONG_PTR dwExtraInfo);
-// PostKeybdMessage is the handheld platform's; its flags are the KEY_STATE_FLAGS of handheld.h.
-BOOL WINAPI PostKeybdMessage(HWND hwnd, UINT VKey, UINT KeyStateFlags, UINT cCharacters,
-                             UINT* pShiftStateBuffer, UINT* pCharacterBuffer);
 short WINAPI GetKeyState(int nVirtKey);
 short WINAPI GetAsyncKeyState(int vKey);
 

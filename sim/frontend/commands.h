@@ -17,6 +17,8 @@ int InteractiveCommand(const CommandLine& line);
 
 // What every command that runs scripts shares: the image, clock, seed and screenshot folder.
 RunOptions BaseOptions(const CommandLine& line, const std::filesystem::path& shots);
+// False, with the reason on the console, when --camera names something the camera cannot film.
+bool CameraUsable(const CommandLine& line, Console& console, unit::ClockMode clock);
 // The failed checks and the error of a report, as `run` prints them.
 void PrintFailures(Console& console, const RunReport& report);
 std::string Seconds(uint64_t ms);

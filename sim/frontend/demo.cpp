@@ -11,6 +11,7 @@ namespace unitsim {
 int DemoCommand(const CommandLine& line) {
   Console console(line.progress);
   const std::filesystem::path shots = line.shots.empty() ? std::filesystem::path("unitsim-demo") : line.shots;
+  if (!CameraUsable(line, console, line.clock.value_or(unit::ClockMode::Virtual))) return 2;
   ParseResult parsed = ParseScript(kDemoScript, "demo.scn");
   if (!parsed.ok()) {
     for (const auto& error : parsed.errors) console.Error(error.ToString());

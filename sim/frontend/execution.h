@@ -32,9 +32,14 @@ struct RunOptions {
   std::filesystem::path defaultImage;  // what a script without an image statement boots
   std::filesystem::path builtinImage;  // what "image default" boots (defaultImage when empty)
   std::filesystem::path shotsFolder;   // screenshots and the pictures of failed comparisons
+  std::filesystem::path stateFolder;   // where the unit is kept across runs (sim::UnitOptions::state)
   bool updateReferences = false;       // `expect screen matches` writes its file instead of comparing
   unit::ClockMode clock = unit::ClockMode::Virtual;
   uint64_t seed = 1;
+  sim::CameraFootage camera;  // what the camera films in scripts that do not say
+  // Tells whether the camera can film the footage a script's set-up names (so that a file that
+  // cannot be shown is an error at its line); none: every footage is taken as it is.
+  std::function<Status(const sim::CameraFootage&, unit::ClockMode)> checkCamera;
   uint64_t settleLimitMs = 10 * 60 * 1000;  // longest run to idle after an action
   bool paced = false;
   InteractiveHost* interactive = nullptr;
@@ -71,6 +76,8 @@ class Execution {
   RunReport report;
   std::unique_ptr<Target> target;  // once booted
   sim::UnitOptions image;          // what the unit boots from, made by the set-up
+  // The set-up line of each file the set-up writes or removes, by unit path.
+  std::vector<std::pair<std::u16string, Location>> fileLines;
   bool autoIdle = true;
   bool checkSeen = true;  // the next action begins a step
   uint64_t stepTime = 0;

@@ -41,6 +41,7 @@ Parsed ParseRefuseEvent(LineParser& line);
 Parsed ParseSeed(LineParser& line);
 Parsed ParseRegistry(LineParser& line);
 Parsed ParseFile(LineParser& line);
+Parsed ParseCameraSource(LineParser& line);
 
 Outcome RunImage(Execution& run, const Statement& statement, const stmt::Image& image);
 Outcome RunScreen(Execution& run, const Statement& statement, const stmt::Screen& screen);
@@ -49,6 +50,7 @@ Outcome RunSeed(Execution& run, const Statement& statement, const stmt::Seed& se
 Outcome RunBoot(Execution& run, const Statement& statement, const stmt::Boot& boot);
 Outcome RunRegistry(Execution& run, const Statement& statement, const stmt::Registry& registry);
 Outcome RunFile(Execution& run, const Statement& statement, const stmt::File& file);
+Outcome RunCameraSource(Execution& run, const Statement& statement, const stmt::CameraSource& source);
 Outcome RunNote(Execution& run, const Statement& statement, const stmt::Note& note);
 Outcome RunAutoIdle(Execution& run, const Statement& statement, const stmt::AutoIdle& autoIdle);
 

@@ -713,6 +713,14 @@ std::string RecordingHeader(const CommandLine& line, const Start& start) {
       "# each action at the unit time it was done, with the unit left to run as in the window.\n"
       "auto-idle off\n";
   if (!line.image.empty()) out += "image " + std::filesystem::absolute(line.image).lexically_normal().string() + "\n";
+  if (!line.camera.path.empty()) {
+    out += "camera source " +
+           Quote(unit::ToUtf16(std::filesystem::absolute(line.camera.path).lexically_normal().string()));
+    if (line.camera.standard == sim::CameraFootage::Standard::Pal) out += " pal";
+    if (line.camera.standard == sim::CameraFootage::Standard::Ntsc) out += " ntsc";
+    if (line.camera.once) out += " once";
+    out += "\n";
+  }
   out += "\n# The start (" + std::filesystem::path(start.name).filename().string() + ").\n" + start.text;
   return out;
 }
@@ -725,6 +733,7 @@ int InteractiveCommand(const CommandLine& line) {
   if (!start) return 2;
   const bool scripted = !line.script.empty();
 
+  if (!CameraUsable(line, console, line.clock.value_or(unit::ClockMode::Real))) return 2;
   Window window(line, console);
   RunOptions options = BaseOptions(line, line.shots.empty() ? std::filesystem::path("unitsim-shots") : line.shots);
   options.clock = line.clock.value_or(unit::ClockMode::Real);
@@ -785,6 +794,8 @@ int InteractiveCommand(const CommandLine& line) {
     window.HandleEvents();
     if (running) advance();
     if (window.quit()) break;
+    // A live camera's changes become the camera's actions between frames.
+    target.PollCamera();
     window.Present();
     if (pace) {
       // Nothing on the unit runs while the shell thread waits here: on virtual time nothing is due.

@@ -5,9 +5,12 @@
 
 #include "commands.h"
 #include "options.h"
+#include "unit/private_folder.h"
 
 int main(int argc, char** argv) {
   using namespace unitsim;
+  // Before any thread starts: an interrupted run takes its units' storage copies with it.
+  sim::RemovePrivateFoldersOnSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     std::fputs(HelpText("").c_str(), stderr);

@@ -41,7 +41,11 @@ const std::map<std::string, std::string>& Helps() {
        "  --image DIR        boot from this unit image (registry.reg and storage/)\n"
        "  --clock MODE       virtual (default) or real: real time takes as long as on the device\n"
        "  --quiet            print the steps and the summary, not the debug output\n"
-       "  --no-progress      no progress line on the terminal\n"},
+       "  --no-progress      no progress line on the terminal\n"
+       "  --camera FILE      the camera films this picture (PNG, JPEG) or video file\n"
+       "  --camera-standard pal|ntsc  the decoder's frame, 720 x 576 or 720 x 480 (default:\n"
+       "                     as the file suggests)\n"
+       "  --camera-once      a video ends as a lost picture instead of starting over\n"},
       {"run",
        "usage: unitsim run FILE... [options]\n"
        "\n"
@@ -53,6 +57,8 @@ const std::map<std::string, std::string>& Helps() {
        "options:\n"
        "  --shots DIR        where screenshots go, a folder per script (default: unitsim-shots)\n"
        "  --image DIR        the unit image for scripts that name none (default: the default image)\n"
+       "  --state DIR        boot from the unit saved in DIR, if any, and save it there at each\n"
+       "                     clean shutdown (the image is never written)\n"
        "  --clock MODE       virtual (default) or real\n"
        "  --seed N           the seed for random taps (monkey); a script's own seed wins\n"
        "  --log              print the unit's debug output as it runs\n"
@@ -63,6 +69,11 @@ const std::map<std::string, std::string>& Helps() {
        "  --progress, --no-progress  the progress line (default: on a terminal)\n"
        "  --gif FILE         an animated GIF of the screen of one script's run\n"
        "  --gif-rate N       at most N frames a second of unit time (default: 10)\n"
+       "  --camera FILE      what the camera films in scripts that say nothing: a picture\n"
+       "                     (PNG, JPEG) or video file\n"
+       "  --camera-standard pal|ntsc  the decoder's frame, 720 x 576 or 720 x 480 (default:\n"
+       "                     as the file suggests)\n"
+       "  --camera-once      a video ends as a lost picture instead of starting over\n"
        "\n"
        "unitsim help statements lists the statements of the scenario language.\n"},
       {"check",
@@ -101,6 +112,8 @@ const std::map<std::string, std::string>& Helps() {
        "options:\n"
        "  --image DIR        boot from this unit image\n"
        "  --start FILE       start with this scenario script instead of the built-in start\n"
+       "  --state DIR        boot from the unit saved in DIR, if any, and save it there when the\n"
+       "                     window closes (the image is never written)\n"
        "  --clock MODE       real (default) or virtual\n"
        "  --scale N          window pixels per frame pixel (1 to 4)\n"
        "  --record FILE.scn  write what is done at the window as a scenario script that\n"
@@ -111,6 +124,11 @@ const std::map<std::string, std::string>& Helps() {
        "  --quit-after MS    end after this much unit time\n"
        "  --shots DIR        where F12 and the script's screenshots go (default: unitsim-shots)\n"
        "  --seed N           the seed for random taps (monkey)\n"
+       "  --camera FILE      the camera films this picture (PNG, JPEG) or video file, or on\n"
+       "                     real time the V4L2 camera /dev/videoN\n"
+       "  --camera-standard pal|ntsc  the decoder's frame, 720 x 576 or 720 x 480 (default:\n"
+       "                     as the source suggests)\n"
+       "  --camera-once      a video ends as a lost picture instead of starting over\n"
        "\n"
        "Without a display it runs on SDL's offscreen or dummy video driver\n"
        "(SDL_VIDEODRIVER=offscreen).\n"},
@@ -189,6 +207,8 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
       if (!(error = needs(v))) line.image = *v;
     } else if (arg == "--shots") {
       if (!(error = needs(v))) line.shots = *v;
+    } else if (arg == "--state") {
+      if (!(error = needs(v))) line.state = *v;
     } else if (arg == "--clock") {
       if (!(error = needs(v))) {
         if (*v == "virtual")
@@ -220,6 +240,24 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
       if (!(error = needs(v))) line.tags.push_back(*v);
     } else if (arg == "--interactive") {
       error = flag(line.interactive);
+    } else if (arg == "--camera") {
+      if (!(error = needs(v))) {
+        if (v->empty())
+          error = "--camera needs a file";
+        else
+          line.camera.path = *v;
+      }
+    } else if (arg == "--camera-standard") {
+      if (!(error = needs(v))) {
+        if (*v == "pal")
+          line.camera.standard = sim::CameraFootage::Standard::Pal;
+        else if (*v == "ntsc")
+          line.camera.standard = sim::CameraFootage::Standard::Ntsc;
+        else
+          error = "--camera-standard is pal or ntsc, not '" + *v + "'";
+      }
+    } else if (arg == "--camera-once") {
+      error = flag(line.camera.once);
     } else if (arg == "--script") {
       if (!(error = needs(v))) line.script = *v;
     } else if (arg == "--start") {
@@ -272,14 +310,26 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
     return "--script and --start: the script is what the window starts with";
   if (!line.script.empty() && !line.record.empty())
     return "--record writes a session at the window, not a --script run";
+  // A replay boots the image and films what the file shows; a saved unit or a live camera it has not.
+  if (!line.record.empty() && !line.state.empty()) return "--record starts from the image, not from --state";
+  if (!line.record.empty() && line.camera.path.string().starts_with("/dev/video"))
+    return "--record cannot replay a live camera: record with a picture or video file";
   if (line.command != "run" && !interactive && !line.gif.empty()) return "--gif belongs to 'run' and 'interactive'";
   if (line.command == "run" && !line.gif.empty() && line.files.size() != 1) return "--gif pictures one scenario script";
-  if (line.command == "check" && (line.log || !line.shots.empty() || line.clock || line.updateReferences))
+  if (line.command == "check" &&
+      (line.log || !line.shots.empty() || line.clock || line.updateReferences || !line.camera.path.empty()))
     return "'check' runs nothing and takes no options";
   if (line.command != "run" && line.updateReferences) return "--update-references belongs to 'run'";
   if (line.command != "run" && (!line.keywords.empty() || !line.tags.empty())) return "-k and --tag belong to 'run'";
   if (line.command != "check" && line.interactive) return "--interactive belongs to 'check'";
   if (line.command != "demo" && line.quiet) return "--quiet belongs to 'demo'";
+  if (line.command != "run" && !interactive && !line.state.empty()) return "--state belongs to 'run' and 'interactive'";
+  if (line.camera.path.empty() &&
+      (line.camera.once || line.camera.standard != sim::CameraFootage::Standard::FromSource))
+    return "--camera-standard and --camera-once go with --camera FILE";
+  if (line.camera.path.string().starts_with("/dev/video") &&
+      (!interactive || line.clock.value_or(unit::ClockMode::Real) != unit::ClockMode::Real))
+    return "--camera " + line.camera.path.string() + ": a V4L2 camera is read by 'interactive' on real time only";
   return line;
 }
 

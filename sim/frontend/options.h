@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "devices/camera/footage.h"
 #include "kernel/kernel.h"
 
 namespace unitsim {
@@ -18,12 +19,14 @@ struct CommandLine {
   bool help = false;
   std::filesystem::path image;  // empty: the default unit image
   std::filesystem::path shots;  // empty: the command's own folder
+  std::filesystem::path state;  // run, interactive: where the unit's changes are kept across runs
   std::optional<unit::ClockMode> clock;
   uint64_t seed = 1;
   bool log = false;    // print the unit's debug output (run)
   bool quiet = false;  // no debug output (demo)
   bool updateReferences = false;
   std::optional<bool> progress;  // none: on when the terminal shows it
+  sim::CameraFootage camera;     // what the camera films (demo, run, interactive)
   // run: the scripts to run, by a part of their name or a tag (-k), or by their tags (--tag)
   std::vector<std::string> keywords;
   std::vector<std::string> tags;

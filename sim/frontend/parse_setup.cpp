@@ -64,6 +64,26 @@ std::optional<StatementBody> ParseImage(LineParser& line) {
   return image;
 }
 
+std::optional<StatementBody> ParseCameraSource(LineParser& line) {
+  stmt::CameraSource source;
+  const Token& token = line.TextToken("a picture or video file, or default");
+  if (!(token.kind == Token::Kind::Word && Lower(token.text) == "default")) {
+    if (token.text.empty()) line.Fail(token, "an empty file name");
+    source.footage.path = line.Resolve(token.text);
+  }
+  for (;;) {
+    if (line.Accept("pal"))
+      source.footage.standard = sim::CameraFootage::Standard::Pal;
+    else if (line.Accept("ntsc"))
+      source.footage.standard = sim::CameraFootage::Standard::Ntsc;
+    else if (line.Accept("once"))
+      source.footage.once = true;
+    else
+      break;
+  }
+  return source;
+}
+
 std::optional<StatementBody> ParseScreen(LineParser& line) {
   stmt::Screen screen;
   screen.width = static_cast<int>(line.Integer("the width", 16, 4096));

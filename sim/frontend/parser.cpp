@@ -8,6 +8,7 @@
 
 #include "families.h"
 #include "grammar.h"
+#include "regtext.h"
 #include "statements.h"
 
 namespace unitsim {
@@ -224,8 +225,9 @@ void ParseInto(std::string_view source, const std::string& file, Context& contex
   // A block ends in the file that opens it.
   while (context.blocks.size() > openBlocks) {
     const Block& block = context.blocks.back();
-    AddError(context, ScriptError{block.where, std::string(block.what == Block::What::Repeat ? "'repeat'" : "'define'") +
-                                                   " is not closed with 'end'"});
+    AddError(context,
+             ScriptError{block.where, std::string(block.what == Block::What::Repeat ? "'repeat'" : "'define'") +
+                                          " is not closed with 'end'"});
     context.blocks.pop_back();
   }
   context.includeStack.pop_back();
@@ -239,6 +241,9 @@ void CheckOrder(const std::vector<Statement>& statements, Context& context) {
   for (const Statement& statement : statements) {
     const Kind kind = statement.kind();
     const bool boot = std::holds_alternative<stmt::Boot>(statement.body);
+    if (const auto* registry = std::get_if<stmt::Registry>(&statement.body); registry && !firstAction)
+      if (std::string problem = SetUpRegistryProblem(registry->path, registry->value); !problem.empty())
+        AddError(context, ScriptError{statement.where, "the unit cannot boot with this value: " + problem});
     if (kind == Kind::SetUp && firstAction) {
       AddError(context, ScriptError{statement.where, (boot ? std::string("the unit has already booted")
                                                            : std::string("set-up comes before the first action")) +

@@ -7,6 +7,7 @@
 // given, with paths already resolved against the folder of the script that names them.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -43,7 +44,8 @@ struct ParseOptions {
 ParseResult ParseScript(std::string_view source, const std::string& file, const FileReader& reader = {},
                         const ParseOptions& options = {});
 
-// A reader of host files.
+// A reader of host files: regular files of at most kMaxHostFileBytes.
+inline constexpr uintmax_t kMaxHostFileBytes = uintmax_t{64} << 20;
 std::optional<std::string> ReadHostFile(const std::string& path);
 
 }  // namespace unitsim

@@ -4,6 +4,7 @@
 
 #include "lexer.h"
 #include "names.h"
+#include "registry/regfile.h"
 
 namespace unitsim {
 
@@ -66,6 +67,15 @@ bool AppendRegText(std::string& text, const RegistryPath& path, const std::optio
   if (text.empty()) text = "Windows Registry Editor Version 5.00\r\n";
   text += entry + "\r\n";
   return true;
+}
+
+std::string SetUpRegistryProblem(const RegistryPath& path, const std::optional<RegistryValue>& value) {
+  std::string text, error;
+  if (!AppendRegText(text, path, value, &error)) return error;
+  // The unit's own reader decides, so that a line is refused here exactly when the boot would fail.
+  unit::registry::Tree scratch;
+  if (auto fault = unit::registry::LoadInto(scratch, text, "the set-up")) return fault->message;
+  return {};
 }
 
 }  // namespace unitsim

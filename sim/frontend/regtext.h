@@ -14,4 +14,8 @@ namespace unitsim {
 bool AppendRegText(std::string& text, const RegistryPath& path, const std::optional<RegistryValue>& value,
                    std::string* error);
 
+// Why the value cannot be set while the unit boots (what the unit's registry would refuse in the
+// set-up's .reg text: a key name over 255 characters, a line break), or empty.
+std::string SetUpRegistryProblem(const RegistryPath& path, const std::optional<RegistryValue>& value);
+
 }  // namespace unitsim

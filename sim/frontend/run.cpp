@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "gif.h"
+#include "devices/camera/open_footage.h"
 #include "parser.h"
 #include "unit/unit.h"
 #include "unit_target.h"
@@ -21,10 +22,26 @@ RunOptions BaseOptions(const CommandLine& line, const std::filesystem::path& sho
   options.defaultImage = line.image.empty() ? sim::DefaultImage() : line.image;
   options.builtinImage = sim::DefaultImage();
   options.shotsFolder = shots;
+  options.stateFolder = line.state;
   options.clock = line.clock.value_or(unit::ClockMode::Virtual);
   options.seed = line.seed;
   options.updateReferences = line.updateReferences;
+  options.camera = line.camera;
+  options.checkCamera = [](const sim::CameraFootage& footage, unit::ClockMode clock) {
+    std::string error;
+    return sim::camera::OpenFootage(footage, clock, &error) ? Status() : Status::Fail(error);
+  };
   return options;
+}
+
+bool CameraUsable(const CommandLine& line, Console& console, unit::ClockMode clock) {
+  if (line.camera.path.empty()) return true;
+  std::string error;
+  // Opened once here so that a file that cannot be shown stops the command before anything runs;
+  // each unit opens its own.
+  if (sim::camera::OpenFootage(line.camera, clock, &error)) return true;
+  console.Error("unitsim: --camera " + error);
+  return false;
 }
 
 void PrintFailures(Console& console, const RunReport& report) {
@@ -35,6 +52,14 @@ void PrintFailures(Console& console, const RunReport& report) {
 namespace {
 
 std::optional<ParseResult> Read(Console& console, const std::string& file, bool window) {
+  // A script is held whole, with every statement of it: one larger than what it may include is a
+  // mistake (a log or an image named by accident), refused before it is read.
+  std::error_code error;
+  const auto size = std::filesystem::file_size(file, error);
+  if (!error && size > kMaxScriptBytes) {
+    console.Line("FAIL  " + file + "\n" + file + ": larger than 4 MB; a script with its includes is at most that\n");
+    return std::nullopt;
+  }
   auto text = ReadHostFile(file);
   if (!text) {
     console.Line("FAIL  " + file + "\n" + file + ": cannot read the file\n");
@@ -81,6 +106,34 @@ std::vector<std::string> Scripts(const std::vector<std::string>& names) {
   return out;
 }
 
+// The folder of each script's screenshots: its name, or where scripts of one run share a name, as
+// many of its folders' names in front as tell it from the others ("viewer-boot", "keyboard-boot").
+std::vector<std::filesystem::path> ShotFolders(const std::vector<std::string>& files) {
+  std::vector<std::vector<std::string>> parts;
+  for (const auto& file : files) {
+    const std::filesystem::path path = std::filesystem::absolute(file).lexically_normal();
+    std::vector<std::string> names{path.stem().string()};
+    for (auto folder = path.parent_path(); folder.has_relative_path(); folder = folder.parent_path())
+      names.push_back(folder.filename().string());
+    parts.push_back(std::move(names));
+  }
+  auto name = [&](size_t i, size_t depth) {
+    std::string out;
+    for (size_t d = std::min(depth, parts[i].size()); d-- > 0;) out += (out.empty() ? "" : "-") + parts[i][d];
+    return out;
+  };
+  std::vector<std::filesystem::path> out;
+  for (size_t i = 0; i < files.size(); ++i) {
+    size_t depth = 1;
+    for (size_t j = 0; j < files.size(); ++j) {
+      if (j == i || parts[j] == parts[i]) continue;
+      while (depth < parts[i].size() && name(i, depth) == name(j, depth)) ++depth;
+    }
+    out.push_back(name(i, depth));
+  }
+  return out;
+}
+
 void PrintErrors(Console& console, const ParseResult& parsed) {
   for (const auto& error : parsed.errors) console.Line(error.ToString());
   console.Line("");
@@ -93,12 +146,14 @@ int RunCommand(const CommandLine& line) {
   const std::filesystem::path shots = line.shots.empty() ? std::filesystem::path("unitsim-shots") : line.shots;
   size_t failed = 0;
   const auto started = std::chrono::steady_clock::now();
+  if (!CameraUsable(line, console, line.clock.value_or(unit::ClockMode::Virtual))) return 2;
   const std::vector<std::string> files = Scripts(line.files);
   if (files.empty()) {
     console.Error("unitsim: no scenario scripts in " + line.files[0]);
     return 1;
   }
   size_t skipped = 0;
+  const std::vector<std::filesystem::path> folders = ShotFolders(files);
   for (size_t i = 0; i < files.size(); ++i) {
     const std::string& file = files[i];
     auto parsed = Read(console, file, false);
@@ -117,7 +172,7 @@ int RunCommand(const CommandLine& line) {
       continue;
     }
     // Screenshots of each script go into a folder named after it.
-    RunOptions options = BaseOptions(line, shots / std::filesystem::path(file).stem());
+    RunOptions options = BaseOptions(line, shots / folders[i]);
     const std::string counter =
         files.size() > 1 ? "[" + std::to_string(i + 1) + "/" + std::to_string(files.size()) + "] " : "";
     Target* current = nullptr;

@@ -15,7 +15,7 @@ void CheckPixels(Execution& run, const Statement& statement, Rect area, Colour c
   if (area.left < 0 || area.top < 0 || area.right > screen.width || area.bottom > screen.height ||
       area.right <= area.left || area.bottom <= area.top)
     return run.Failed(statement, "a region on the screen",
-                  "the screen is " + std::to_string(screen.width) + " x " + std::to_string(screen.height));
+                      "the screen is " + std::to_string(screen.width) + " x " + std::to_string(screen.height));
   const std::string colourText = ColourText(OnPanel(colour));
   size_t differing = 0;
   std::optional<std::pair<Point, Colour>> first;
@@ -43,15 +43,19 @@ void CheckScreen(Execution& run, const Statement& statement, const stmt::ExpectS
       run.Failed(statement, "to write " + expect.png, status.why());
     return;
   }
-  auto reference = ReadPicture(expect.png);
-  if (!reference)
+  // The size is read from the file's header first: a picture of another size is not decoded.
+  const auto size = PictureSize(expect.png);
+  const bool sameSize = size && size->first == screen.width && size->second == screen.height;
+  const auto reference = sameSize ? ReadPicture(expect.png) : std::nullopt;
+  if (!size || (sameSize && !reference))
     return run.Failed(statement, "the picture " + expect.png,
-                  "it cannot be read (run with --update-references to make it)");
-  const PictureDifference difference = ComparePictures(screen, *reference, expect.tolerance);
+                      "it cannot be read (run with --update-references to make it)");
+  const PictureDifference difference =
+      reference ? ComparePictures(screen, *reference, expect.tolerance) : PictureDifference{};
   std::string found;
-  if (!difference.sameSize) {
+  if (!sameSize) {
     found = "a picture of " + std::to_string(screen.width) + " x " + std::to_string(screen.height) +
-            ", the file holds " + std::to_string(reference->width) + " x " + std::to_string(reference->height);
+            ", the file holds " + std::to_string(size->first) + " x " + std::to_string(size->second);
   } else if (difference.differing * 100.0 > expect.allowedPercent * difference.total && difference.differing) {
     char share[32];
     std::snprintf(share, sizeof share, "%.3f%%", difference.differing * 100.0 / difference.total);
@@ -69,8 +73,8 @@ void CheckScreen(Execution& run, const Statement& statement, const stmt::ExpectS
     }
   }
   run.Failed(statement,
-         "the screen as in " + expect.png + (expect.tolerance ? " within " + std::to_string(expect.tolerance) : ""),
-         found);
+             "the screen as in " + expect.png + (expect.tolerance ? " within " + std::to_string(expect.tolerance) : ""),
+             found);
 }
 
 }  // namespace

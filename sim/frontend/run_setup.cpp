@@ -67,10 +67,25 @@ Outcome RunFile(Execution& run, const Statement& statement, const stmt::File& fi
   auto same = [&](const std::u16string& path) { return unit::EqualsNoCase(path, file.unitPath); };
   std::erase_if(run.image.files, [&](const auto& written) { return same(written.first); });
   std::erase_if(run.image.removedFiles, same);
+  std::erase_if(run.fileLines, [&](const auto& line) { return same(line.first); });
+  run.fileLines.emplace_back(file.unitPath, statement.where);
   if (file.bytes)
     run.image.files.emplace_back(file.unitPath, *file.bytes);
   else
     run.image.removedFiles.push_back(file.unitPath);
+  return Outcome::Next;
+}
+
+Outcome RunCameraSource(Execution& run, const Statement& statement, const stmt::CameraSource& source) {
+  if (run.booted()) {
+    if (Status status = run.target->SetCamera(source.footage); !status.ok()) return run.Fail(statement, status);
+    return Outcome::Settle;
+  }
+  // Tried now, so that a file that cannot be shown is reported here rather than at the boot.
+  if (run.options.checkCamera)
+    if (Status status = run.options.checkCamera(source.footage, run.image.clock); !status.ok())
+      return run.Fail(statement, status);
+  run.image.camera = source.footage;
   return Outcome::Next;
 }
 

@@ -9,7 +9,6 @@ namespace {
 
 std::string Ms(uint64_t ms) { return std::to_string(ms) + " ms"; }
 
-
 }  // namespace
 
 std::string CheckFailure::ToString() const {
@@ -32,7 +31,9 @@ Execution::Execution(const Script& script, RunOptions runOptions)
     : script(script), options(std::move(runOptions)), random(options.seed) {
   autoIdle = true;
   image.image = options.defaultImage;
+  image.state = options.stateFolder;
   image.clock = options.clock;
+  image.camera = options.camera;
 }
 
 Outcome Execution::Fail(const Statement& statement, const std::string& message) {
@@ -126,12 +127,17 @@ bool Runner::Boot() {
       break;
     }
   }
-  std::string error;
-  run_.target = factory_(run_.image, &error);
+  sim::BootFault fault;
+  run_.target = factory_(run_.image, &fault);
   if (!run_.target) {
-    const Location where =
-        next_ < script.statements.size() ? script.statements[next_].where : Location{script.name, 0, 0};
-    run_.report.error = ScriptError{where, "the unit did not boot: " + error};
+    Location where = next_ < script.statements.size() ? script.statements[next_].where : Location{script.name, 0, 0};
+    // A file the set-up could not write or remove is blamed on its own line.
+    const std::u16string* file = fault.file          ? &run_.image.files[*fault.file].first
+                                 : fault.removedFile ? &run_.image.removedFiles[*fault.removedFile]
+                                                     : nullptr;
+    for (const auto& [path, line] : run_.fileLines)
+      if (file && unit::EqualsNoCase(path, *file)) where = line;
+    run_.report.error = ScriptError{where, "the unit did not boot: " + fault.message};
     finished_ = true;
     return false;
   }
@@ -177,7 +183,8 @@ bool Runner::Advance() {
           if (run_.framesToPass > 0) return true;  // the window hands the input over first
           continue;
         }
-        if (Status status = run_.Settle(); !status.ok()) outcome = run_.Fail(statement, "the unit did not settle: " + status.why());
+        if (Status status = run_.Settle(); !status.ok())
+          outcome = run_.Fail(statement, "the unit did not settle: " + status.why());
       }
     }
     if (outcome == Outcome::Stop) break;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "files/whole_file.h"
 #include "gdi/png.h"
 
 namespace unitsim {
@@ -15,13 +16,17 @@ Pixels Picture(const Pixels& screen, const std::optional<Rect>& area) {
 }
 
 Status WritePicture(const std::filesystem::path& path, const Pixels& picture) {
-  std::error_code error;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
-  if (error) return Status::Fail("cannot make the folder " + path.parent_path().string() + ": " + error.message());
   unit::gdi::Surface surface(picture.width, picture.height);
   std::copy(picture.rgb565.begin(), picture.rgb565.end(), surface.pixels());
-  if (!unit::gdi::WritePng(path.string(), surface)) return Status::Fail("cannot write " + path.string());
-  return {};
+  const std::string error = unit::WriteWhole(
+      path, [&](const std::filesystem::path& temporary) { return unit::gdi::WritePng(temporary.string(), surface); });
+  return error.empty() ? Status() : Status::Fail(error);
+}
+
+std::optional<std::pair<int, int>> PictureSize(const std::filesystem::path& path) {
+  auto size = unit::gdi::ReadPngSize(path.string());
+  if (!size) return std::nullopt;
+  return std::pair{size->width, size->height};
 }
 
 std::optional<Pixels> ReadPicture(const std::filesystem::path& path) {

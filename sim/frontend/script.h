@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "devices/camera/footage.h"
+
 namespace unitsim {
 
 struct Location {
@@ -103,6 +105,9 @@ struct Boot {};
 struct Registry {
   RegistryPath path;
   std::optional<RegistryValue> value;  // none: the value is deleted
+};
+struct CameraSource {
+  sim::CameraFootage footage;  // an empty path: the test picture
 };
 struct File {
   std::u16string unitPath;           // "\APP\Options.txt"
@@ -286,7 +291,7 @@ struct Quit {};
 }  // namespace stmt
 
 using StatementBody =
-    std::variant<stmt::Image, stmt::Screen, stmt::Board, stmt::Seed, stmt::Boot, stmt::Registry, stmt::File,
+    std::variant<stmt::Image, stmt::Screen, stmt::Board, stmt::Seed, stmt::Boot, stmt::Registry, stmt::File, stmt::CameraSource,
                  stmt::Launch, stmt::Close, stmt::Message, stmt::Camera, stmt::Display, stmt::Peer, stmt::Power,
                  stmt::ExitRequest, stmt::Pen, stmt::Sip, stmt::DismissMessageBox, stmt::Wait, stmt::Idle,
                  stmt::AutoIdle, stmt::Screenshot, stmt::Monkey, stmt::Note, stmt::Type, stmt::Key, stmt::ExpectLog, stmt::WaitForLog,

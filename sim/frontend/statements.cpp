@@ -34,6 +34,7 @@ const StatementRow kStatements[] = {
     {"image", "default | FOLDER", "boot from the default image (`sim/image/default`) or a folder holding `registry.reg` and `storage/`", F::SetUp, K::SetUp, ParseImage, Call<RunImage>},
     {"registry", "KEY NAME = VALUE | KEY NAME delete", "set a value in the image's registry (`NAME` is quoted or `@` for the default value), or remove it", F::SetUp, K::SetUpOrAction, ParseRegistry, Call<RunRegistry>},
     {"file", "PATH = [ENCODING] \"text\" | PATH from \"host file\" | PATH delete", "write a file into the unit's storage, copy a host file (relative to the script) there, or remove a file of the image", F::SetUp, K::SetUpOrAction, ParseFile, Call<RunFile>},
+    {"camera source", "FILE [STANDARD] [once] | default", "what the camera films: a picture (PNG, JPEG) or video file (relative to the script), or the test picture; `STANDARD`, `pal` or `ntsc`, sets the decoder's frame, and `once` ends a video as a lost picture", F::SetUp, K::SetUpOrAction, ParseCameraSource, Call<RunCameraSource>},
     {"screen", "WIDTH HEIGHT", "another panel size", F::SetUp, K::SetUp, ParseScreen, Call<RunScreen>},
     {"board no-mdk", "", "a board without the multimedia device \"MDK1:\"", F::SetUp, K::SetUp, ParseBoard<B::NoMultimediaDevice>, Call<RunBoard>},
     {"board refuse-event", "NAME", "a driver that failed to set up its named event", F::SetUp, K::SetUp, ParseRefuseEvent, Call<RunBoard>},

@@ -135,6 +135,10 @@ class Target {
   // -- The board and the power manager.
   virtual Status Camera(stmt::Camera::What what) = 0;
   virtual CameraState CameraNow() = 0;
+  // What the camera films from now on; the footage starts over.
+  virtual Status SetCamera(const sim::CameraFootage& footage) = 0;
+  // A live camera's plug-in, picture and loss since the last call become the camera's actions.
+  virtual void PollCamera() = 0;
   virtual Status Display(const stmt::Display& display) = 0;
   virtual Status Power(stmt::Power::What what) = 0;
   virtual std::string PinState() = 0;  // closed, opened, configured, running; empty without the device
@@ -161,7 +165,8 @@ class Target {
   virtual Pixels Screen() = 0;
 };
 
-// Boots a unit from its description; null, with the reason, when it cannot boot.
-using TargetFactory = std::function<std::unique_ptr<Target>(const sim::UnitOptions& options, std::string* error)>;
+// Boots a unit from its description; null, with the reason (and the file of the options to blame,
+// if it is one), when it cannot boot.
+using TargetFactory = std::function<std::unique_ptr<Target>(const sim::UnitOptions& options, sim::BootFault* fault)>;
 
 }  // namespace unitsim

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "devices/camera/open_footage.h"
 #include "devices/mdk/mdk_device.h"
 #include "gdi/screen.h"
 #include "kernel/text.h"
@@ -169,6 +170,16 @@ class UnitTarget final : public Target {
   }
 
   CameraState CameraNow() override { return CameraState{unit_->camera().plugged(), unit_->camera().picture()}; }
+
+  Status SetCamera(const sim::CameraFootage& footage) override {
+    std::string error;
+    auto source = sim::camera::OpenFootage(footage, unit_->kernel().options().clock, &error);
+    if (!source) return Status::Fail(error);
+    unit_->camera().SetSource(std::move(source));
+    return {};
+  }
+
+  void PollCamera() override { unit_->camera().Poll(); }
 
   Status Display(const stmt::Display& display) override {
     switch (display.what) {
@@ -372,11 +383,8 @@ class UnitTarget final : public Target {
   }
 
   Status WriteFile(const std::u16string& unitPath, const std::optional<std::string>& bytes) override {
-    if (bytes)
-      unit_->WriteFile(unitPath, *bytes);
-    else
-      unit_->RemoveFile(unitPath);
-    return {};
+    const std::string error = bytes ? unit_->WriteFile(unitPath, *bytes) : unit_->RemoveFile(unitPath);
+    return error.empty() ? Status() : Status::Fail(error);
   }
 
   Pixels Screen() override {
@@ -454,13 +462,13 @@ class UnitTarget final : public Target {
 
 }  // namespace
 
-std::unique_ptr<Target> BootUnit(const sim::UnitOptions& options, std::string* error) {
-  std::error_code ec;
-  if (!options.image.empty() && !std::filesystem::is_regular_file(options.image / "registry.reg", ec)) {
-    *error = "no registry.reg in " + options.image.string();
+std::unique_ptr<Target> BootUnit(const sim::UnitOptions& options, sim::BootFault* fault) {
+  auto unit = std::make_unique<sim::Unit>(options);
+  if (unit->fault()) {
+    *fault = *unit->fault();
     return nullptr;
   }
-  return std::make_unique<UnitTarget>(std::make_unique<sim::Unit>(options));
+  return std::make_unique<UnitTarget>(std::move(unit));
 }
 
 }  // namespace unitsim

@@ -12,6 +12,6 @@ namespace unitsim {
 
 // Boots a unit from `options` on the calling host thread, which stays attached to it as the shell.
 // Null, with the reason, when the image cannot be booted.
-std::unique_ptr<Target> BootUnit(const sim::UnitOptions& options, std::string* error);
+std::unique_ptr<Target> BootUnit(const sim::UnitOptions& options, sim::BootFault* fault);
 
 }  // namespace unitsim

@@ -2,9 +2,11 @@
 
 #include <stdlib.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 
+#include "devices/camera/open_footage.h"
 #include "devices/mdk/mdk_driver.h"
 #include "files/device.h"
 #include "files/storage.h"
@@ -13,23 +15,25 @@
 #include "loader/loader.h"
 #include "power/power_manager.h"
 #include "registry/registry.h"
+#include "unit/image_storage.h"
+#include "unit/private_folder.h"
+#include "unit/saved_state.h"
 
 namespace sim {
 namespace {
 
-std::filesystem::path MakePrivateFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "unit-storage-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) return {};
-  return pattern;
-}
+namespace fs = std::filesystem;
 
-// "\APP\Options.txt" to "APP/Options.txt".
-std::filesystem::path Relative(std::u16string_view unitPath) {
-  std::string path = unit::ToUtf8(unitPath);
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  size_t start = path.find_first_not_of('/');
-  return start == std::string::npos ? std::filesystem::path() : std::filesystem::path(path.substr(start));
+// Why the storage refused a unit path.
+std::string Refused(const std::string& path, uint32_t error) {
+  switch (error) {
+    case ERROR_ACCESS_DENIED:
+      return path + ": leads out of the unit's storage through a link";
+    case ERROR_INVALID_NAME:
+      return path + ": a name on the unit holds none of * ? < > | \" and no control character";
+    default:
+      return path + ": not a path on the unit ('.', '..', a drive or a NUL character has no place in it)";
+  }
 }
 
 }  // namespace
@@ -41,37 +45,73 @@ Unit::Unit(UnitOptions options) {
   boot.clock = options.clock;
   kernel_ = std::make_unique<unit::Kernel>(boot);
   host_ = std::make_unique<unit::Attachment>(*kernel_, u"host");
-  unit::Kernel& kernel = *kernel_;
-
-  kernel.Get<unit::gdi::Screen>().Configure(options.screenWidth, options.screenHeight);
-  std::filesystem::path image = options.image.empty() ? DefaultImage() : options.image;
-  kernel.Get<unit::Loader>().AddModuleDirectory(UNIT_MODULE_DIR);
-
-  auto& registry = unit::Registry::Of(kernel);
-  if (auto error = registry.Load(image / "registry.reg"))
-    std::fprintf(stderr, "unit image: %s\n", error->ToString().c_str());
-  if (!options.registry.empty()) AddRegistry(options.registry);
-
-  storage_ = MakePrivateFolder();
-  std::error_code ec;
-  if (std::filesystem::is_directory(image / "storage"))
-    std::filesystem::copy(image / "storage", storage_, std::filesystem::copy_options::recursive, ec);
-  if (ec) std::fprintf(stderr, "unit image: storage not copied: %s\n", ec.message().c_str());
-  for (const auto& [path, bytes] : options.files) WriteFile(path, bytes);
-  if (!kernel.Get<unit::Storage>().SetRoot(storage_))
-    std::fprintf(stderr, "unit image: no storage at %s\n", storage_.string().c_str());
-  for (const auto& path : options.removedFiles) RemoveFile(path);
+  std::string error = Boot(options);
+  if (!error.empty() && !fault_) fault_ = BootFault{error, std::nullopt, std::nullopt};
+  if (fault_) return;
 
   // The board's drivers are there before any program starts, as they are loaded at boot.
+  unit::Kernel& kernel = *kernel_;
   if (options.multimediaDevice) {
     mdk_ = std::make_unique<mdk::Device>(kernel);
     kernel.Get<unit::Devices>().Register(u"MDK1:", mdk::MakeDriver(*mdk_));
   }
   camera_ = std::make_unique<CameraDriver>(kernel, mdk_.get(), options.refusedEvents);
   display_ = std::make_unique<DisplayDriver>(kernel, options.refusedEvents);
+  if (!options.camera.path.empty()) {
+    std::string why;
+    auto source = camera::OpenFootage(options.camera, options.clock, &why);
+    if (!source) {
+      fault_ = BootFault{"camera: " + why, std::nullopt, std::nullopt};
+      return;
+    }
+    camera_->SetSource(std::move(source));
+  }
 
   if (options.taskbar) Start(u"taskbar.exe");
   if (options.inputPanel) Start(u"SipManager.exe");
+}
+
+// The image: the registry, then the storage copy and the files written into it. The first fault
+// ends the boot.
+std::string Unit::Boot(const UnitOptions& options) {
+  unit::Kernel& kernel = *kernel_;
+  kernel.Get<unit::gdi::Screen>().Configure(options.screenWidth, options.screenHeight);
+  kernel.Get<unit::Loader>().AddModuleDirectory(UNIT_MODULE_DIR);
+  fs::path image = options.image.empty() ? DefaultImage() : options.image;
+  state_ = options.state;
+  if (!state_.empty())
+    if (fs::path saved = SavedImage(state_); !saved.empty()) image = saved;
+  std::error_code ec;
+  if (!fs::is_directory(image, ec)) return "no unit image at " + image.string();
+  if (!fs::exists(image / "registry.reg", ec)) return image.string() + " has no registry.reg";
+  if (!fs::is_directory(image / "storage", ec)) return image.string() + " has no storage/ folder";
+
+  auto& registry = unit::Registry::Of(kernel);
+  if (auto fault = registry.Load(image / "registry.reg")) return fault->ToString();
+  if (!options.registry.empty())
+    if (auto fault = registry.LoadText(options.registry, "the registry set-up")) return fault->ToString();
+
+  std::string error;
+  storage_ = MakePrivateFolder(&error);
+  if (storage_.empty()) return "the storage: " + error;
+  error = CopyImageStorage(image / "storage", storage_, (image / "storage").string());
+  if (!error.empty()) return error;
+  if (!kernel.Get<unit::Storage>().SetRoot(storage_)) return "no storage at " + storage_.string();
+  for (size_t i = 0; i < options.files.size(); ++i) {
+    error = WriteFile(options.files[i].first, options.files[i].second);
+    if (!error.empty()) {
+      fault_ = BootFault{error, i, std::nullopt};
+      return error;
+    }
+  }
+  for (size_t i = 0; i < options.removedFiles.size(); ++i) {
+    error = RemoveFile(options.removedFiles[i]);
+    if (!error.empty()) {
+      fault_ = BootFault{error, std::nullopt, i};
+      return error;
+    }
+  }
+  return {};
 }
 
 Unit::~Unit() {
@@ -79,10 +119,13 @@ Unit::~Unit() {
   // keyboard's objects are released by their own code; the unit's programs then end with the
   // kernel, and the storage copy goes after them.
   if (host_ && PanelWindow()) SwitchPanelOff();
+  // What the unit's programs changed is kept only from a shutdown in order.
+  if (!state_.empty() && !fault_ && kernel_->RunUntilIdle(60 * 1000).idle)
+    if (std::string error = SaveState(*this, state_); !error.empty())
+      std::fprintf(stderr, "unit: not saved in %s: %s\n", state_.string().c_str(), error.c_str());
   host_.reset();
   kernel_.reset();
-  std::error_code ec;
-  if (!storage_.empty()) std::filesystem::remove_all(storage_, ec);
+  if (!storage_.empty()) RemovePrivateFolder(storage_);
 }
 
 bool Unit::RunUntilIdle() {
@@ -97,17 +140,51 @@ bool Unit::AddRegistry(std::string_view regText) {
   return !error;
 }
 
-std::filesystem::path Unit::HostPath(std::u16string_view unitPath) const { return storage_ / Relative(unitPath); }
-
-void Unit::WriteFile(std::u16string_view unitPath, std::string_view bytes) {
-  std::filesystem::path path = HostPath(unitPath);
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+std::string Unit::WriteFile(std::u16string_view unitPath, std::string_view bytes) {
+  const std::string name = unit::ToUtf8(unitPath);
+  if (unitPath.size() >= MAX_PATH)
+    return name.substr(0, 40) + "...: longer than " + std::to_string(MAX_PATH - 1) + " characters";
+  const auto& storage = kernel_->Get<unit::Storage>();
+  // The folders on the way, each resolved in turn and made when missing.
+  for (size_t i = 1; i < unitPath.size(); ++i) {
+    if (unitPath[i] != u'\\' && unitPath[i] != u'/') continue;
+    const std::u16string_view part = unitPath.substr(0, i);
+    const unit::Storage::Resolved folder = storage.Resolve(part);
+    if (folder.error) return Refused(name, folder.error);
+    if (folder.exists && !folder.directory) return name + ": " + unit::ToUtf8(part) + " is a file, not a folder";
+    std::error_code ec;
+    if (!folder.exists && !fs::create_directory(folder.host, ec) && ec)
+      return name + ": cannot make the folder " + unit::ToUtf8(part) + ": " + ec.message();
+  }
+  const unit::Storage::Resolved file = storage.Resolve(unitPath);
+  if (file.error) return Refused(name, file.error);
+  if (file.directory) return name + ": a folder, not a file";
+  std::error_code ec;
+  if (file.exists && !fs::is_regular_file(file.host, ec)) return name + ": not a regular file";
+  FILE* out = std::fopen(file.host.c_str(), "wb");
+  if (!out) return name + ": " + std::strerror(errno);
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  if (std::fclose(out) != 0 || !written) return name + ": " + std::strerror(errno);
+  return {};
 }
 
-void Unit::RemoveFile(std::u16string_view unitPath) {
+std::string Unit::RemoveFile(std::u16string_view unitPath) {
+  const std::string name = unit::ToUtf8(unitPath);
+  const auto& storage = kernel_->Get<unit::Storage>();
+  // A folder missing on the way leaves nothing to remove.
+  for (size_t i = 1; i < unitPath.size(); ++i) {
+    if (unitPath[i] != u'\\' && unitPath[i] != u'/') continue;
+    const unit::Storage::Resolved folder = storage.Resolve(unitPath.substr(0, i));
+    if (folder.error) return Refused(name, folder.error);
+    if (!folder.exists || !folder.directory) return {};
+  }
+  const unit::Storage::Resolved file = storage.Resolve(unitPath);
+  if (file.error) return Refused(name, file.error);
+  if (!file.exists) return {};
+  if (file.directory) return name + ": a folder; only files are deleted";
   std::error_code ec;
-  std::filesystem::remove(HostPath(unitPath), ec);
+  if (!fs::remove(file.host, ec) && ec) return name + ": " + ec.message();
+  return {};
 }
 
 std::optional<DWORD> Unit::RegistryDword(HKEY root, const WCHAR* key, const WCHAR* value) {

@@ -35,6 +35,9 @@ class Unit {
   Unit(const Unit&) = delete;
   Unit& operator=(const Unit&) = delete;
 
+  // Set when the unit did not boot: it then runs no program, and its storage may be empty.
+  const std::optional<BootFault>& fault() const { return fault_; }
+
   unit::Kernel& kernel() { return *kernel_; }
   const unit::DebugLog& log() const { return kernel_->log(); }
   uint64_t Now() const { return kernel_->Now(); }
@@ -46,10 +49,11 @@ class Unit {
   // -- Image
   // Adds .reg text to the registry; false when it is refused.
   bool AddRegistry(std::string_view regText);
-  // The host path of a unit path in the unit's storage copy.
-  std::filesystem::path HostPath(std::u16string_view unitPath) const;
-  void WriteFile(std::u16string_view unitPath, std::string_view bytes);
-  void RemoveFile(std::u16string_view unitPath);
+  // Files of the unit's storage copy, by unit path ("\APP\Options.txt"), resolved as the unit's
+  // own file calls resolve them: nothing outside the storage is reached. Missing folders on the way
+  // to a written file are made. An error text, or empty.
+  std::string WriteFile(std::u16string_view unitPath, std::string_view bytes);
+  std::string RemoveFile(std::u16string_view unitPath);
   // A REG_DWORD value as a program reads it; empty when the key or value is missing.
   std::optional<DWORD> RegistryDword(HKEY root, const WCHAR* key, const WCHAR* value);
 
@@ -102,9 +106,13 @@ class Unit {
  private:
   LRESULT SendToPanel(UINT message);
 
+  std::string Boot(const UnitOptions& options);
+
+  std::optional<BootFault> fault_;
   std::unique_ptr<unit::Kernel> kernel_;
   std::unique_ptr<unit::Attachment> host_;
   std::filesystem::path storage_;  // a private copy, removed with the unit
+  std::filesystem::path state_;    // where the unit is saved at shutdown
   std::unique_ptr<mdk::Device> mdk_;
   std::unique_ptr<CameraDriver> camera_;
   std::unique_ptr<DisplayDriver> display_;

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "devices/camera/footage.h"
 #include "kernel/clock_mode.h"
 
 namespace sim {
@@ -33,6 +35,21 @@ struct UnitOptions {
   // Named driver events that the drivers failed to set up: their names are held by objects of
   // another type, so a program cannot create them either.
   std::set<std::u16string> refusedEvents;
+  // Where the unit is kept across runs (saved_state.h): it boots from what was saved there instead
+  // of `image`, and is saved there when it shuts down cleanly. Empty: nothing is kept.
+  std::filesystem::path state;
+  // What the camera films (the test picture when its path is empty); footage that cannot be
+  // opened is a boot fault.
+  CameraFootage camera;
+};
+
+// Why a unit did not boot: its image is incomplete or unusable, or a file of UnitOptions::files
+// cannot be written.
+struct BootFault {
+  std::string message;
+  // The file of UnitOptions::files or of UnitOptions::removedFiles that failed, by index.
+  std::optional<size_t> file;
+  std::optional<size_t> removedFile;
 };
 
 }  // namespace sim

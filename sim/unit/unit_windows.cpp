@@ -2,8 +2,8 @@
 // messages, pen input and window lookups. Kept apart from the boot so that a test that only boots
 // a unit and drives its devices links without the window manager.
 #include "programs/sip/protocol.h"
-#include "windows/input.h"
 #include "unit/unit.h"
+#include "windows/input.h"
 
 namespace sim {
 

@@ -508,7 +508,7 @@ TEST_F(PlatformTest, DrawTextCalcRectMeasuresWithoutDrawing) {
   GetTextMetricsW(canvas.dc(), &tm);
   auto width = [&](const WCHAR* s) {
     SIZE size{};
-    GetTextExtentPoint32W(canvas.dc(), s, (int)std::char_traits<char16_t>::length(s), &size);
+    GetTextExtentPoint32W(canvas.dc(), s, (int)std::char_traits<WCHAR>::length(s), &size);
     return size.cx;
   };
   const LONG oneTwo = width(TEXT("one two"));

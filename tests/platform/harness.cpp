@@ -14,6 +14,8 @@ std::unique_ptr<unit::Attachment> g_attachment;
 
 }  // namespace
 
+bool OnTheUnit() { return true; }
+
 void PlatformTest::SetUp() {
   g_kernel = std::make_unique<unit::Kernel>();
   g_kernel->Get<unit::Loader>().AddModuleDirectory(UNIT_MODULE_DIR);

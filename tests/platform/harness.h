@@ -1,15 +1,34 @@
 // The fixture of the conformance tests. Each test body runs on a unit thread of a freshly booted
-// unit and uses nothing but the platform's own calls, so that the same files can run on another
-// implementation of the platform; the few things a test needs from outside the platform (run the
-// unit until it is idle, read the debug output) are the functions below.
+// unit and uses nothing but the platform's own calls, so that the same files run on the desktop
+// too (tests/desktop: each test in a process of its own under Wine); the few things a test needs
+// from outside the platform (run the unit until it is idle, read the debug output) are the
+// functions below.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "wince.h"
+
+// Wide strings of the platform's WCHAR.
+using WString = std::basic_string<WCHAR>;
+using WStringView = std::basic_string_view<WCHAR>;
+
+// Where the checks run: on the unit (the stand-in) or on the desktop (under Wine). A check whose
+// documented result differs asserts each platform's own (PerPlatform), and the difference has its
+// row in docs/platforms.md.
+bool OnTheUnit();
+template <typename T>
+T PerPlatform(T unit, T desktop) {
+  return OnTheUnit() ? unit : desktop;
+}
+// A check that needs what only the unit has (its virtual clock, its one-CPU scheduler, the
+// fixture's hooks into it) is skipped on the desktop, saying why.
+#define UNIT_ONLY(why) \
+  if (!OnTheUnit()) GTEST_SKIP() << "the unit only: " << why
 
 class PlatformTest : public ::testing::Test {
  protected:
@@ -23,7 +42,7 @@ bool RunUntilIdle(DWORD limitMs = 600000);
 // Lets the unit run for `ms` milliseconds of its own time.
 void RunFor(DWORD ms);
 // The texts of the debug output lines written so far.
-std::vector<std::u16string> DebugLines();
+std::vector<WString> DebugLines();
 // Registry text (".reg" format) added to the unit's registry.
 void LoadRegistryText(const char* utf8RegText);
 // Serves the unit's storage from a host folder (the unit image): "\APP\x.txt" is

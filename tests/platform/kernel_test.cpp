@@ -177,6 +177,7 @@ DWORD WINAPI OrdinarySetter(LPVOID) {
 }  // namespace
 
 TEST_F(PlatformTest, AMoreUrgentThreadWokenBySetEventRunsBeforeSetEventReturns) {
+  UNIT_ONLY("the one-CPU scheduler's priorities");
   g_trace.clear();
   g_wake = CreateEventW(NULL, FALSE, FALSE, NULL);
   HANDLE urgent = CreateThread(NULL, 0, UrgentWaiter, NULL, 0, NULL);
@@ -219,6 +220,7 @@ DWORD WINAPI SleepThenTrace(LPVOID param) {
 }  // namespace
 
 TEST_F(PlatformTest, SleepersWakeInOrderOfTheirDeadlinesOnUnitTime) {
+  UNIT_ONLY("the virtual clock");
   g_trace.clear();
   Sleeper sleepers[] = {{1, 300}, {2, 100}, {3, 200}, {4, 100}};
   DWORD start = GetTickCount();
@@ -230,6 +232,7 @@ TEST_F(PlatformTest, SleepersWakeInOrderOfTheirDeadlinesOnUnitTime) {
 }
 
 TEST_F(PlatformTest, WaitTimeoutsOnUnitTime) {
+  UNIT_ONLY("the virtual clock");
   HANDLE event = CreateEventW(NULL, FALSE, FALSE, NULL);
   DWORD start = GetTickCount();
   EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
@@ -303,7 +306,7 @@ TEST_F(PlatformTest, DebugOutputIsRecordedLineByLine) {
   NKDbgPrintfW(TEXT("plain\n\r"));
   auto lines = DebugLines();
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[lines.size() - 1], std::u16string(u"plain\n\r"));
+  EXPECT_EQ(lines[lines.size() - 1], WString(TEXT("plain\n\r")));
 }
 
 TEST_F(PlatformTest, LocalMemory) {

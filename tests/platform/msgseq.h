@@ -68,7 +68,36 @@ inline bool Generated(UINT message) {
          (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
 }
 
+// Messages of the desktop that the handheld platform never sends (its windows have no non-client
+// area, no input method context, no cursor): the tables leave them out (docs/platforms.md).
+inline bool DesktopOnly(UINT message) {
+  switch (message) {
+    case 0x001C:  // WM_ACTIVATEAPP
+    case 0x0020:  // WM_SETCURSOR
+    case 0x0021:  // WM_MOUSEACTIVATE
+    case 0x0024:  // WM_GETMINMAXINFO
+    case 0x003D:  // WM_GETOBJECT
+    case 0x007C:  // WM_STYLECHANGING
+    case 0x007D:  // WM_STYLECHANGED
+    case 0x007F:  // WM_GETICON
+    case 0x0081:  // WM_NCCREATE
+    case 0x0082:  // WM_NCDESTROY
+    case 0x0083:  // WM_NCCALCSIZE
+    case 0x0084:  // WM_NCHITTEST
+    case 0x0085:  // WM_NCPAINT
+    case 0x0086:  // WM_NCACTIVATE
+    case 0x0088:  // WM_SYNCPAINT
+    case 0x0281:  // WM_IME_SETCONTEXT
+    case 0x0282:  // WM_IME_NOTIFY
+    case 0x030F:  // WM_QUERYNEWPALETTE
+      return true;
+    default:
+      return false;
+  }
+}
+
 inline void Record(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (DesktopOnly(message)) return;
   for (UINT ignored : g_ignored)
     if (ignored == message) return;
   unsigned how = sent;

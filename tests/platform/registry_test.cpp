@@ -29,27 +29,28 @@ class RegistryTest : public PlatformTest {
     LoadRegistryText(kImage);
   }
 
-  HKEY Open(HKEY root, const WCHAR* path) {
+  // Keys are opened for everything: the access mask is a difference of its own (AccessMaskIsIgnored).
+  HKEY Open(HKEY root, const WCHAR* path, REGSAM access = KEY_ALL_ACCESS) {
     HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyExW(root, path, 0, 0, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegOpenKeyExW(root, path, 0, access, &key), ERROR_SUCCESS);
     return key;
   }
   HKEY Create(HKEY root, const WCHAR* path) {
     HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExW(root, path, 0, nullptr, 0, 0, nullptr, &key, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(RegCreateKeyExW(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS);
     return key;
   }
 };
 
-std::vector<BYTE> Utf16Bytes(std::u16string_view text, bool terminated = true) {
+std::vector<BYTE> Utf16Bytes(WStringView text, bool terminated = true) {
   std::vector<BYTE> out;
-  for (char16_t c : text) out.insert(out.end(), {static_cast<BYTE>(c), static_cast<BYTE>(c >> 8)});
+  for (WCHAR c : text) out.insert(out.end(), {static_cast<BYTE>(c), static_cast<BYTE>(c >> 8)});
   if (terminated) out.insert(out.end(), {0, 0});
   return out;
 }
 
 TEST_F(RegistryTest, OpenNeverCreates) {
-  for (const WCHAR* path : {u"NoSuchKey", u"AVIN\\Missing", u"NoSuchKey\\Deeper"}) {
+  for (const WCHAR* path : {TEXT("NoSuchKey"), TEXT("AVIN\\Missing"), TEXT("NoSuchKey\\Deeper")}) {
     HKEY key = reinterpret_cast<HKEY>(0x1234);
     EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, 0, &key), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(key, nullptr);
@@ -58,13 +59,13 @@ TEST_F(RegistryTest, OpenNeverCreates) {
 
   HKEY key = nullptr;
   DWORD disposition = 0;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"New\\Key", 0, nullptr, 0, 0, nullptr, &key, &disposition), 0);
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, TEXT("New\\Key"), 0, nullptr, 0, 0, nullptr, &key, &disposition), 0);
   EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
   RegCloseKey(key);
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"new\\KEY", 0, nullptr, 0, 0, nullptr, &key, &disposition), 0);
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, TEXT("new\\KEY"), 0, nullptr, 0, 0, nullptr, &key, &disposition), 0);
   EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
   RegCloseKey(key);
-  RegCloseKey(Open(HKEY_LOCAL_MACHINE, u"New"));
+  RegCloseKey(Open(HKEY_LOCAL_MACHINE, TEXT("New")));
 }
 
 // The viewer reads "AvinFlag" and "AvinRote" with a 4-byte size straight into an int.
@@ -79,11 +80,11 @@ TEST_F(RegistryTest, DwordQueryBySize) {
       {2, ERROR_MORE_DATA, 0xCCCCCCCC},  // nothing written into a short buffer
       {0, ERROR_MORE_DATA, 0xCCCCCCCC},
   };
-  HKEY key = Open(HKEY_LOCAL_MACHINE, u"AVIN");
+  HKEY key = Open(HKEY_LOCAL_MACHINE, TEXT("AVIN"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sizeIn);
     DWORD value = 0xCCCCCCCC, type = 0, size = c.sizeIn;
-    EXPECT_EQ(RegQueryValueExW(key, u"AvinRote", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size), c.result);
+    EXPECT_EQ(RegQueryValueExW(key, TEXT("AvinRote"), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size), c.result);
     EXPECT_EQ(size, 4u);
     EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
     EXPECT_EQ(value, c.value);
@@ -99,13 +100,13 @@ TEST_F(RegistryTest, StringIntoHundredByteBuffer) {
     DWORD size;
     std::vector<BYTE> data;  // empty: the buffer stays untouched
   } cases[] = {
-      {u"Language", ERROR_SUCCESS, 24, Utf16Bytes(u"RUSSIAN.XML")},
-      {u"Long", ERROR_MORE_DATA, 124, {}},
-      {u"Exactly100", ERROR_SUCCESS, 100, Utf16Bytes(std::u16string(50, u'x'), false)},
+      {TEXT("Language"), ERROR_SUCCESS, 24, Utf16Bytes(TEXT("RUSSIAN.XML"))},
+      {TEXT("Long"), ERROR_MORE_DATA, 124, {}},
+      {TEXT("Exactly100"), ERROR_SUCCESS, 100, Utf16Bytes(WString(50, TEXT('x')), false)},
   };
-  HKEY key = Open(HKEY_CURRENT_USER, u"OEM\\ShellEx");
-  const auto exact = Utf16Bytes(std::u16string(50, u'x'), false);  // no room for a terminator
-  ASSERT_EQ(RegSetValueExW(key, u"Exactly100", 0, REG_SZ, exact.data(), 100), ERROR_SUCCESS);
+  HKEY key = Open(HKEY_CURRENT_USER, TEXT("OEM\\ShellEx"));
+  const auto exact = Utf16Bytes(WString(50, TEXT('x')), false);  // no room for a terminator
+  ASSERT_EQ(RegSetValueExW(key, TEXT("Exactly100"), 0, REG_SZ, exact.data(), 100), ERROR_SUCCESS);
   for (const auto& c : cases) {
     SCOPED_TRACE(&c - cases);
     BYTE buffer[100 + 16];
@@ -123,15 +124,15 @@ TEST_F(RegistryTest, StringIntoHundredByteBuffer) {
 }
 
 TEST_F(RegistryTest, NullDataAsksForTheSize) {
-  HKEY key = Open(HKEY_CURRENT_USER, u"OEM\\ShellEx");
+  HKEY key = Open(HKEY_CURRENT_USER, TEXT("OEM\\ShellEx"));
   DWORD type = 0, size = 0;
-  EXPECT_EQ(RegQueryValueExW(key, u"Language", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueExW(key, TEXT("Language"), nullptr, &type, nullptr, &size), ERROR_SUCCESS);
   EXPECT_EQ(size, 24u);
   EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
-  EXPECT_EQ(RegQueryValueExW(key, u"Language", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
-  EXPECT_EQ(RegQueryValueExW(key, u"Missing", nullptr, &type, nullptr, &size), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegQueryValueExW(key, TEXT("Language"), nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueExW(key, TEXT("Missing"), nullptr, &type, nullptr, &size), ERROR_FILE_NOT_FOUND);
   BYTE buffer[4];
-  EXPECT_EQ(RegQueryValueExW(key, u"Language", nullptr, &type, buffer, nullptr), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(RegQueryValueExW(key, TEXT("Language"), nullptr, &type, buffer, nullptr), ERROR_INVALID_PARAMETER);
   RegCloseKey(key);
 }
 
@@ -141,9 +142,9 @@ TEST_F(RegistryTest, NamesIgnoreCase) {
     const WCHAR* path;
     const WCHAR* value;
   } cases[] = {
-      {HKEY_LOCAL_MACHINE, u"avin", u"AVINROTE"},
-      {HKEY_LOCAL_MACHINE, u"Avin\\", u"avinflag"},
-      {HKEY_CURRENT_USER, u"oem\\SHELLEX", u"language"},
+      {HKEY_LOCAL_MACHINE, TEXT("avin"), TEXT("AVINROTE")},
+      {HKEY_LOCAL_MACHINE, TEXT("Avin\\"), TEXT("avinflag")},
+      {HKEY_CURRENT_USER, TEXT("oem\\SHELLEX"), TEXT("language")},
   };
   for (const auto& c : cases) {
     HKEY key = Open(c.root, c.path);
@@ -155,27 +156,27 @@ TEST_F(RegistryTest, NamesIgnoreCase) {
 }
 
 TEST_F(RegistryTest, SetThenReadBackEachType) {
-  const std::vector<BYTE> multi = Utf16Bytes(std::u16string(u"one\0two\0", 8));
+  const std::vector<BYTE> multi = Utf16Bytes(WString(TEXT("one\0two\0"), 8));
   struct {
     const WCHAR* name;
     DWORD type;
     std::vector<BYTE> data;
   } cases[] = {
-      {u"Dword", REG_DWORD, {0x1f, 0, 0, 0}},
-      {u"Text", REG_SZ, Utf16Bytes(u"\\Storage Card")},
-      {u"Unterminated", REG_SZ, Utf16Bytes(u"abc", false)},  // kept exactly as the caller counted it
-      {u"Multi", REG_MULTI_SZ, multi},
-      {u"Binary", REG_BINARY, {0, 1, 2, 0xff}},
-      {u"Empty", REG_BINARY, {}},
-      {u"", REG_SZ, Utf16Bytes(u"default")},
-      {u"AvinRote", REG_SZ, Utf16Bytes(u"replaced with another type")},
+      {TEXT("Dword"), REG_DWORD, {0x1f, 0, 0, 0}},
+      {TEXT("Text"), REG_SZ, Utf16Bytes(TEXT("\\Storage Card"))},
+      {TEXT("Unterminated"), REG_SZ, Utf16Bytes(TEXT("abc"), false)},  // kept exactly as the caller counted it
+      {TEXT("Multi"), REG_MULTI_SZ, multi},
+      {TEXT("Binary"), REG_BINARY, {0, 1, 2, 0xff}},
+      {TEXT("Empty"), REG_BINARY, {}},
+      {TEXT(""), REG_SZ, Utf16Bytes(TEXT("default"))},
+      {TEXT("AvinRote"), REG_SZ, Utf16Bytes(TEXT("replaced with another type"))},
   };
-  HKEY key = Open(HKEY_LOCAL_MACHINE, u"AVIN");
+  HKEY key = Open(HKEY_LOCAL_MACHINE, TEXT("AVIN"));
   for (const auto& c : cases)
     EXPECT_EQ(RegSetValueExW(key, c.name, 0, c.type, c.data.data(), static_cast<DWORD>(c.data.size())), 0);
   RegCloseKey(key);
 
-  key = Open(HKEY_LOCAL_MACHINE, u"AVIN");  // a second handle sees what the first one stored
+  key = Open(HKEY_LOCAL_MACHINE, TEXT("AVIN"));  // a second handle sees what the first one stored
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     std::vector<BYTE> buffer(64, 0xCC);
@@ -193,39 +194,40 @@ TEST_F(RegistryTest, SetThenReadBackEachType) {
 
 TEST_F(RegistryTest, AccessMaskIsIgnored) {
   // Windows CE: a key opened with samDesired 0 can be written (desktop Windows refuses the write).
-  HKEY key = Open(HKEY_LOCAL_MACHINE, u"AVIN");
+  HKEY key = Open(HKEY_LOCAL_MACHINE, TEXT("AVIN"), 0);
   const DWORD rotation = 2;
-  EXPECT_EQ(RegSetValueExW(key, u"AvinRote", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&rotation), 4), 0);
+  EXPECT_EQ(RegSetValueExW(key, TEXT("AvinRote"), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&rotation), 4),
+            PerPlatform<LONG>(ERROR_SUCCESS, ERROR_ACCESS_DENIED));
   RegCloseKey(key);
 }
 
 TEST_F(RegistryTest, DeleteValue) {
-  HKEY key = Open(HKEY_LOCAL_MACHINE, u"AVIN");
-  EXPECT_EQ(RegDeleteValueW(key, u"avinflag"), ERROR_SUCCESS);
-  EXPECT_EQ(RegDeleteValueW(key, u"AvinFlag"), ERROR_FILE_NOT_FOUND);
+  HKEY key = Open(HKEY_LOCAL_MACHINE, TEXT("AVIN"));
+  EXPECT_EQ(RegDeleteValueW(key, TEXT("avinflag")), ERROR_SUCCESS);
+  EXPECT_EQ(RegDeleteValueW(key, TEXT("AvinFlag")), ERROR_FILE_NOT_FOUND);
   DWORD size = 0;
-  EXPECT_EQ(RegQueryValueExW(key, u"AvinFlag", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(RegQueryValueExW(key, u"AvinRote", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueExW(key, TEXT("AvinFlag"), nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegQueryValueExW(key, TEXT("AvinRote"), nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
   RegCloseKey(key);
 }
 
 TEST_F(RegistryTest, EnumerateKeys) {
-  HKEY parent = Create(HKEY_LOCAL_MACHINE, u"Enum");
-  for (const WCHAR* name : {u"beta", u"Alpha", u"gamma\\child"}) RegCloseKey(Create(parent, name));
+  HKEY parent = Create(HKEY_LOCAL_MACHINE, TEXT("Enum"));
+  for (const WCHAR* name : {TEXT("beta"), TEXT("Alpha"), TEXT("gamma\\child")}) RegCloseKey(Create(parent, name));
 
-  std::vector<std::u16string> names;
+  std::vector<WString> names;
   WCHAR name[32];
   DWORD index = 0, count = 32;
   LONG result;
   while ((result = RegEnumKeyExW(parent, index, name, &count, nullptr, nullptr, nullptr, nullptr)) == 0) {
-    EXPECT_EQ(count, std::char_traits<char16_t>::length(name));  // without the terminator
+    EXPECT_EQ(count, std::char_traits<WCHAR>::length(name));  // without the terminator
     names.emplace_back(name);
     ++index;
     count = 32;
   }
   EXPECT_EQ(result, ERROR_NO_MORE_ITEMS);
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::u16string>{u"Alpha", u"beta", u"gamma"}));
+  EXPECT_EQ(names, (std::vector<WString>{TEXT("Alpha"), TEXT("beta"), TEXT("gamma")}));
 
   // The terminator must fit: five characters need six.
   for (DWORD i = 0; i < 3; ++i) {
@@ -243,8 +245,8 @@ TEST_F(RegistryTest, EnumerateKeys) {
 }
 
 TEST_F(RegistryTest, EnumerateValues) {
-  HKEY key = Open(HKEY_LOCAL_MACHINE, u"AVIN");
-  std::vector<std::u16string> names;
+  HKEY key = Open(HKEY_LOCAL_MACHINE, TEXT("AVIN"));
+  std::vector<WString> names;
   WCHAR name[32];
   DWORD count = 32, type = 0, value = 0, size = 4;
   DWORD index = 0;
@@ -260,7 +262,7 @@ TEST_F(RegistryTest, EnumerateValues) {
   }
   EXPECT_EQ(result, ERROR_NO_MORE_ITEMS);
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::u16string>{u"AvinFlag", u"AvinRote"}));
+  EXPECT_EQ(names, (std::vector<WString>{TEXT("AvinFlag"), TEXT("AvinRote")}));
 
   count = 32;
   size = 2;
@@ -275,33 +277,33 @@ TEST_F(RegistryTest, EnumerateValues) {
 }
 
 TEST_F(RegistryTest, DeletedOpenKey) {
-  HKEY avin = Open(HKEY_LOCAL_MACHINE, u"AVIN");
-  HKEY sub = Create(avin, u"Sub");
+  HKEY avin = Open(HKEY_LOCAL_MACHINE, TEXT("AVIN"));
+  HKEY sub = Create(avin, TEXT("Sub"));
   // Windows CE deletes a key together with its subkeys (desktop Windows refuses a key that has any).
-  ASSERT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"avin"), ERROR_SUCCESS);
+  ASSERT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, TEXT("avin")), ERROR_SUCCESS);
 
   const DWORD one = 1;
   DWORD value = 0, size = 4;
   HKEY other = nullptr;
   for (HKEY key : {avin, sub}) {
-    EXPECT_EQ(RegQueryValueExW(key, u"AvinRote", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size),
+    EXPECT_EQ(RegQueryValueExW(key, TEXT("AvinRote"), nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size),
               ERROR_KEY_DELETED);
-    EXPECT_EQ(RegSetValueExW(key, u"AvinRote", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
+    EXPECT_EQ(RegSetValueExW(key, TEXT("AvinRote"), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
               ERROR_KEY_DELETED);
-    EXPECT_EQ(RegOpenKeyExW(key, u"", 0, 0, &other), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegOpenKeyExW(key, TEXT(""), 0, 0, &other), ERROR_KEY_DELETED);
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
   }
-  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"AVIN", 0, 0, &other), ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"AVIN"), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, TEXT("AVIN"), 0, 0, &other), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, TEXT("AVIN")), ERROR_FILE_NOT_FOUND);
 
   // A key of the same name made afterwards is a new key.
-  HKEY again = Create(HKEY_LOCAL_MACHINE, u"AVIN");
-  EXPECT_EQ(RegQueryValueExW(again, u"AvinRote", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+  HKEY again = Create(HKEY_LOCAL_MACHINE, TEXT("AVIN"));
+  EXPECT_EQ(RegQueryValueExW(again, TEXT("AvinRote"), nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
   RegCloseKey(again);
 }
 
 TEST_F(RegistryTest, BadHandles) {
-  HKEY closed = Open(HKEY_LOCAL_MACHINE, u"AVIN");
+  HKEY closed = Open(HKEY_LOCAL_MACHINE, TEXT("AVIN"));
   ASSERT_EQ(RegCloseKey(closed), ERROR_SUCCESS);
   HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   ASSERT_NE(event, nullptr);
@@ -312,14 +314,14 @@ TEST_F(RegistryTest, BadHandles) {
     HKEY key = nullptr;
     WCHAR name[16];
     DWORD value = 0, size = 4, count = 16;
-    EXPECT_EQ(RegOpenKeyExW(bad, u"AVIN", 0, 0, &key), ERROR_INVALID_HANDLE);
-    EXPECT_EQ(RegCreateKeyExW(bad, u"X", 0, nullptr, 0, 0, nullptr, &key, nullptr), ERROR_INVALID_HANDLE);
-    EXPECT_EQ(RegQueryValueExW(bad, u"AvinRote", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size),
+    EXPECT_EQ(RegOpenKeyExW(bad, TEXT("AVIN"), 0, 0, &key), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegCreateKeyExW(bad, TEXT("X"), 0, nullptr, 0, 0, nullptr, &key, nullptr), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegQueryValueExW(bad, TEXT("AvinRote"), nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size),
               ERROR_INVALID_HANDLE);
-    EXPECT_EQ(RegSetValueExW(bad, u"AvinRote", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4),
+    EXPECT_EQ(RegSetValueExW(bad, TEXT("AvinRote"), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4),
               ERROR_INVALID_HANDLE);
-    EXPECT_EQ(RegDeleteValueW(bad, u"AvinRote"), ERROR_INVALID_HANDLE);
-    EXPECT_EQ(RegDeleteKeyW(bad, u"AVIN"), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegDeleteValueW(bad, TEXT("AvinRote")), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegDeleteKeyW(bad, TEXT("AVIN")), ERROR_INVALID_HANDLE);
     EXPECT_EQ(RegEnumKeyExW(bad, 0, name, &count, nullptr, nullptr, nullptr, nullptr), ERROR_INVALID_HANDLE);
     EXPECT_EQ(RegEnumValueW(bad, 0, name, &count, nullptr, nullptr, nullptr, nullptr), ERROR_INVALID_HANDLE);
     EXPECT_EQ(RegCloseKey(bad), ERROR_INVALID_HANDLE);
@@ -331,20 +333,20 @@ TEST_F(RegistryTest, BadArguments) {
   HKEY key = nullptr;
   WCHAR name[16];
   DWORD count = 16;
-  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"AVIN", 0, 0, nullptr), ERROR_INVALID_PARAMETER);
-  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"\\AVIN", 0, 0, &key), ERROR_BAD_PATHNAME);
-  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"OEM\\\\ShellEx", 0, 0, &key), ERROR_BAD_PATHNAME);
-  const std::u16string tooLong(256, u'k');
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, TEXT("AVIN"), 0, 0, nullptr), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, TEXT("\\AVIN"), 0, 0, &key), ERROR_BAD_PATHNAME);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, TEXT("OEM\\\\ShellEx"), 0, 0, &key), ERROR_BAD_PATHNAME);
+  const WString tooLong(256, TEXT('k'));
   EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, tooLong.c_str(), 0, nullptr, 0, 0, nullptr, &key, nullptr),
             ERROR_INVALID_PARAMETER);
   EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, nullptr, 0, nullptr, 0, 0, nullptr, &key, nullptr),
             ERROR_INVALID_PARAMETER);
-  EXPECT_EQ(RegSetValueExW(HKEY_LOCAL_MACHINE, u"x", 0, REG_BINARY, nullptr, 4), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(RegSetValueExW(HKEY_LOCAL_MACHINE, TEXT("x"), 0, REG_BINARY, nullptr, 4), ERROR_INVALID_PARAMETER);
   EXPECT_EQ(RegEnumKeyExW(HKEY_LOCAL_MACHINE, 0, nullptr, &count, nullptr, nullptr, nullptr, nullptr),
             ERROR_INVALID_PARAMETER);
   EXPECT_EQ(RegEnumKeyExW(HKEY_LOCAL_MACHINE, 0, name, nullptr, nullptr, nullptr, nullptr, nullptr),
             ERROR_INVALID_PARAMETER);
-  EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u""), ERROR_ACCESS_DENIED);  // a root stays
+  EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, TEXT("")), ERROR_ACCESS_DENIED);  // a root stays
   EXPECT_EQ(RegCloseKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
 }
 

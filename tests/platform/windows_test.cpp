@@ -200,13 +200,13 @@ TEST_F(WindowTest, DefaultProcessingClosesAndKeepsTheText) {
   HWND window = Make(1, 0, 0, 0, 10, 10, NULL, 0, TEXT("Backeye"));
   WCHAR text[16];
   EXPECT_EQ(GetWindowTextW(window, text, 16), 7);
-  EXPECT_EQ(std::u16string(text), u"Backeye");
+  EXPECT_EQ(WString(text), TEXT("Backeye"));
   EXPECT_EQ(GetWindowTextW(window, text, 4), 3) << "cut to the buffer, terminated";
-  EXPECT_EQ(std::u16string(text), u"Bac");
+  EXPECT_EQ(WString(text), TEXT("Bac"));
   EXPECT_TRUE(SetWindowTextW(window, TEXT("Other")));
   EXPECT_EQ(GetWindowTextLengthW(window), 5);
   EXPECT_EQ(GetClassNameW(window, text, 16), 10);
-  EXPECT_EQ(std::u16string(text), u"TestWindow");
+  EXPECT_EQ(WString(text), TEXT("TestWindow"));
   msgseq::g_log.clear();
 
   EXPECT_EQ(SendMessageW(window, WM_CLOSE, 0, 0), 0);
@@ -226,6 +226,7 @@ TEST_F(WindowTest, WindowLongsKeepTheirValuesAndRefuseUnknownIndexes) {
   EXPECT_EQ(GetWindowLongW(NULL, GWL_STYLE), 0);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
 
+#ifdef GWL_WNDPROC  // the 32-bit form, which the 64-bit desktop headers leave out
   // GWL_WNDPROC gives a value that CallWindowProcW and SetWindowLongW take back.
   LONG proc = GetWindowLongW(window, GWL_WNDPROC);
   ASSERT_NE(proc, 0);
@@ -233,6 +234,7 @@ TEST_F(WindowTest, WindowLongsKeepTheirValuesAndRefuseUnknownIndexes) {
   EXPECT_EQ(CallWindowProcW(reinterpret_cast<WNDPROC>(static_cast<intptr_t>(proc)), window, WM_USER, 1, 2), 0);
   EXPECT_TRUE(Matches({{1234, WM_USER, sent | wparam | lparam, 1, 2}}));
   EXPECT_EQ(SetWindowLongW(window, GWL_WNDPROC, proc), proc);
+#endif
 
   DWORD process = 0;
   EXPECT_EQ(GetWindowThreadProcessId(window, &process), GetCurrentThreadId());
@@ -481,12 +483,12 @@ TEST_F(WindowTest, AProgramsFirstWindowTakesTheForegroundWhoeverHoldsIt) {
   HWND shown = FindWindowW(TEXT("WinPeer"), TEXT("Shown"));
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(GetForegroundWindow(), shown);
-  auto logged = [](const char16_t* line) {
+  auto logged = [](const WCHAR* line) {
     for (const auto& text : DebugLines())
       if (text == line) return true;
     return false;
   };
-  EXPECT_TRUE(logged(u"winpeer Shown: first foreground 1 focus 1\r\n"));
+  EXPECT_TRUE(logged(TEXT("winpeer Shown: first foreground 1 focus 1\r\n")));
   Pump();
   EXPECT_TRUE(Matches({{1, WM_ACTIVATE, sent | wparam | lparam, WA_INACTIVE, L(shown)},
                        {1, WM_KILLFOCUS, sent | wparam, W(shown)}}));
@@ -496,7 +498,7 @@ TEST_F(WindowTest, AProgramsFirstWindowTakesTheForegroundWhoeverHoldsIt) {
   PostMessageW(shown, WM_USER + 100, 0, 0);  // the peer shows another window
   ASSERT_TRUE(RunUntilIdle());
   EXPECT_EQ(GetForegroundWindow(), bar);
-  EXPECT_TRUE(logged(u"winpeer Shown: second foreground 0 focus 0\r\n"));
+  EXPECT_TRUE(logged(TEXT("winpeer Shown: second foreground 0 focus 0\r\n")));
   PostMessageW(shown, WM_CLOSE, 0, 0);
   EXPECT_EQ(WaitForSingleObject(peer.hProcess, INFINITE), WAIT_OBJECT_0);
   CloseHandle(peer.hProcess);
@@ -687,6 +689,7 @@ class SendTest : public WindowTest {
 }  // namespace
 
 TEST_F(SendTest, TheHandlerRunsOnTheOwnerThreadWhileTheSenderWaits) {
+  UNIT_ONLY("running the unit until it is idle");
   Peer peer = StartPeer();
   ASSERT_NE(peer.window, nullptr);
   EXPECT_EQ(SendMessageW(peer.window, WM_USER, 0, 0), 42);
@@ -718,6 +721,7 @@ TEST_F(SendTest, TheHandlerRunsOnTheOwnerThreadWhileTheSenderWaits) {
 }
 
 TEST_F(SendTest, ASenderWhoseReceiverEndsGetsZero) {
+  UNIT_ONLY("running the unit until it is idle");
   // The receiver ends while the sender waits, without having looked at its queue.
   g_release = CreateEventW(NULL, FALSE, FALSE, NULL);
   Peer idle = StartPeer();
@@ -751,6 +755,7 @@ TEST_F(SendTest, ASenderWhoseReceiverEndsGetsZero) {
 }
 
 TEST_F(SendTest, ActivationMovingToAnotherThreadReachesItWithoutWaiting) {
+  UNIT_ONLY("running the unit until it is idle");
   Peer peer = StartPeer();
   HWND mine = Make(2, WS_VISIBLE);
   ASSERT_EQ(GetForegroundWindow(), mine);
@@ -778,6 +783,7 @@ TEST_F(SendTest, ActivationMovingToAnotherThreadReachesItWithoutWaiting) {
 }
 
 TEST_F(SendTest, KeysFollowTheForegroundToAnotherThread) {
+  UNIT_ONLY("running the unit until it is idle");
   Peer peer = StartPeer();
   Make(2, WS_VISIBLE);
   EXPECT_TRUE(SetForegroundWindow(peer.window));
@@ -801,6 +807,7 @@ TEST_F(SendTest, KeysFollowTheForegroundToAnotherThread) {
 // no child window. Windows CE broadcasts messages of the WM_USER and WM_APP ranges as well; desktop
 // Windows drops those, so this test fails there by design.
 TEST_F(WindowTest, BroadcastsReachEveryTopLevelWindowOfEveryProcess) {
+  UNIT_ONLY("a unit program (winpeer) and running the unit until it is idle");
   HWND hidden = Make(1, 0);
   HWND shown = Make(2, WS_VISIBLE);
   Make(3, WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, shown);
@@ -828,12 +835,12 @@ TEST_F(WindowTest, BroadcastsReachEveryTopLevelWindowOfEveryProcess) {
       << "in z-order, the child left out";
   ASSERT_TRUE(RunUntilIdle());
   auto lines = DebugLines();
-  std::vector<std::u16string> heard;
+  std::vector<WString> heard;
   for (const auto& line : lines)
-    if (line.rfind(u"winpeer Listener: got", 0) == 0) heard.push_back(line);
+    if (line.rfind(TEXT("winpeer Listener: got"), 0) == 0) heard.push_back(line);
   ASSERT_EQ(heard.size(), 3u);
-  EXPECT_EQ(heard[0], u"winpeer Listener: got 0x9201 1\r\n");
-  EXPECT_EQ(heard[1], u"winpeer Listener: got 0x0407 1\r\n");
+  EXPECT_EQ(heard[0], TEXT("winpeer Listener: got 0x9201 1\r\n"));
+  EXPECT_EQ(heard[1], TEXT("winpeer Listener: got 0x0407 1\r\n"));
 
   PostMessageW(listener, WM_CLOSE, 0, 0);
   EXPECT_EQ(WaitForSingleObject(peer.hProcess, INFINITE), WAIT_OBJECT_0);
@@ -939,6 +946,7 @@ VOID CALLBACK CountTimer(HWND, UINT message, UINT_PTR, DWORD time) {
 }  // namespace
 
 TEST_F(WindowTest, TimersComeOnTheUnitClockOnceHoweverLate) {
+  UNIT_ONLY("the virtual clock");
   HWND window = Make(1, 0);
   const DWORD start = GetTickCount();
   EXPECT_EQ(SetTimer(window, 5, 100, NULL), 5u);
@@ -1064,6 +1072,7 @@ DWORD WINAPI BoxThread(LPVOID caption) {
 }  // namespace
 
 TEST_F(SendTest, AMessageBoxWaitsForItsAnswerAndKeepsServingItsThread) {
+  UNIT_ONLY("the stand-in's message box and running the unit until it is idle");
   g_boxResult = -1;
   HANDLE thread = CreateThread(NULL, 0, BoxThread, (LPVOID)TEXT("Notice"), 0, NULL);
   ASSERT_TRUE(RunUntilIdle());

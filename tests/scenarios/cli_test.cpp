@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "footage/footage.h"
 #include "gdi/png.h"
 #include "options.h"
 
@@ -56,6 +57,13 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
       {{"interactive", "--gif-rate", "0"}, "--gif-rate is 1 to 50"},
       {{"interactive", "--script", "a.scn", "--record", "b.scn"}, "--record writes a session at the window"},
       {{"interactive", "--script", "a.scn", "--start", "b.scn"}, "--script and --start"},
+      {{"interactive", "--record", "a.scn", "--state", "kept"}, "--record starts from the image"},
+      {{"interactive", "--record", "a.scn", "--camera", "/dev/video0"}, "--record cannot replay a live camera"},
+      {{"run", "a.scn", "--camera-once"}, "go with --camera FILE"},
+      {{"run", "a.scn", "--camera", "a.png", "--camera-standard", "secam"}, "pal or ntsc, not 'secam'"},
+      {{"demo", "--camera", "/dev/video0"}, "'interactive' on real time only"},
+      {{"interactive", "--camera", "/dev/video0", "--clock", "virtual"}, "'interactive' on real time only"},
+      {{"check", "a.scn", "--camera", "a.png"}, "'check' runs nothing"},
   };
   for (const auto& [args, message] : refused) {
     auto parsed = ParseCommandLine(args);
@@ -80,6 +88,89 @@ TEST(Unitsim, HelpOnEveryCommand) {
   EXPECT_EQ(none.status, 2);
   EXPECT_NE(none.output.find("commands:"), std::string::npos);
   EXPECT_EQ(Unitsim("frobnicate").status, 2);
+}
+
+TEST(Unitsim, TheCameraFilmsTheFileOfTheCommandLine) {
+  const auto folder = footage::Folder("cli_camera");
+  // Five frames at ten a second, frame k green 60 k (footage.h).
+  ASSERT_EQ(footage::WriteVideo(folder / "clip.avi", 160, 128, 5, 10), "");
+  const auto script = folder / "frames.scn";
+  std::FILE* file = std::fopen(script.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fputs(
+      "launch Backeye.exe\n"
+      "camera plug-in\n"
+      "auto-idle off\n"
+      "camera picture-found\n"
+      "wait 350 ms\n"
+      "# Frame 3: green 180 over the dark top-left quarter, with red and blue at the bottom right.\n"
+      "expect pixel 200 120 #00B400 tolerance 40\n"
+      "expect pixel 600 360 #FFB4FF tolerance 40\n"
+      "wait 100 ms\n"
+      "expect pixel 200 120 #00F000 tolerance 40\n"
+      "wait 100 ms\n"
+      "expect pixel 200 120 black tolerance 40\n",
+      file);
+  std::fclose(file);
+  const std::string shots = " --no-progress --shots " + (folder / "shots").string() + " ";
+  Result run = Unitsim("run" + shots + "--camera " + (folder / "clip.avi").string() + " " + script.string());
+  EXPECT_EQ(run.status, 0) << run.output;
+  // The test picture has no such frames.
+  EXPECT_EQ(Unitsim("run" + shots + script.string()).status, 1);
+
+  Result missing = Unitsim("run" + shots + "--camera " + (folder / "none.png").string() + " " + script.string());
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.output.find("unitsim: --camera " + (folder / "none.png").string() + ": no such file"),
+            std::string::npos)
+      << missing.output;
+  std::filesystem::remove_all(folder);
+}
+
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fputs(text.c_str(), file);
+  std::fclose(file);
+}
+
+TEST(Unitsim, AScriptNamesItsFootageBesideItAndHearsOfOneThatCannotBeShown) {
+  const auto folder = footage::Folder("cli_camera_source");
+  std::filesystem::create_directories(folder / "scripts");
+  ASSERT_EQ(footage::WriteVideo(folder / "scripts" / "clip.mkv", 160, 128, 5, 10), "");
+  WriteText(folder / "scripts" / "once.scn",
+            "camera source \"clip.mkv\" once\n"
+            "launch Backeye.exe\n"
+            "camera plug-in\n"
+            "auto-idle off\n"
+            "camera picture-found\n"
+            "wait 250 ms\n"
+            "expect pixel 200 120 #007800 tolerance 40\n"
+            "expect no log \"NO Signal\"\n"
+            "idle\n"
+            "expect log \"NO Signal\"\n"
+            "# Back to the test picture, which the pin shows at once: the F's stem is white.\n"
+            "camera source default\n"
+            "camera picture-found\n"
+            "wait 100 ms\n"
+            "expect region 130 100 170 370 white\n");
+  WriteText(folder / "scripts" / "broken.scn",
+            "launch Backeye.exe\n"
+            "camera source \"none.png\"\n");
+  WriteText(folder / "scripts" / "missing.scn",
+            "registry HKLM\\AVIN \"AvinRote\" = dword:1\ncamera source \"none.png\"\n");
+  // Run from another folder: the footage is found beside the script.
+  const std::string shots = " --no-progress --shots " + (folder / "shots").string() + " ";
+  Result once = Unitsim("run" + shots + (folder / "scripts" / "once.scn").string());
+  EXPECT_EQ(once.status, 0) << once.output;
+  for (const char* name : {"broken.scn", "missing.scn"}) {
+    const std::string script = (folder / "scripts" / name).string();
+    Result run = Unitsim("run" + shots + script);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(script + ":2:1: " + (folder / "scripts" / "none.png").string() + ": no such file"),
+              std::string::npos)
+        << run.output;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(Unitsim, RunReportsEachScriptAndFailsWhenOneFails) {

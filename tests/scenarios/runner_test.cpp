@@ -62,6 +62,8 @@ class FakeTarget final : public Target {
   Status DismissMessageBox() override { return Result("dismiss"); }
   Status Camera(stmt::Camera::What what) override { return Result("camera " + std::to_string(static_cast<int>(what))); }
   CameraState CameraNow() override { return {}; }
+  Status SetCamera(const sim::CameraFootage& footage) override { return Result("camera source " + footage.path.string()); }
+  void PollCamera() override {}
   Status Display(const stmt::Display&) override { return Result("display"); }
   Status Power(stmt::Power::What what) override { return Result("power " + std::to_string(static_cast<int>(what))); }
   std::string PinState() override { return "closed"; }
@@ -94,10 +96,10 @@ class RunnerTest : public testing::Test {
     script_ = std::move(parsed.script);
     runner_ = std::make_unique<Runner>(
         script_,
-        [this](const sim::UnitOptions& image, std::string* error) -> std::unique_ptr<Target> {
+        [this](const sim::UnitOptions& image, sim::BootFault* fault) -> std::unique_ptr<Target> {
           image_ = image;
           if (refuseBoot_) {
-            *error = "no image";
+            fault->message = "no image";
             return nullptr;
           }
           auto target = std::make_unique<FakeTarget>(fake_);

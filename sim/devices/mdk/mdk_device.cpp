@@ -1,5 +1,6 @@
 #include "devices/mdk/mdk_device.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "devices/mdk/test_picture.h"
@@ -37,6 +38,16 @@ const char* PinCodeName(uint32_t code) {
 }
 
 }  // namespace
+
+Device::Device(unit::Kernel& kernel) : kernel_(kernel), source_(camera::TestPictureSource()) {
+  // The screen may outlive the device, or the device the screen (a unit ends its kernel first):
+  // the hook holds only a token that the device takes with it.
+  kernel_.Get<unit::gdi::Screen>().video().OnCompose([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (alive.lock()) Paint();
+  });
+}
+
+Device::~Device() = default;
 
 std::optional<uint32_t> Request::Find(std::string_view name) const {
   for (const auto& [field, value] : fields)
@@ -183,7 +194,18 @@ void Device::Pin(Request& request, uint32_t* error) {
 }
 
 void Device::SetPicturePresent(bool present) {
+  if (present && !picture_) foundAt_ = kernel_.Now();
   picture_ = present;
+  Redraw();
+}
+
+void Device::SetSource(std::shared_ptr<camera::FrameSource> source) {
+  source_ = source ? std::move(source) : camera::TestPictureSource();
+  // The new footage starts now, and nothing drawn from the old one is reused.
+  foundAt_ = kernel_.Now();
+  drawn_.reset();
+  cachedKey_.reset();
+  failed_.clear();
   Redraw();
 }
 
@@ -193,26 +215,43 @@ void Device::Redraw() {
     video.Hide();
     return;
   }
-  unit::gdi::Surface& plane = video.picture();
-  // A running pin without a picture shows black, as the decoder's output does.
-  const std::optional<Drawn> wanted =
-      picture_ && width_ > 0 && height_ > 0 ? std::optional<Drawn>(Drawn{width_, height_, rotation_, flip_}) : std::nullopt;
-  if (wanted != drawn_ || (!wanted && !drawn_)) {
-    if (wanted) {
-      if (cachedKey_ != wanted) {
-        // Rotation values past 3 are taken modulo 4, as the pin's hardware reads two bits of them.
-        cached_ = Orient(TestPicture(width_, height_), static_cast<int>(rotation_ % 4), flip_);
-        cachedKey_ = wanted;
+  Paint();
+  video.Show(video.picture().bounds());
+}
+
+void Device::Paint() {
+  if (pin_ != PinState::Running) return;
+  unit::gdi::Surface& plane = kernel_.Get<unit::gdi::Screen>().video().picture();
+  // A running pin without a picture shows black, as the decoder's output does; so does a source
+  // that has ended.
+  std::optional<Drawn> wanted;
+  if (picture_ && width_ > 0 && height_ > 0)
+    if (auto frame = source_->FrameAt(kernel_.Now() - foundAt_))
+      wanted = Drawn{width_, height_, rotation_, flip_, *frame};
+  if (wanted == drawn_ && wanted) return;
+  if (wanted) {
+    if (cachedKey_ != wanted) {
+      // Rotation values past 3 are taken modulo 4, as the pin's hardware reads two bits of them.
+      scaled_.Resize(width_, height_);
+      std::string error;
+      if (!source_->Draw(wanted->frame, scaled_, &error)) {
+        scaled_.Fill(0);
+        if (error != failed_) std::fprintf(stderr, "camera: %s: %s\n", source_->Describe().c_str(), error.c_str());
+        failed_ = error;
       }
-      // Black around a picture that does not fill the screen.
-      if (cached_.width() < plane.width() || cached_.height() < plane.height()) plane.Fill(0);
-      plane.CopyFrom(cached_, (plane.width() - cached_.width()) / 2, (plane.height() - cached_.height()) / 2);
-    } else {
-      plane.Fill(0);
+      if (rotation_ % 4 == 0 && !flip_)
+        cached_ = scaled_;
+      else
+        cached_ = mdk::Orient(scaled_, static_cast<int>(rotation_ % 4), flip_);
+      cachedKey_ = wanted;
     }
-    drawn_ = wanted;
+    // Black around a picture that does not fill the screen.
+    if (cached_.width() < plane.width() || cached_.height() < plane.height()) plane.Fill(0);
+    plane.CopyFrom(cached_, (plane.width() - cached_.width()) / 2, (plane.height() - cached_.height()) / 2);
+  } else {
+    plane.Fill(0);
   }
-  video.Show(plane.bounds());
+  drawn_ = wanted;
 }
 
 }  // namespace sim::mdk

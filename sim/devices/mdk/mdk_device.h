@@ -1,7 +1,9 @@
 // The board's multimedia device "MDK1:". It takes one request record per DeviceIoControl call
 // (IOCTL_MSDK_REQUEST with a 1024-byte record and no output buffer), checks it, keeps the camera
 // pin's state and, while the pin runs, draws the camera picture on the screen's video plane in the
-// size, turn and mirror that the last configuration asked for.
+// size, turn and mirror that the last configuration asked for. The picture is the frame of the
+// camera's frame source at the time since the picture was found; the plane is brought up to that
+// frame whenever the screen is composed.
 //
 // The record: u32 Channel, u32 CtrlCode, u16 PayloadLength, 2 zero bytes, u32 PayloadPointer, then
 // the payload. Channel 0 carries the 56-byte pin block with the pin codes (1 open, 0x20 configure,
@@ -16,12 +18,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "devices/camera/frame_source.h"
 #include "gdi/surface.h"
 #include "kernel/kernel.h"
 
@@ -59,15 +63,24 @@ enum class PinState { Closed, Opened, Configured, Running };
 
 class Device {
  public:
-  explicit Device(unit::Kernel& kernel) : kernel_(kernel) {}
+  explicit Device(unit::Kernel& kernel);
+  ~Device();
+  Device(const Device&) = delete;
+  Device& operator=(const Device&) = delete;
 
   // The DeviceIoControl of an open handle. Sets `error` and returns FALSE on refusal or failure.
   bool IoControl(uint32_t code, const void* in, uint32_t inSize, void* out, uint32_t outSize,
                  uint32_t* returned, uint32_t* error);
 
-  // The camera driver tells the device whether the decoder has a picture.
+  // The camera driver tells the device whether the decoder has a picture; the source's frames
+  // count from the moment it is found.
   void SetPicturePresent(bool present);
   bool picturePresent() const { return picture_; }
+  // What the camera shows (null: the test picture). A new source starts from its first frame.
+  void SetSource(std::shared_ptr<camera::FrameSource> source);
+  camera::FrameSource& source() { return *source_; }
+  // The unit time at which the picture was last found.
+  uint64_t foundAt() const { return foundAt_; }
 
   // Makes the device take `ms` of unit time over each accepted request with this pin code, as the
   // hardware takes a while to reconfigure; the calling thread waits inside its DeviceIoControl.
@@ -93,6 +106,8 @@ class Device {
   bool Fail(Request& request, uint32_t code, uint32_t* error);
   void Pin(Request& request, uint32_t* error);
   void Redraw();
+  // Brings the plane's pixels up to the frame of now.
+  void Paint();
 
   unit::Kernel& kernel_;
   std::vector<Request> trace_;
@@ -110,12 +125,18 @@ class Device {
     int width, height;
     uint32_t rotation;
     bool flip;
+    uint64_t frame;
     friend bool operator==(const Drawn&, const Drawn&) = default;
   };
   std::optional<Drawn> drawn_;
   // The picture last drawn, kept so that a picture that comes back is a copy, not a new drawing.
   std::optional<Drawn> cachedKey_;
   unit::gdi::Surface cached_;
+  unit::gdi::Surface scaled_;  // the frame in the pin's rectangle, before it is turned
+  std::shared_ptr<camera::FrameSource> source_;
+  uint64_t foundAt_ = 0;
+  std::string failed_;  // the last decoding error reported, so that it is reported once
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace sim::mdk

@@ -46,25 +46,51 @@ Surface TestPicture(int width, int height) {
   return s;
 }
 
+namespace {
+
+// One case of Orient, with the turn and mirror fixed so that the inner loop has no branches; the
+// output is walked in tiles so that the quarter turns read the picture's columns from the cache.
+template <int Turns, bool Mirror>
+void OrientInto(const Surface& picture, Surface& out) {
+  constexpr int kTile = 32;
+  const int w = picture.width(), h = picture.height();
+  const int ow = out.width(), oh = out.height();
+  const uint16_t* in = picture.pixels();
+  const int stride = picture.stride();
+  for (int ty = 0; ty < oh; ty += kTile) {
+    const int yEnd = std::min(oh, ty + kTile);
+    for (int tx0 = 0; tx0 < ow; tx0 += kTile) {
+      const int xEnd = std::min(ow, tx0 + kTile);
+      for (int y = ty; y < yEnd; ++y) {
+        uint16_t* row = out.row(y);
+        for (int x = tx0; x < xEnd; ++x) {
+          const int tx = Mirror ? ow - 1 - x : x;  // the mirror is applied to the turned picture
+          int sx = tx, sy = y;
+          if constexpr (Turns == 1) sx = y, sy = h - 1 - tx;
+          if constexpr (Turns == 2) sx = w - 1 - tx, sy = h - 1 - y;
+          if constexpr (Turns == 3) sx = w - 1 - y, sy = tx;
+          row[x] = in[static_cast<size_t>(sy) * stride + sx];
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
 Surface Orient(const Surface& picture, int quarterTurns, bool mirror) {
   const int turns = ((quarterTurns % 4) + 4) % 4;
-  const int w = picture.width(), h = picture.height();
   const bool swapped = turns % 2 == 1;
-  Surface out(swapped ? h : w, swapped ? w : h);
-  const int ow = out.width();
-  for (int y = 0; y < out.height(); ++y) {
-    uint16_t* row = out.row(y);
-    for (int x = 0; x < ow; ++x) {
-      const int tx = mirror ? ow - 1 - x : x;  // the mirror is applied to the turned picture
-      int sx = tx, sy = y;
-      switch (turns) {
-        case 1: sx = y; sy = h - 1 - tx; break;
-        case 2: sx = w - 1 - tx; sy = h - 1 - y; break;
-        case 3: sx = w - 1 - y; sy = tx; break;
-        default: break;
-      }
-      row[x] = picture.row(sy)[sx];
-    }
+  Surface out(swapped ? picture.height() : picture.width(), swapped ? picture.width() : picture.height());
+  switch (turns * 2 + (mirror ? 1 : 0)) {
+    case 0: out = picture; break;
+    case 1: OrientInto<0, true>(picture, out); break;
+    case 2: OrientInto<1, false>(picture, out); break;
+    case 3: OrientInto<1, true>(picture, out); break;
+    case 4: OrientInto<2, false>(picture, out); break;
+    case 5: OrientInto<2, true>(picture, out); break;
+    case 6: OrientInto<3, false>(picture, out); break;
+    default: OrientInto<3, true>(picture, out); break;
   }
   return out;
 }

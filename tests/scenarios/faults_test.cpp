@@ -1,0 +1,346 @@
+// `unitsim` under bad input, faults and kills: scripts and images that name things outside the
+// unit, files the host cannot hold, interrupted runs. Each run gets a temporary folder of its own
+// (TMPDIR), so that what a run leaves there can be seen.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "files/whole_file.h"
+#include "unit/private_folder.h"
+#include "unit/unit.h"
+
+namespace unitsim {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status = -1;
+  std::string output;
+};
+
+class Faults : public testing::Test {
+ protected:
+  void SetUp() override {
+    const char* base = std::getenv("TEST_TMPDIR");
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = fs::path(base ? base : "tmp") / (std::string("faults-") + info->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "temp");
+  }
+
+  // Writes a file of the test's folder.
+  fs::path Write(const std::string& name, const std::string& text) {
+    const fs::path path = folder_ / name;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  // Runs unitsim with the test's temporary folder.
+  Result Unitsim(const std::string& arguments) {
+    Result result;
+    const std::string command =
+        "TMPDIR=" + (folder_ / "temp").string() + " " + UNITSIM_PATH + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+  }
+  Result Run(const fs::path& script) {
+    return Unitsim("run --no-progress --shots " + (folder_ / "shots").string() + " " + script.string());
+  }
+
+  // What runs left in the temporary folder.
+  std::vector<std::string> Left() {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(folder_ / "temp")) out.push_back(entry.path().filename().string());
+    return out;
+  }
+
+  // An image: the default one's registry and storage, with changes.
+  fs::path Image(const std::string& name) {
+    const fs::path image = folder_ / name;
+    fs::copy(sim::DefaultImage(), image, fs::copy_options::recursive);
+    return image;
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(Faults, StoragePathsStayInsideTheUnit) {
+  const std::string longName(300, 'a');
+  const std::pair<std::string, std::string> cases[] = {
+      {"file \\..\\x = \"escape\"", "\\..\\x: not a path on the unit"},
+      {"file /../../d/f = \"x\"", "/../../d/f: not a path on the unit"},
+      {"file \\..\\x delete", "\\..\\x: not a path on the unit"},
+      {"file \\APP\\C:x = \"x\"", "not a path on the unit"},
+      {"file \\APP\\Options.txt\\x = \"under a file\"", "\\APP\\Options.txt is a file, not a folder"},
+      {"file \\APP = \"a folder\"", "\\APP: a folder, not a file"},
+      {"file \\APP delete", "\\APP: a folder; only files are deleted"},
+      {"file \\" + longName + " = \"x\"", "longer than 259 characters"},
+      {"file \\" + std::string(6000, 'd') + "\\f = \"x\"", "longer than 259 characters"},
+      // Short enough for the unit, too long for the host's file system (two bytes a letter there).
+      {"file \\" +
+           [] {
+             std::string name;
+             for (int i = 0; i < 130; ++i) name += "\u00e9";
+             return name;
+           }() +
+           " = \"x\"",
+       "File name too long"},
+  };
+  for (const auto& [line, message] : cases) {
+    // As set-up, the boot fails at the line; after boot, the action fails at its line.
+    for (const bool afterBoot : {false, true}) {
+      const std::string script = afterBoot ? "boot\nnote \"\"\n" + line + "\n" : "note \"\"\n" + line + "\nboot\n";
+      const Result run = Run(Write("paths.scn", script));
+      EXPECT_EQ(run.status, 1) << line;
+      const std::string where = (folder_ / "paths.scn").string() + (afterBoot ? ":3:1: " : ":2:1: ");
+      EXPECT_NE(run.output.find(where), std::string::npos) << line << "\n" << run.output;
+      EXPECT_NE(run.output.find(message), std::string::npos) << line << "\n" << run.output;
+    }
+  }
+  // Nothing was written beside the storage copies, and the copies are gone.
+  EXPECT_EQ(Left(), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(folder_ / "x"));
+}
+
+TEST_F(Faults, RegistrySetUpThatCannotBeAppliedIsAnErrorAtItsLine) {
+  const std::string key(256, 'k');
+  const fs::path script = Write("registry.scn",
+                                "registry HKLM\\AVIN \"AvinRote\" = 2\n"
+                                "registry HKLM\\" +
+                                    key +
+                                    " \"x\" = 1\n"
+                                    "launch Backeye.exe\n"
+                                    "registry HKLM\\" +
+                                    key + " \"x\" = 1\n");
+  const std::string where = script.string() + ":2:1: the unit cannot boot with this value: key name longer than 255";
+  for (const char* command : {"check ", "run --no-progress "}) {
+    const Result result = Unitsim(command + script.string());
+    EXPECT_EQ(result.status, 1) << command;
+    EXPECT_NE(result.output.find(where), std::string::npos) << result.output;
+  }
+  // After boot the same value is a program's call, which the registry refuses at its line.
+  const Result run = Run(Write("late.scn", "launch Backeye.exe\nregistry HKLM\\" + key + " \"x\" = 1\n"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("late.scn:2:1: cannot open the key (error 87)"), std::string::npos) << run.output;
+}
+
+TEST_F(Faults, AnImageThatCannotBootSaysWhere) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& image)> spoil;
+    std::string message;  // with the image's path in front
+  };
+  const fs::path outside = Write("outside/secret.txt", "secret");
+  const Case cases[] = {
+      {"truncated",
+       [](const fs::path& image) {
+         // Cut in the middle of the first key's name.
+         std::ifstream in(image / "registry.reg", std::ios::binary);
+         const std::string text(std::istreambuf_iterator<char>(in), {});
+         fs::resize_file(image / "registry.reg", text.find("[HKEY_") + 10);
+       },
+       "/registry.reg:"},
+      {"corrupt",
+       [](const fs::path& image) { std::ofstream(image / "registry.reg", std::ios::app) << "[HKEY_NOWHERE\\x]\r\n"; },
+       "/registry.reg:"},
+      {"no-registry", [](const fs::path& image) { fs::remove(image / "registry.reg"); }, " has no registry.reg"},
+      {"no-storage", [](const fs::path& image) { fs::remove_all(image / "storage"); }, " has no storage/ folder"},
+      {"link-out", [&](const fs::path& image) { fs::create_symlink(outside.parent_path(), image / "storage/APP/out"); },
+       "/storage/APP/out: a link that leads out of the storage"},
+      {"absolute-link",
+       [](const fs::path& image) {
+         fs::create_symlink(fs::absolute(image / "storage/APP/Options.txt"), image / "storage/abs");
+       },
+       "/storage/abs: a link that leads out of the storage"},
+      {"dangling", [](const fs::path& image) { fs::create_symlink("nowhere", image / "storage/APP/gone"); },
+       "/storage/APP/gone: a link that leads nowhere"},
+      {"loop",
+       [](const fs::path& image) {
+         fs::create_symlink("b", image / "storage/a");
+         fs::create_symlink("a", image / "storage/b");
+       },
+       "/storage/a: a link that leads nowhere"},
+      {"fifo", [](const fs::path& image) { ::mkfifo((image / "storage/APP/pipe").c_str(), 0644); },
+       "/storage/APP/pipe: a FIFO, not a file or a folder"},
+      {"device", [](const fs::path& image) { fs::create_symlink("/dev/zero", image / "storage/zero"); },
+       "/storage/zero: a link that leads out of the storage"},
+  };
+  for (const Case& c : cases) {
+    const fs::path image = Image(c.name);
+    c.spoil(image);
+    const fs::path script =
+        Write(std::string(c.name) + ".scn", "image \"" + image.string() + "\"\nlaunch Backeye.exe\n");
+    const Result run = Run(script);
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_NE(run.output.find(script.string() + ":2:1: the unit did not boot: " + image.string() + c.message),
+              std::string::npos)
+        << c.name << "\n"
+        << run.output;
+  }
+  EXPECT_EQ(Left(), std::vector<std::string>{});
+}
+
+TEST_F(Faults, ALinkInsideTheStorageIsKeptAsALink) {
+  const fs::path image = Image("inside");
+  fs::create_symlink("APP/Options.txt", image / "storage/options");
+  const Result run = Run(
+      Write("inside.scn", "image \"" + image.string() + "\"\nlaunch Backeye.exe\nexpect window \"Backeye\" hidden\n"));
+  EXPECT_EQ(run.status, 0) << run.output;
+}
+
+TEST_F(Faults, ScriptsAndReferencesBeyondTheirLimitsAreRefusedUnread) {
+  // A script larger than a script with its includes may be.
+  const fs::path big = folder_ / "big.scn";
+  {
+    std::ofstream out(big);
+    const std::string line = "wait 1\n";
+    for (size_t written = 0; written <= (4u << 20); written += line.size()) out << line;
+  }
+  Result run = Run(big);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find(big.string() + ": larger than 4 MB"), std::string::npos) << run.output;
+
+  // A reference picture whose header says 30000 x 30000 is not decoded: only its header is there.
+  const unsigned char header[] = {0x89, 'P',  'N',  'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I',  'H',  'D',  'R', 0,
+                                  0,    0x75, 0x30, 0,   0,    0x75, 0x30, 8,    2, 0, 0, 0,  0xB5, 0x8B, 0x5E, 0x28};
+  std::ofstream(folder_ / "huge.png", std::ios::binary).write(reinterpret_cast<const char*>(header), sizeof header);
+  run = Run(Write("huge.scn", "boot\nexpect screen matches \"huge.png\"\n"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("found:    a picture of 800 x 480, the file holds 30000 x 30000"), std::string::npos)
+      << run.output;
+  // A FIFO where the reference should be is not opened.
+  ::mkfifo((folder_ / "fifo.png").c_str(), 0644);
+  run = Run(Write("fifo.scn", "boot\nexpect screen matches \"fifo.png\"\n"));
+  EXPECT_NE(run.output.find("it cannot be read"), std::string::npos) << run.output;
+}
+
+TEST_F(Faults, SameNamedScriptsOfOtherFoldersKeepTheirOwnScreenshots) {
+  const fs::path a = Write("viewer/boot.scn", "boot\nscreenshot \"screen\"\n");
+  const fs::path b = Write("keyboard/boot.scn", "screen 320 240\nboot\nscreenshot \"screen\"\n");
+  const fs::path c = Write("keyboard/other.scn", "boot\nscreenshot \"screen\"\n");
+  const Result run = Unitsim("run --no-progress --shots " + (folder_ / "shots").string() + " " + a.string() + " " +
+                             b.string() + " " + c.string());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(fs::exists(folder_ / "shots/viewer-boot/screen.png"));
+  EXPECT_TRUE(fs::exists(folder_ / "shots/keyboard-boot/screen.png"));
+  EXPECT_TRUE(fs::exists(folder_ / "shots/other/screen.png"));
+  // Only whole files: no temporary names are left.
+  std::vector<std::string> written;
+  for (const auto& entry : fs::recursive_directory_iterator(folder_ / "shots"))
+    if (entry.is_regular_file()) written.push_back(entry.path().filename().string());
+  EXPECT_EQ(written, (std::vector<std::string>{"screen.png", "screen.png", "screen.png"}));
+}
+
+TEST_F(Faults, AFileIsWrittenWholeOrNotAtAll) {
+  const fs::path file = Write("out/reference.png", "the old picture");
+  // A writer that fails halfway leaves the old file and nothing else.
+  const std::string error = unit::WriteWhole(file, [](const fs::path& temporary) {
+    std::ofstream(temporary) << "half";
+    return false;
+  });
+  EXPECT_EQ(error, "cannot write " + file.string());
+  std::ifstream in(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the old picture");
+  EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+  EXPECT_EQ(unit::WriteWhole(file, "the new picture"), "");
+  std::ifstream again(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), "the new picture");
+  EXPECT_NE(unit::WriteWhole(folder_ / "out", "x").find("it is a folder"), std::string::npos);
+}
+
+TEST_F(Faults, StorageCopiesOfEndedProcessesAreRemoved) {
+  // A copy left by a process that was killed (its id no longer runs), one of a process that runs
+  // (this one's parent), and a folder that only looks alike.
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  const fs::path temp = folder_ / "temp";
+  fs::create_directories(temp / ("unit-storage-" + std::to_string(child) + "-AbCdEf/APP"));
+  fs::create_directories(temp / ("unit-storage-" + std::to_string(getppid()) + "-GhIjKl"));
+  fs::create_directories(temp / "unit-storage-other");
+  const Result run = Run(Write("passes.scn", "launch Backeye.exe\n"));
+  EXPECT_EQ(run.status, 0) << run.output;
+  auto left = Left();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left,
+            (std::vector<std::string>{"unit-storage-" + std::to_string(getppid()) + "-GhIjKl", "unit-storage-other"}));
+}
+
+TEST_F(Faults, AnInterruptedRunTakesItsStorageCopyWithIt) {
+  const fs::path script = Write("long.scn", "boot\nnote \"ready\"\nwait 600 s\n");
+  for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      setenv("TMPDIR", (folder_ / "temp").c_str(), 1);
+      execl(UNITSIM_PATH, UNITSIM_PATH, "run", "--no-progress", "--log", "--clock", "real", script.c_str(), nullptr);
+      _exit(127);
+    }
+    close(out[1]);
+    // The note comes once the unit has booted, with its storage copy.
+    std::string seen;
+    char c;
+    while (seen.find("-- ready") == std::string::npos && read(out[0], &c, 1) == 1) seen.push_back(c);
+    ASSERT_NE(seen.find("-- ready"), std::string::npos) << seen;
+    EXPECT_EQ(Left().size(), 1u);
+    kill(child, number);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(out[0]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << number;
+    EXPECT_EQ(Left(), std::vector<std::string>{}) << number;
+  }
+}
+
+TEST_F(Faults, AUnitKeptInAStateFolderBootsAsItWasLeftAndTheImageIsNeverWritten) {
+  const fs::path image = Image("image");
+  auto read = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string registry = read(image / "registry.reg");
+  const fs::path state = folder_ / "state";
+  const std::string options = "run --no-progress --image " + image.string() + " --state " + state.string() + " ";
+  // The first run starts from the image; what its programs change is saved at shutdown.
+  Result run = Unitsim(options + Write("change.scn",
+                                       "launch Backeye.exe\nregistry HKLM\\AVIN \"AvinRote\" = 2\n"
+                                       "file \\APP\\Note.txt = \"kept\"\n")
+                                     .string());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(read(state / "unit/storage/APP/Note.txt"), "kept");
+  // The second boots from the saved unit.
+  run = Unitsim(options + Write("again.scn", "boot\nexpect registry HKLM\\AVIN \"AvinRote\" = 2\n").string());
+  EXPECT_EQ(run.status, 0) << run.output;
+  // The image is as it was, and nothing but the saved unit is in the state folder.
+  EXPECT_EQ(read(image / "registry.reg"), registry);
+  EXPECT_FALSE(fs::exists(image / "storage/APP/Note.txt"));
+  std::vector<std::string> kept;
+  for (const auto& entry : fs::directory_iterator(state)) kept.push_back(entry.path().filename().string());
+  EXPECT_EQ(kept, std::vector<std::string>{"unit"});
+  // A unit that did not boot saves nothing over what was kept.
+  run = Unitsim(options + Write("broken.scn", "file \\..\\x = \"x\"\nboot\n").string());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(read(state / "unit/storage/APP/Note.txt"), "kept");
+}
+
+}  // namespace
+}  // namespace unitsim
