@@ -49,10 +49,11 @@ struct StretchAxis {
   }
 };
 
+// A negative extent reaches back from its origin, which it includes: -4 from x = 4 is x = 1..4.
 StretchAxis MakeAxis(int64_t origin, int64_t extent, int64_t srcOrigin, int64_t srcExtent) {
   StretchAxis axis{origin, extent, srcOrigin, srcExtent, (extent < 0) != (srcExtent < 0)};
-  if (extent < 0) axis.origin += extent, axis.count = -extent;
-  if (srcExtent < 0) axis.srcOrigin += srcExtent, axis.srcCount = -srcExtent;
+  if (extent < 0) axis.origin += extent + 1, axis.count = -extent;
+  if (srcExtent < 0) axis.srcOrigin += srcExtent + 1, axis.srcCount = -srcExtent;
   return axis;
 }
 

@@ -362,11 +362,12 @@ LONG_PTR WINAPI SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
   auto window = Changeable(hWnd);
   if (!window) return 0;
   if (nIndex == GWLP_WNDPROC) {
-    // A procedure's address, or a token from GetWindowLongW that went through a LONG.
+    // A procedure's address, or what went through a LONG: a token from GetWindowLongW, or a
+    // procedure of the caller's own module.
     const uint64_t value = static_cast<uint64_t>(dwNewLong);
-    const bool token = (value >> 32) == 0 || (value >> 32) == 0xFFFFFFFFu;
-    WNDPROC proc = token ? Manager().ProcFromToken(static_cast<LONG>(value & 0xFFFFFFFFu))
-                         : reinterpret_cast<WNDPROC>(dwNewLong);
+    const bool narrow = (value >> 32) == 0 || (value >> 32) == 0xFFFFFFFFu;
+    WNDPROC proc = narrow ? ProcFromLong(static_cast<LONG>(value & 0xFFFFFFFFu), __builtin_return_address(0))
+                          : reinterpret_cast<WNDPROC>(dwNewLong);
     if (!SameProcess(*window)) {
       SetError(ERROR_ACCESS_DENIED);
       return 0;

@@ -68,13 +68,14 @@ void InvalidateAll(Window& window) {
 constexpr UINT kNoChange = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER;
 constexpr UINT kChanges = kNoChange | SWP_FRAMECHANGED | SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_NOREDRAW;
 
-// Every child gets WM_DESTROY after its parent, each on its own thread.
+// Every child gets WM_DESTROY after its parent, each on its own thread; a child whose own
+// destruction has begun is told by that.
 void SendDestroy(Window& window) {
   auto keep = window.shared_from_this();
   window.destroying = true;
   CallProc(window, WM_DESTROY, 0, 0);
   for (const auto& child : ChildrenOf(window)) {
-    if (child->destroyed) continue;
+    if (child->destroying) continue;
     if (child->thread == CurrentThread())
       SendDestroy(*child);
     else
@@ -250,49 +251,50 @@ BOOL SetWindowPosCore(Window& window, HWND insertAfter, int x, int y, int cx, in
   WindowManager& wm = Manager();
   auto keep = window.shared_from_this();
 
-  // What is asked, with the flags saying what it leaves as it is.
-  RECT old = window.rect;
-  WINDOWPOS pos{window.hwnd, insertAfter, x, y, std::max(cx, 0), std::max(cy, 0), flags};
-  auto fixUp = [&] {
-    if (pos.flags & SWP_NOMOVE) pos.x = old.left, pos.y = old.top;
-    if (pos.flags & SWP_NOSIZE) pos.cx = old.right - old.left, pos.cy = old.bottom - old.top;
-    if (pos.cx == old.right - old.left && pos.cy == old.bottom - old.top) pos.flags |= SWP_NOSIZE;
-    if (pos.x == old.left && pos.y == old.top) pos.flags |= SWP_NOMOVE;
-    if (window.visible()) {
-      pos.flags &= ~SWP_SHOWWINDOW;
-    } else {
-      pos.flags &= ~SWP_HIDEWINDOW;
-      if (!(pos.flags & SWP_SHOWWINDOW)) pos.flags |= SWP_NOREDRAW;  // nothing of it is on the screen
-    }
-  };
-  fixUp();
-  if (!(pos.flags & SWP_NOSENDCHANGING)) {
-    // The window may change the record; whether it activates is not its to change.
-    const UINT fixed = pos.flags & SWP_NOACTIVATE;
+  // The record of WM_WINDOWPOSCHANGING is what the caller asked; the window may change it.
+  WINDOWPOS pos{window.hwnd, insertAfter, x, y, cx, cy, flags};
+  if (!(flags & SWP_NOSENDCHANGING)) {
     CallProc(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
     if (window.destroyed) return TRUE;
+    // Whether it activates is not the window's to change.
     pos.hwnd = window.hwnd;
-    pos.flags = (pos.flags & ~SWP_NOACTIVATE) | fixed;
-    pos.cx = std::max(pos.cx, 0);
-    pos.cy = std::max(pos.cy, 0);
-    old = window.rect;
-    fixUp();
+    pos.flags = (pos.flags & ~SWP_NOACTIVATE) | (flags & SWP_NOACTIVATE);
+  }
+  // Then the flags say what stays as it is: the place, the size, the z-order (a window already
+  // just below the one it is to follow), and for a hidden window the screen.
+  const RECT old = window.rect;
+  pos.cx = std::max(pos.cx, 0);
+  pos.cy = std::max(pos.cy, 0);
+  if (pos.flags & SWP_NOMOVE) pos.x = old.left, pos.y = old.top;
+  if (pos.flags & SWP_NOSIZE) pos.cx = old.right - old.left, pos.cy = old.bottom - old.top;
+  if (pos.cx == old.right - old.left && pos.cy == old.bottom - old.top) pos.flags |= SWP_NOSIZE;
+  if (pos.x == old.left && pos.y == old.top) pos.flags |= SWP_NOMOVE;
+  if (window.visible()) {
+    pos.flags &= ~SWP_SHOWWINDOW;
+  } else {
+    pos.flags &= ~SWP_HIDEWINDOW;
+    if (!(pos.flags & SWP_SHOWWINDOW)) pos.flags |= SWP_NOREDRAW;
+  }
+  const bool special = pos.hwndInsertAfter == HWND_TOP || pos.hwndInsertAfter == HWND_BOTTOM ||
+                       pos.hwndInsertAfter == HWND_TOPMOST || pos.hwndInsertAfter == HWND_NOTOPMOST;
+  auto after = special ? nullptr : wm.Lookup(pos.hwndInsertAfter);
+  if (!(pos.flags & SWP_NOZORDER) && after && after->parent == window.parent) {
+    const auto& siblings = window.parent ? window.parent->children : wm.topLevels();
+    auto at = std::find(siblings.begin(), siblings.end(), after.get());
+    if (after.get() == &window || (at != siblings.end() && at + 1 != siblings.end() && at[1] == &window))
+      pos.flags |= SWP_NOZORDER;
   }
   flags = pos.flags;
 
   if (!(flags & SWP_NOZORDER)) {
     // A window handle that is not a sibling (the record may have been changed) puts it at the top.
-    auto after = wm.Lookup(pos.hwndInsertAfter);
-    const bool special = pos.hwndInsertAfter == HWND_TOP || pos.hwndInsertAfter == HWND_BOTTOM ||
-                         pos.hwndInsertAfter == HWND_TOPMOST || pos.hwndInsertAfter == HWND_NOTOPMOST;
-    wm.PlaceAfter(window, special || (after && after.get() != &window && after->parent == window.parent)
-                              ? pos.hwndInsertAfter
-                              : HWND_TOP);
+    wm.PlaceAfter(window, special || (after && after->parent == window.parent) ? pos.hwndInsertAfter : HWND_TOP);
   }
 
   RECT next = old;
   if (!(flags & SWP_NOMOVE))
-    next = gdi::ClampedRect(pos.x, pos.y, int64_t{pos.x} + (old.right - old.left), int64_t{pos.y} + (old.bottom - old.top));
+    next = gdi::ClampedRect(pos.x, pos.y, int64_t{pos.x} + (old.right - old.left),
+                            int64_t{pos.y} + (old.bottom - old.top));
   if (!(flags & SWP_NOSIZE))
     next = gdi::ClampedRect(next.left, next.top, int64_t{next.left} + pos.cx, int64_t{next.top} + pos.cy);
   const bool moved = next.left != old.left || next.top != old.top;
@@ -323,8 +325,8 @@ BOOL SetWindowPosCore(Window& window, HWND insertAfter, int x, int y, int cx, in
   }
   if (window.destroyed) return TRUE;
   if ((flags & kChanges) != kNoChange) {
-    WINDOWPOS done{window.hwnd, pos.hwndInsertAfter, window.rect.left, window.rect.top, window.width(),
-                   window.height(), flags};
+    WINDOWPOS done{window.hwnd, pos.hwndInsertAfter, window.rect.left, window.rect.top, window.width(), window.height(),
+                   flags};
     CallProc(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&done));
     if (window.destroyed) return TRUE;
   }

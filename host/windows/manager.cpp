@@ -69,7 +69,7 @@ bool WindowManager::Add(const std::shared_ptr<Window>& window) {
   window->hwnd = ToHandle<HWND>(value);
   windows_.push_back(window);
   if (window->parent)
-    window->parent->children.insert(window->parent->children.begin(), window.get());
+    window->parent->children.push_back(window.get());  // a new child goes below its siblings
   else
     topLevels_.insert(topLevels_.begin() + TopOfBand(topLevels_, window->topmost()), window.get());
   return true;

@@ -41,7 +41,8 @@ class WindowManager final : public Service {
   std::shared_ptr<Window> Lookup(HWND hwnd) const;
   // As Lookup, with ERROR_INVALID_WINDOW_HANDLE when there is none.
   std::shared_ptr<Window> Resolve(HWND hwnd) const;
-  // Gives the window its handle and puts it at the top of its band or of its parent's children.
+  // Gives the window its handle and puts it at the top of its band, or a child below its
+  // siblings (the order in which a dialog's controls are created is their order).
   bool Add(const std::shared_ptr<Window>& window);
   // Takes the window out of every list and frees its handle; it is destroyed from then on.
   void Remove(Window& window);

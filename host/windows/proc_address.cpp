@@ -3,7 +3,6 @@
 // SetWindowLongW(GWL_WNDPROC, (LONG)MyProc) names a procedure of its own module, so the address
 // is found again where that module's code lies; a value that fits no code of the caller's module
 // is refused.
-#include <dlfcn.h>
 #include <link.h>
 
 #include <cstdint>
@@ -14,18 +13,27 @@ namespace unit::windows {
 namespace {
 
 struct Search {
-  uintptr_t base = 0;     // the caller's module
-  uint32_t low = 0;       // the address's low half
+  uintptr_t caller = 0;  // an address in the calling module's code
+  uint32_t low = 0;      // the procedure address's low half
   uintptr_t found = 0;
 };
 
-int VisitModule(dl_phdr_info* info, size_t, void* data) {
+bool Holds(const dl_phdr_info& module, uintptr_t address) {
+  for (int i = 0; i < module.dlpi_phnum; ++i) {
+    const auto& segment = module.dlpi_phdr[i];
+    const uintptr_t start = module.dlpi_addr + segment.p_vaddr;
+    if (segment.p_type == PT_LOAD && address >= start && address - start < segment.p_memsz) return true;
+  }
+  return false;
+}
+
+int VisitModule(dl_phdr_info* module, size_t, void* data) {
   auto* search = static_cast<Search*>(data);
-  if (info->dlpi_addr != search->base) return 0;
-  for (int i = 0; i < info->dlpi_phnum; ++i) {
-    const auto& segment = info->dlpi_phdr[i];
-    if (segment.p_type != PT_LOAD || !(segment.p_flags & PF_X)) continue;
-    const uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+  if (!Holds(*module, search->caller)) return 0;
+  for (int i = 0; i < module->dlpi_phnum; ++i) {
+    const auto& segment = module->dlpi_phdr[i];
+    if (segment.p_type != PT_LOAD || !(segment.p_flags & PF_X) || segment.p_memsz == 0) continue;
+    const uintptr_t start = module->dlpi_addr + segment.p_vaddr;
     const uintptr_t end = start + segment.p_memsz;
     // The segment may cross a 4 GiB boundary: the address lies in one of the two halves.
     for (uintptr_t high : {start >> 32, (end - 1) >> 32}) {
@@ -43,11 +51,8 @@ int VisitModule(dl_phdr_info* info, size_t, void* data) {
 
 WNDPROC ProcFromLong(LONG value, const void* caller) {
   if (WNDPROC proc = Manager().ProcFromToken(value)) return proc;
-  Dl_info module{};
-  if (!caller || !dladdr(caller, &module) || !module.dli_fbase) return nullptr;
-  // dl_iterate_phdr names the main program by its load bias, which is its base for a
-  // position-independent program.
-  Search search{reinterpret_cast<uintptr_t>(module.dli_fbase), static_cast<uint32_t>(value), 0};
+  if (!caller) return nullptr;
+  Search search{reinterpret_cast<uintptr_t>(caller), static_cast<uint32_t>(value), 0};
   dl_iterate_phdr(VisitModule, &search);
   return reinterpret_cast<WNDPROC>(search.found);
 }

@@ -42,7 +42,7 @@ class Window final : public Object {
   Process* process = nullptr;
   std::shared_ptr<MessageQueue> queue;  // the owner's queue
   Window* parent = nullptr;             // null for a top-level window
-  HWND owner = nullptr;  // a top-level window that it belongs to (a message box's), activated after it
+  HWND owner = nullptr;                 // a top-level window that it belongs to (a message box's), activated after it
   std::vector<Window*> children;        // z-order, the uppermost first
 
   RECT rect{};  // in the parent's client coordinates (the screen's for a top-level window)

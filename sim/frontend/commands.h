@@ -14,6 +14,7 @@ int RunCommand(const CommandLine& line);
 int CheckCommand(const CommandLine& line);
 int DemoCommand(const CommandLine& line);
 int InteractiveCommand(const CommandLine& line);
+int JUnitMergeCommand(const CommandLine& line);
 
 // What every command that runs scripts shares: the image, clock, seed and screenshot folder.
 RunOptions BaseOptions(const CommandLine& line, const std::filesystem::path& shots);

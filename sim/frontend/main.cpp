@@ -34,5 +34,6 @@ int main(int argc, char** argv) {
   if (line.command == "demo") return DemoCommand(line);
   if (line.command == "run") return RunCommand(line);
   if (line.command == "check") return CheckCommand(line);
+  if (line.command == "junit-merge") return JUnitMergeCommand(line);
   return InteractiveCommand(line);
 }

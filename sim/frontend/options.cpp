@@ -9,7 +9,7 @@ namespace unitsim {
 
 namespace {
 
-constexpr const char* kCommands[] = {"demo", "run", "check", "interactive", "help"};
+constexpr const char* kCommands[] = {"demo", "run", "check", "interactive", "junit-merge", "help"};
 
 const std::map<std::string, std::string>& Helps() {
   static const std::map<std::string, std::string> kHelps = {
@@ -23,6 +23,7 @@ const std::map<std::string, std::string>& Helps() {
        "  run FILE...  run scenario scripts and report each one's result\n"
        "  check FILE...  read scenario scripts and report their errors, without running them\n"
        "  interactive  show the unit's screen in a window; the mouse is the stylus\n"
+       "  junit-merge FILE... --junit OUT  merge the JUnit reports of several runs (shards) into one\n"
        "  help [COMMAND]  show this text or a command's options\n"
        "  help statements  list the statements of the scenario language\n"
        "\n"
@@ -49,10 +50,17 @@ const std::map<std::string, std::string>& Helps() {
       {"run",
        "usage: unitsim run FILE... [options]\n"
        "\n"
-       "Runs each scenario script on a unit of its own (a folder stands for the .scn files in it)\n"
-       "and reports PASS or FAIL with every failed check: what was expected, what was found and\n"
-       "the unit time. The exit status is 1 when any script fails, 2 when the command line is\n"
-       "wrong.\n"
+       "Runs each scenario script on a unit of its own (a folder stands for the .scn files in it\n"
+       "and in the folders below it) and reports PASS, FAIL or ERROR with every failed check: what\n"
+       "was expected, what was found and the unit time. It ends with the totals:\n"
+       "  N passed, N failed[, N errors][, N not selected] (N scripts, N checks, T s of wall time)\n"
+       "\n"
+       "exit status:\n"
+       "  0  every script passed (or none was selected)\n"
+       "  1  a check failed, or an action stopped a script\n"
+       "  2  the command line is wrong\n"
+       "  3  a script could not run: it is missing or unreadable, has errors, or its set-up failed\n"
+       "     (3 wins over 1)\n"
        "\n"
        "options:\n"
        "  --shots DIR        where screenshots go, a folder per script (default: unitsim-shots)\n"
@@ -66,6 +74,11 @@ const std::map<std::string, std::string>& Helps() {
        "  -k TEXT            only the scripts whose file name holds TEXT or that have the tag TEXT\n"
        "                     (again for more; -k not-TEXT leaves them out)\n"
        "  --tag TAG          only the scripts tagged TAG (tag TAG in the script; again for more)\n"
+       "  -j N, --jobs N     run N scripts at once, each on its own unit; what is printed and\n"
+       "                     reported does not depend on N (default: 1)\n"
+       "  --junit FILE       write the results as JUnit XML, one testsuite per folder or file given\n"
+       "  --shard I/C        run the part I of C (I from 0 to C-1) of the selected scripts; without\n"
+       "                     it, GTEST_SHARD_INDEX and GTEST_TOTAL_SHARDS when they are set\n"
        "  --progress, --no-progress  the progress line (default: on a terminal)\n"
        "  --gif FILE         an animated GIF of the screen of one script's run\n"
        "  --gif-rate N       at most N frames a second of unit time (default: 10)\n"
@@ -87,6 +100,11 @@ const std::map<std::string, std::string>& Helps() {
        "                     statements (click, press, expect shown, quit) are allowed\n"
        "\n"
        "unitsim help statements lists the statements of the scenario language.\n"},
+      {"junit-merge",
+       "usage: unitsim junit-merge FILE... --junit OUT\n"
+       "\n"
+       "Merges JUnit reports (those of the shards of one run) into OUT: testsuites of the same name\n"
+       "become one, with their counts added up. The exit status is 3 when a file cannot be read.\n"},
       {"interactive",
        "usage: unitsim interactive [options]\n"
        "\n"
@@ -145,6 +163,15 @@ std::optional<uint64_t> Number(const std::string& text) {
 
 }  // namespace
 
+std::optional<Shard> ParseShard(const std::string& text) {
+  const size_t slash = text.find('/');
+  if (slash == std::string::npos) return std::nullopt;
+  auto index = Number(text.substr(0, slash));
+  auto count = Number(text.substr(slash + 1));
+  if (!index || !count || *count == 0 || *index >= *count) return std::nullopt;
+  return Shard{*index, *count};
+}
+
 std::string HelpText(const std::string& command) {
   if (command == "statements")
     return "The statements of the scenario language (docs/scenarios.md describes them):\n\n" + StatementHelp();
@@ -176,14 +203,20 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
         line.help = true;
         continue;
       }
-      if (arg == "-k") {
+      if (arg == "-j") {
+        arg = "--jobs";
+      } else if (arg == "-k") {
         if (i + 1 >= args.size()) return std::string("-k needs a value");
         line.keywords.push_back(args[++i]);
         continue;
+      } else if (arg.starts_with("-j") && arg.size() > 2) {
+        inlineValue = arg.substr(2);
+        arg = "--jobs";
+      } else {
+        if (arg.starts_with("-") && arg.size() > 1) return "unknown option '" + arg + "'";
+        line.files.push_back(arg);
+        continue;
       }
-      if (arg.starts_with("-") && arg.size() > 1) return "unknown option '" + arg + "'";
-      line.files.push_back(arg);
-      continue;
     }
     auto value = [&]() -> std::optional<std::string> {
       if (inlineValue) return inlineValue;
@@ -238,6 +271,25 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
       line.progress = arg == "--progress";
     } else if (arg == "--tag") {
       if (!(error = needs(v))) line.tags.push_back(*v);
+    } else if (arg == "--jobs") {
+      if (!(error = needs(v))) {
+        auto n = Number(*v);
+        if (!n || *n < 1 || *n > 256)
+          error = "-j is 1 to 256 scripts at once, not '" + *v + "'";
+        else
+          line.jobs = *n;
+      }
+    } else if (arg == "--shard") {
+      if (!(error = needs(v))) {
+        line.shard = ParseShard(*v);
+        if (!line.shard) error = "--shard is INDEX/COUNT with INDEX from 0 to COUNT-1, not '" + *v + "'";
+      }
+    } else if (arg == "--worker-shots") {
+      if (!(error = needs(v))) line.workerShots = *v;
+    } else if (arg == "--worker-result") {
+      if (!(error = needs(v))) line.workerResult = *v;
+    } else if (arg == "--junit") {
+      if (!(error = needs(v))) line.junit = *v;
     } else if (arg == "--interactive") {
       error = flag(line.interactive);
     } else if (arg == "--camera") {
@@ -301,6 +353,13 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
   const bool interactive = line.command == "interactive";
   if ((line.command == "run" || line.command == "check") && line.files.empty())
     return "'" + line.command + "' needs at least one scenario file";
+  if (line.command == "junit-merge") {
+    if (line.files.empty() || line.junit.empty()) return "'junit-merge' needs JUnit files and --junit OUT";
+    return line;
+  }
+  if (line.command != "run" && (line.jobs != 1 || line.shard || !line.junit.empty()))
+    return "-j, --shard and --junit belong to 'run'";
+  if (line.jobs > 1 && !line.state.empty()) return "--state keeps one unit: it takes no -j";
   if ((line.command == "demo" || interactive) && !line.files.empty())
     return "'" + line.command + "' takes no files: '" + line.files[0] + "'";
   if (!interactive &&
@@ -315,7 +374,8 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
   if (!line.record.empty() && line.camera.path.string().starts_with("/dev/video"))
     return "--record cannot replay a live camera: record with a picture or video file";
   if (line.command != "run" && !interactive && !line.gif.empty()) return "--gif belongs to 'run' and 'interactive'";
-  if (line.command == "run" && !line.gif.empty() && line.files.size() != 1) return "--gif pictures one scenario script";
+  if (line.command == "run" && !line.gif.empty() && (line.files.size() != 1 || line.jobs > 1))
+    return "--gif pictures one scenario script, in this process (no -j)";
   if (line.command == "check" &&
       (line.log || !line.shots.empty() || line.clock || line.updateReferences || !line.camera.path.empty()))
     return "'check' runs nothing and takes no options";

@@ -13,9 +13,19 @@
 
 namespace unitsim {
 
+// The part of the scripts one machine of several runs: those whose place among the selected
+// scripts, counted from 0, leaves `index` when divided by `count`.
+struct Shard {
+  size_t index = 0;
+  size_t count = 1;
+};
+// "INDEX/COUNT", INDEX from 0 to COUNT - 1; none when it is not that.
+std::optional<Shard> ParseShard(const std::string& text);
+
 struct CommandLine {
-  std::string command;             // demo, run, check, interactive, help
-  std::vector<std::string> files;  // scenario files (run, check) or the command to explain (help)
+  std::string command;             // demo, run, check, interactive, junit-merge, help
+  // scenario files (run, check), JUnit files (junit-merge) or the command to explain (help)
+  std::vector<std::string> files;
   bool help = false;
   std::filesystem::path image;  // empty: the default unit image
   std::filesystem::path shots;  // empty: the command's own folder
@@ -30,6 +40,11 @@ struct CommandLine {
   // run: the scripts to run, by a part of their name or a tag (-k), or by their tags (--tag)
   std::vector<std::string> keywords;
   std::vector<std::string> tags;
+  size_t jobs = 1;              // run: scripts run at once
+  std::optional<Shard> shard;   // run
+  std::filesystem::path junit;  // run, junit-merge: where the JUnit report goes
+  // run, in a worker process of `run -j N`: the script's screenshot folder and where its result goes
+  std::filesystem::path workerShots, workerResult;
   bool interactive = false;  // check: the scripts are for the interactive window
   // interactive
   std::string script;

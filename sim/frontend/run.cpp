@@ -1,11 +1,23 @@
 // `unitsim run` and `unitsim check`: scenario scripts from files, each on a unit of its own.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <mutex>
+#include <thread>
+#include <variant>
 
 #include "commands.h"
-#include "gif.h"
 #include "devices/camera/open_footage.h"
+#include "files/whole_file.h"
+#include "gif.h"
+#include "kernel/debuglog.h"
 #include "parser.h"
+#include "results.h"
 #include "unit/unit.h"
 #include "unit_target.h"
 
@@ -51,20 +63,15 @@ void PrintFailures(Console& console, const RunReport& report) {
 
 namespace {
 
-std::optional<ParseResult> Read(Console& console, const std::string& file, bool window) {
+// The script, or why it cannot be read.
+std::variant<ParseResult, std::string> Read(const std::string& file, bool window) {
   // A script is held whole, with every statement of it: one larger than what it may include is a
   // mistake (a log or an image named by accident), refused before it is read.
   std::error_code error;
   const auto size = std::filesystem::file_size(file, error);
-  if (!error && size > kMaxScriptBytes) {
-    console.Line("FAIL  " + file + "\n" + file + ": larger than 4 MB; a script with its includes is at most that\n");
-    return std::nullopt;
-  }
+  if (!error && size > kMaxScriptBytes) return file + ": larger than 4 MB; a script with its includes is at most that";
   auto text = ReadHostFile(file);
-  if (!text) {
-    console.Line("FAIL  " + file + "\n" + file + ": cannot read the file\n");
-    return std::nullopt;
-  }
+  if (!text) return file + ": cannot read the file";
   ParseOptions options;
   options.windowStatements = window;
   return ParseScript(*text, file, ReadHostFile, options);
@@ -88,20 +95,30 @@ bool Selected(const CommandLine& line, const std::string& file, const Script& sc
   return std::any_of(line.tags.begin(), line.tags.end(), tagged);
 }
 
-// The scripts named on the command line; a folder stands for the .scn files in it, in name order.
-std::vector<std::string> Scripts(const std::vector<std::string>& names) {
-  std::vector<std::string> out;
+// A script to run and the folder or file named on the command line that it came from.
+struct Named {
+  std::string file;
+  std::string suite;
+};
+
+// The scripts named on the command line; a folder stands for the .scn files in it and in the
+// folders below it, in the order of their paths.
+std::vector<Named> Scripts(const std::vector<std::string>& names) {
+  std::vector<Named> out;
   for (const auto& name : names) {
     std::error_code error;
     if (!std::filesystem::is_directory(name, error)) {
-      out.push_back(name);
+      out.push_back({name, name});
       continue;
     }
     std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(name, error))
-      if (entry.path().extension() == ".scn") found.push_back(entry.path().string());
+    const auto options = std::filesystem::directory_options::skip_permission_denied;
+    for (auto it = std::filesystem::recursive_directory_iterator(name, options, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+      if (it->path().extension() == ".scn" && it->is_regular_file(error)) found.push_back(it->path().string());
+    }
     std::sort(found.begin(), found.end());
-    out.insert(out.end(), found.begin(), found.end());
+    for (auto& file : found) out.push_back({std::move(file), name});
   }
   return out;
 }
@@ -134,128 +151,343 @@ std::vector<std::filesystem::path> ShotFolders(const std::vector<std::string>& f
   return out;
 }
 
-void PrintErrors(Console& console, const ParseResult& parsed) {
-  for (const auto& error : parsed.errors) console.Line(error.ToString());
-  console.Line("");
+std::string Errors(const ParseResult& parsed) {
+  std::string out;
+  for (const auto& error : parsed.errors) out += error.ToString() + "\n";
+  return out;
+}
+
+std::string Plural(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The lines of the scripts of a run, in the order of the scripts whatever order they finish in:
+// the first unfinished script prints as it goes, the others keep their lines until it is their
+// turn. One lock guards the terminal, the progress line with it.
+class OrderedOutput {
+ public:
+  OrderedOutput(Console& console, size_t scripts) : console_(console), held_(scripts), done_(scripts, false) {}
+
+  void Line(size_t script, const std::string& text) {
+    std::lock_guard guard(lock_);
+    if (script == head_)
+      console_.Line(text);
+    else
+      held_[script].push_back(text);
+  }
+  void Progress(const std::string& text) {
+    std::lock_guard guard(lock_);
+    console_.Progress(text);
+  }
+  void Done(size_t script) {
+    std::lock_guard guard(lock_);
+    done_[script] = true;
+    while (head_ < done_.size() && done_[head_]) {
+      if (++head_ == done_.size()) break;
+      for (const auto& text : held_[head_]) console_.Line(text);
+      held_[head_].clear();
+    }
+  }
+
+ private:
+  std::mutex lock_;
+  Console& console_;
+  std::vector<std::vector<std::string>> held_;
+  std::vector<bool> done_;
+  size_t head_ = 0;
+};
+
+// Which scripts this machine runs: --shard, or the variables CI systems set for a job of a matrix.
+std::variant<Shard, std::string> ShardOf(const CommandLine& line) {
+  if (line.shard) return *line.shard;
+  const char* index = std::getenv("GTEST_SHARD_INDEX");
+  const char* total = std::getenv("GTEST_TOTAL_SHARDS");
+  if (!index && !total) return Shard{};
+  if (!index || !total) return std::string("GTEST_SHARD_INDEX and GTEST_TOTAL_SHARDS are set together");
+  auto shard = ParseShard(std::string(index) + "/" + total);
+  if (!shard)
+    return "GTEST_SHARD_INDEX=" + std::string(index) + " GTEST_TOTAL_SHARDS=" + total +
+           ": the index is 0 to the count less one";
+  return *shard;
+}
+
+// Runs one script in a process of its own (a process holds one unit), as `run` with the same
+// options would; its result comes back in a file beside its screenshots.
+std::optional<ScriptResult> RunInWorker(const CommandLine& line, const std::string& file,
+                                        const std::filesystem::path& shots) {
+  std::error_code error;
+  std::filesystem::create_directories(shots, error);
+  const std::filesystem::path resultFile = shots / (".result-" + std::to_string(::getpid()) + ".xml");
+  std::vector<std::string> args{"unitsim",
+                                "run",
+                                "--no-progress",
+                                "--shard",
+                                "0/1",
+                                "--worker-shots",
+                                shots.string(),
+                                "--worker-result",
+                                resultFile.string(),
+                                "--seed",
+                                std::to_string(line.seed)};
+  if (!line.image.empty()) args.insert(args.end(), {"--image", line.image.string()});
+  if (line.clock) args.insert(args.end(), {"--clock", *line.clock == unit::ClockMode::Real ? "real" : "virtual"});
+  if (line.log) args.push_back("--log");
+  if (line.updateReferences) args.push_back("--update-references");
+  if (!line.camera.path.empty()) {
+    args.insert(args.end(), {"--camera", line.camera.path.string()});
+    using Standard = sim::CameraFootage::Standard;
+    if (line.camera.standard != Standard::FromSource)
+      args.insert(args.end(), {"--camera-standard", line.camera.standard == Standard::Pal ? "pal" : "ntsc"});
+    if (line.camera.once) args.push_back("--camera-once");
+  }
+  args.push_back(file);
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // What it prints comes back in its result, to be printed in the order of the scripts.
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return std::nullopt;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  auto result = LoadResult(resultFile);
+  std::filesystem::remove(resultFile, error);
+  return result;
 }
 
 }  // namespace
 
 int RunCommand(const CommandLine& line) {
   Console console(line.progress);
+  const auto shard = ShardOf(line);
+  if (auto* error = std::get_if<std::string>(&shard)) {
+    console.Error("unitsim: " + *error);
+    return ExitUsage;
+  }
   const std::filesystem::path shots = line.shots.empty() ? std::filesystem::path("unitsim-shots") : line.shots;
-  size_t failed = 0;
   const auto started = std::chrono::steady_clock::now();
-  if (!CameraUsable(line, console, line.clock.value_or(unit::ClockMode::Virtual))) return 2;
-  const std::vector<std::string> files = Scripts(line.files);
-  if (files.empty()) {
+  if (!CameraUsable(line, console, line.clock.value_or(unit::ClockMode::Virtual))) return ExitUsage;
+  const std::vector<Named> named = Scripts(line.files);
+  if (named.empty()) {
     console.Error("unitsim: no scenario scripts in " + line.files[0]);
-    return 1;
+    return ExitNotRun;
   }
-  size_t skipped = 0;
+  std::vector<std::string> files;
+  for (const auto& script : named) files.push_back(script.file);
   const std::vector<std::filesystem::path> folders = ShotFolders(files);
-  for (size_t i = 0; i < files.size(); ++i) {
-    const std::string& file = files[i];
-    auto parsed = Read(console, file, false);
-    if (!parsed) {
-      ++failed;
-      continue;
-    }
-    if (parsed->ok() && !Selected(line, file, parsed->script)) {
-      ++skipped;
-      continue;
-    }
-    if (!parsed->ok()) {
-      console.Line("FAIL  " + file + "  (the script has errors)");
-      PrintErrors(console, *parsed);
-      ++failed;
-      continue;
-    }
-    // Screenshots of each script go into a folder named after it.
-    RunOptions options = BaseOptions(line, shots / folders[i]);
-    const std::string counter =
-        files.size() > 1 ? "[" + std::to_string(i + 1) + "/" + std::to_string(files.size()) + "] " : "";
-    Target* current = nullptr;
-    options.onStatement = [&](const Statement& statement, size_t) {
-      console.Progress(counter + file + ":" + std::to_string(statement.where.line) +
-                       (current ? "  unit " + Seconds(current->Now()) : "") + "  " + statement.source);
-    };
-    if (line.log) {
-      options.onNote = [&](const std::string& note) { console.Line("-- " + note); };
-    }
-    std::unique_ptr<GifWriter> gif;
-    if (!line.gif.empty()) {
-      std::string error;
-      if (!(gif = GifWriter::Open(line.gif, line.gifRate, &error))) {
-        console.Error("unitsim: " + error);
-        return 1;
-      }
-      // Each action's effect, and the screen every frame's time while the unit runs.
-      options.onStatement = [&, progress = options.onStatement](const Statement& statement, size_t index) {
-        if (current) gif->Offer(current->Screen(), current->Now());
-        progress(statement, index);
-      };
-    }
-    options.onBoot = [&](Target& target) {
-      current = &target;
-      if (gif) {
-        gif->Offer(target.Screen(), target.Now());
-        target.WatchRuns([&] { gif->Offer(current->Screen(), current->Now()); },
-                         static_cast<uint64_t>(1000 / line.gifRate));
-      }
-      if (line.log) {
-        // The lines written while the unit booted, then each line as it comes.
-        for (const auto& logged : target.Log()) console.Log(logged);
-        target.Subscribe([&](const LogLine& logged) { console.Log(logged); });
-      }
-    };
-    Runner runner(parsed->script, BootUnit, options);
-    const RunReport& report = runner.Run();
-    if (gif && runner.target()) {
-      std::string error;
-      if (gif->Close(runner.target()->Screen(), runner.target()->Now(), &error))
-        console.Line("wrote " + std::to_string(gif->frames()) + " frames to " + line.gif.string());
-      else
-        console.Error("unitsim: " + error);
-    }
-    const std::string summary =
-        std::to_string(report.checks) + " checks, unit time " + std::to_string(report.unitTime) + " ms";
-    if (report.passed()) {
-      console.Line("PASS  " + file + "  (" + summary + ")");
-    } else {
-      ++failed;
-      std::string why = report.failures.empty() ? "stopped" : std::to_string(report.failures.size()) + " failed";
-      console.Line("FAIL  " + file + "  (" + why + "; " + summary + ")");
-      PrintFailures(console, report);
+
+  // Every script is read first: -k and --tag select by the tags in it, and the shards divide what
+  // is selected (a script that cannot be read counts as selected, so that one shard reports it).
+  std::vector<std::variant<ParseResult, std::string>> parsed;
+  std::vector<ScriptResult> results(named.size());
+  std::vector<size_t> selected;
+  for (size_t i = 0; i < named.size(); ++i) {
+    results[i].file = named[i].file;
+    results[i].suite = named[i].suite;
+    parsed.push_back(Read(named[i].file, false));
+    auto* script = std::get_if<ParseResult>(&parsed.back());
+    if (script && script->ok() && !Selected(line, named[i].file, script->script))
+      results[i].kind = ScriptResult::Kind::NotSelected;
+    else
+      selected.push_back(i);
+  }
+  const Shard& part = std::get<Shard>(shard);
+  std::vector<size_t> mine;
+  for (size_t n = 0; n < selected.size(); ++n)
+    if (n % part.count == part.index) mine.push_back(selected[n]);
+  if (part.count > 1)
+    console.Line("shard " + std::to_string(part.index) + "/" + std::to_string(part.count) + ": " +
+                 std::to_string(mine.size()) + " of " + Plural(selected.size(), "script", "scripts"));
+
+  // The GIF of the one script, when asked for.
+  std::unique_ptr<GifWriter> gif;
+  if (!line.gif.empty()) {
+    std::string error;
+    if (!(gif = GifWriter::Open(line.gif, line.gifRate, &error))) {
+      console.Error("unitsim: " + error);
+      return ExitUsage;
     }
   }
+  OrderedOutput output(console, mine.size());
+  std::atomic<size_t> next{0};
+  auto runOne = [&](size_t slot) {
+    const size_t i = mine[slot];
+    ScriptResult& result = results[i];
+    const std::string& file = result.file;
+    const auto began = std::chrono::steady_clock::now();
+    auto say = [&](const std::string& text) {
+      output.Line(slot, text);
+      result.output += text + "\n";
+    };
+    auto* script = std::get_if<ParseResult>(&parsed[i]);
+    if (!script) {
+      result.kind = ScriptResult::Kind::Error;
+      result.error = std::get<std::string>(parsed[i]);
+      say("ERROR " + file + "\n" + result.error + "\n");
+    } else if (!script->ok()) {
+      result.kind = ScriptResult::Kind::Error;
+      result.error = Errors(*script);
+      say("ERROR " + file + "  (the script has errors)\n" + result.error);
+    } else if (line.jobs > 1) {
+      output.Progress("[" + std::to_string(slot + 1) + "/" + std::to_string(mine.size()) + "] " + file);
+      auto worked = RunInWorker(line, file, shots / folders[i]);
+      if (!worked) {
+        result.kind = ScriptResult::Kind::Error;
+        result.error = file + ": the process that ran it ended without a result";
+        say("ERROR " + file + "\n" + result.error + "\n");
+      } else {
+        worked->file = result.file;
+        worked->suite = result.suite;
+        result = std::move(*worked);
+        std::string text = result.output;
+        if (text.ends_with("\n")) text.pop_back();
+        output.Line(slot, text);
+      }
+    } else {
+      // Screenshots of each script go into a folder named after it.
+      RunOptions options = BaseOptions(line, line.workerShots.empty() ? shots / folders[i] : line.workerShots);
+      const std::string counter =
+          mine.size() > 1 ? "[" + std::to_string(slot + 1) + "/" + std::to_string(mine.size()) + "] " : "";
+      Target* current = nullptr;
+      options.onStatement = [&](const Statement& statement, size_t) {
+        output.Progress(counter + file + ":" + std::to_string(statement.where.line) +
+                        (current ? "  unit " + Seconds(current->Now()) : "") + "  " + statement.source);
+      };
+      if (line.log) options.onNote = [&](const std::string& note) { say("-- " + note); };
+      if (gif) {
+        // Each action's effect, and the screen every frame's time while the unit runs.
+        options.onStatement = [&, progress = options.onStatement](const Statement& statement, size_t index) {
+          if (current) gif->Offer(current->Screen(), current->Now());
+          progress(statement, index);
+        };
+      }
+      options.onBoot = [&](Target& target) {
+        current = &target;
+        if (gif) {
+          gif->Offer(target.Screen(), target.Now());
+          target.WatchRuns([&] { gif->Offer(current->Screen(), current->Now()); },
+                           static_cast<uint64_t>(1000 / line.gifRate));
+        }
+        if (line.log) {
+          auto show = [&](const LogLine& logged) {
+            say(unit::FormatLogLine(
+                unit::LogLine{logged.time, logged.processId, logged.threadId, logged.process, logged.text}));
+          };
+          // The lines written while the unit booted, then each line as it comes.
+          for (const auto& logged : target.Log()) show(logged);
+          target.Subscribe(show);
+        }
+      };
+      Runner runner(script->script, BootUnit, options);
+      const RunReport& report = runner.Run();
+      const bool ran = runner.target() != nullptr;
+      if (gif && ran) {
+        std::string error;
+        if (gif->Close(runner.target()->Screen(), runner.target()->Now(), &error))
+          say("wrote " + std::to_string(gif->frames()) + " frames to " + line.gif.string());
+        else
+          console.Error("unitsim: " + error);
+      }
+      result.checks = report.checks;
+      result.unitTime = report.unitTime;
+      result.failures = report.failures;
+      if (report.error) result.error = report.error->ToString();
+      const std::string summary =
+          Plural(report.checks, "check", "checks") + ", unit time " + std::to_string(report.unitTime) + " ms";
+      std::string failures;
+      for (const auto& failure : report.failures) failures += failure.ToString() + "\n";
+      if (report.error) failures += report.error->ToString() + "\n";
+      if (report.passed()) {
+        result.kind = ScriptResult::Kind::Passed;
+        say("PASS  " + file + "  (" + summary + ")");
+      } else if (!ran) {
+        // The set-up failed: the script never ran.
+        result.kind = ScriptResult::Kind::Error;
+        say("ERROR " + file + "  (could not run; " + summary + ")\n" + failures);
+      } else {
+        result.kind = ScriptResult::Kind::Failed;
+        const std::string why =
+            report.failures.empty() ? "stopped" : std::to_string(report.failures.size()) + " failed";
+        say("FAIL  " + file + "  (" + why + "; " + summary + ")\n" + failures);
+      }
+    }
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    output.Done(slot);
+  };
+  auto worker = [&] {
+    for (size_t slot; (slot = next++) < mine.size();) runOne(slot);
+  };
+  {
+    std::vector<std::jthread> workers;
+    for (size_t n = 1; n < std::min<size_t>(line.jobs, mine.size()); ++n) workers.emplace_back(worker);
+    worker();
+  }
+
+  size_t checks = 0;
+  for (const size_t i : mine) checks += results[i].checks;
+  std::vector<ScriptResult> counted;
+  for (size_t i = 0; i < results.size(); ++i)
+    if (results[i].kind == ScriptResult::Kind::NotSelected || std::find(mine.begin(), mine.end(), i) != mine.end())
+      counted.push_back(results[i]);
   const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-  if (files.size() > 1 || skipped)
-    console.Line(std::to_string(files.size()) + " scripts: " + std::to_string(files.size() - failed - skipped) +
-                 " passed, " + std::to_string(failed) + " failed" +
-                 (skipped ? ", " + std::to_string(skipped) + " not selected" : "") + " (" + Seconds(wall.count()) +
-                 " of wall time)");
-  return failed ? 1 : 0;
+  console.Line(TotalsLine(counted) + " (" + Plural(mine.size(), "script", "scripts") + ", " +
+               Plural(checks, "check", "checks") + ", " + Seconds(wall.count()) + " of wall time)");
+  if (!line.workerResult.empty()) {
+    if (mine.size() != 1) return ExitUsage;
+    if (std::string error = SaveResult(line.workerResult, results[mine[0]]); !error.empty()) {
+      console.Error("unitsim: " + error);
+      return ExitNotRun;
+    }
+  }
+  if (!line.junit.empty()) {
+    std::vector<ScriptResult> run;
+    for (const size_t i : mine) run.push_back(results[i]);
+    if (std::string error = WriteJUnit(line.junit, run); !error.empty()) {
+      console.Error("unitsim: " + error);
+      return ExitNotRun;
+    }
+  }
+  if (const char* status = std::getenv("GTEST_SHARD_STATUS_FILE"); status && *status && part.count > 1) {
+    // The convention's sign that the program knows of shards.
+    unit::WriteWhole(status, std::string_view());
+  }
+  return StatusOf(counted);
 }
 
 int CheckCommand(const CommandLine& line) {
   Console console(false);
   size_t failed = 0;
-  for (const auto& file : Scripts(line.files)) {
-    auto parsed = Read(console, file, line.interactive);
-    if (!parsed) {
+  for (const auto& named : Scripts(line.files)) {
+    const std::string& file = named.file;
+    auto read = Read(file, line.interactive);
+    if (auto* error = std::get_if<std::string>(&read)) {
       ++failed;
+      console.Line("FAIL  " + file + "\n" + *error + "\n");
       continue;
     }
-    if (parsed->ok()) {
-      console.Line("OK    " + file + "  (" + std::to_string(parsed->script.statements.size()) + " statements)");
+    const auto& parsed = std::get<ParseResult>(read);
+    if (parsed.ok()) {
+      console.Line("OK    " + file + "  (" + std::to_string(parsed.script.statements.size()) + " statements)");
     } else {
       ++failed;
-      console.Line("FAIL  " + file + "  (" + std::to_string(parsed->errors.size()) + " errors)");
-      PrintErrors(console, *parsed);
+      console.Line("FAIL  " + file + "  (" + std::to_string(parsed.errors.size()) + " errors)");
+      console.Line(Errors(parsed));
     }
   }
   return failed ? 1 : 0;
+}
+
+int JUnitMergeCommand(const CommandLine& line) {
+  if (std::string error = MergeJUnit(line.junit, line.files); !error.empty()) {
+    std::fprintf(stderr, "unitsim: %s\n", error.c_str());
+    return ExitNotRun;
+  }
+  return ExitPassed;
 }
 
 }  // namespace unitsim

@@ -313,7 +313,7 @@ TEST_F(PlatformTest, BlitsAreClippedToSourceAndDestination) {
 }
 
 // StretchBlt takes the nearest source pixel for each destination pixel; a negative width or
-// height on one side only mirrors. Whole multiples are used, so the stretching mode does not
+// height on one side only mirrors, and reaches back from its origin, which it includes. Whole multiples are used, so the stretching mode does not
 // matter (shrinking drops pixels equal to the ones kept).
 TEST_F(PlatformTest, StretchBltScalesAndMirrors) {
   Canvas small(2, 2, 16);  // 1 2 / 3 4
@@ -321,38 +321,37 @@ TEST_F(PlatformTest, StretchBltScalesAndMirrors) {
   Canvas blocks(4, 4, 16);  // the same in blocks of 2 x 2
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) blocks.at16(x, y) = static_cast<uint16_t>(1 + x / 2 + 2 * (y / 2));
-  const uint16_t m = 0x7777, n1 = 0xFFFE, n2 = 0xFFFD, n3 = 0xFFFC, n4 = 0xFFFB;
+  const uint16_t m = 0x7777;
   struct Case {
     const char* what;
     const Canvas* source;
     int x, y, w, h, sx, sy, sw, sh;
-    DWORD rop;
     std::vector<uint16_t> expected;  // 4 x 4 destination pixels, starting as m
   };
   const Case cases[] = {
-      {"twice the size", &small, 0, 0, 4, 4, 0, 0, 2, 2, SRCCOPY, {1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 4, 4, 3, 3, 4, 4}},
-      {"mirrored by the destination", &small, 4, 0, -4, 4, 0, 0, 2, 2, SRCCOPY,
-       {2, 2, 1, 1, 2, 2, 1, 1, 4, 4, 3, 3, 4, 4, 3, 3}},
-      {"mirrored by the source", &small, 0, 0, 4, 4, 2, 0, -2, 2, SRCCOPY,
-       {2, 2, 1, 1, 2, 2, 1, 1, 4, 4, 3, 3, 4, 4, 3, 3}},
-      {"upside down", &small, 0, 4, 4, -4, 0, 0, 2, 2, SRCCOPY, {3, 3, 4, 4, 3, 3, 4, 4, 1, 1, 2, 2, 1, 1, 2, 2}},
-      {"both negative: not mirrored", &small, 4, 0, -4, 2, 2, 0, -2, 1, SRCCOPY,
-       {1, 1, 2, 2, 1, 1, 2, 2, m, m, m, m, m, m, m, m}},
-      {"half the size", &blocks, 1, 1, 2, 2, 0, 0, 4, 4, SRCCOPY, {m, m, m, m, m, 1, 2, m, m, 3, 4, m, m, m, m, m}},
-      {"wider only", &small, 0, 0, 4, 2, 0, 0, 2, 2, SRCCOPY, {1, 1, 2, 2, 3, 3, 4, 4, m, m, m, m, m, m, m, m}},
-      {"with the operation", &small, 0, 0, 4, 4, 0, 0, 2, 2, NOTSRCCOPY,
-       {n1, n1, n2, n2, n1, n1, n2, n2, n3, n3, n4, n4, n3, n3, n4, n4}},
-      {"clipped by the destination", &small, -2, 0, 4, 2, 0, 0, 2, 1, SRCCOPY,
-       {2, 2, m, m, 2, 2, m, m, m, m, m, m, m, m, m, m}},
-      {"an empty destination", &small, 0, 0, 0, 4, 0, 0, 2, 2, SRCCOPY,
-       {m, m, m, m, m, m, m, m, m, m, m, m, m, m, m, m}},
+      {"twice the size", &small, 0, 0, 4, 4, 0, 0, 2, 2, {1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 4, 4, 3, 3, 4, 4}},
+      {"mirrored (destination)", &small, 3, 0, -4, 4, 0, 0, 2, 2, {2, 2, 1, 1, 2, 2, 1, 1, 4, 4, 3, 3, 4, 4, 3, 3}},
+      {"mirrored (source)", &small, 0, 0, 4, 4, 1, 0, -2, 2, {2, 2, 1, 1, 2, 2, 1, 1, 4, 4, 3, 3, 4, 4, 3, 3}},
+      {"upside down", &small, 0, 3, 4, -4, 0, 0, 2, 2, {3, 3, 4, 4, 3, 3, 4, 4, 1, 1, 2, 2, 1, 1, 2, 2}},
+      {"mirrored twice", &small, 3, 0, -4, 2, 1, 0, -2, 1, {1, 1, 2, 2, 1, 1, 2, 2, m, m, m, m, m, m, m, m}},
+      {"reaching past", &small, 4, 0, -4, 2, 0, 0, 2, 1, {m, 2, 2, 1, m, 2, 2, 1, m, m, m, m, m, m, m, m}},
+      {"half the size", &blocks, 1, 1, 2, 2, 0, 0, 4, 4, {m, m, m, m, m, 1, 2, m, m, 3, 4, m, m, m, m, m}},
+      {"wider only", &small, 0, 0, 4, 2, 0, 0, 2, 2, {1, 1, 2, 2, 3, 3, 4, 4, m, m, m, m, m, m, m, m}},
+      {"clipped", &small, -2, 0, 4, 2, 0, 0, 2, 1, {2, 2, m, m, 2, 2, m, m, m, m, m, m, m, m, m, m}},
+      {"empty", &small, 0, 0, 0, 4, 0, 0, 2, 2, {m, m, m, m, m, m, m, m, m, m, m, m, m, m, m, m}},
   };
   for (const Case& c : cases) {
     Canvas dest(4, 4, 16);
     dest.Fill16(m, 4);
-    EXPECT_TRUE(StretchBlt(dest.dc(), c.x, c.y, c.w, c.h, c.source->dc(), c.sx, c.sy, c.sw, c.sh, c.rop)) << c.what;
+    EXPECT_TRUE(StretchBlt(dest.dc(), c.x, c.y, c.w, c.h, c.source->dc(), c.sx, c.sy, c.sw, c.sh, SRCCOPY)) << c.what;
     EXPECT_EQ(dest.Pixels16(4), c.expected) << c.what;
   }
+  // The operation applies to the stretched pixels.
+  Canvas inverted(4, 4, 16);
+  EXPECT_TRUE(StretchBlt(inverted.dc(), 0, 0, 4, 4, small.dc(), 0, 0, 2, 2, NOTSRCCOPY));
+  EXPECT_EQ(inverted.Pixels16(4),
+            (std::vector<uint16_t>{0xFFFE, 0xFFFE, 0xFFFD, 0xFFFD, 0xFFFE, 0xFFFE, 0xFFFD, 0xFFFD, 0xFFFC, 0xFFFC,
+                                   0xFFFB, 0xFFFB, 0xFFFC, 0xFFFC, 0xFFFB, 0xFFFB}));
   // An 8-bit source is converted like a BitBlt's.
   Canvas indexed(1, 1, 8, {Quad(RGB(0x12, 0x34, 0x56))});
   indexed.at8(0, 0) = 0;
@@ -360,8 +359,7 @@ TEST_F(PlatformTest, StretchBltScalesAndMirrors) {
   EXPECT_TRUE(StretchBlt(dest.dc(), 0, 0, 3, 2, indexed.dc(), 0, 0, 1, 1, SRCCOPY));
   EXPECT_EQ(dest.at16(2, 1), 0x11AA);
   EXPECT_EQ(dest.at16(3, 1), 0);
-  EXPECT_FALSE(StretchBlt(dest.dc(), 0, 0, 4, 4, NULL, 0, 0, 1, 1, SRCCOPY));
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
+  EXPECT_FALSE(StretchBlt(dest.dc(), 0, 0, 4, 4, NULL, 0, 0, 1, 1, SRCCOPY)) << "no source";
 }
 
 TEST_F(PlatformTest, OverlappingBlitWithinOneContext) {

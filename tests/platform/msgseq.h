@@ -140,8 +140,8 @@ inline std::string Describe(const Entry& e) {
                         (e.flags & optional) ? " optional" : "", static_cast<unsigned long long>(e.wParam),
                         static_cast<unsigned long long>(e.lParam));
   if (e.message == WM_WINDOWPOSCHANGING || e.message == WM_WINDOWPOSCHANGED)
-    std::snprintf(text + n, sizeof text - n, ", swp 0x%04x at %d,%d size %dx%d", e.pos.flags & kDocumentedSwp,
-                  e.pos.x, e.pos.y, e.pos.cx, e.pos.cy);
+    std::snprintf(text + n, sizeof text - n, ", swp 0x%04x at %d,%d size %dx%d", e.pos.flags & kDocumentedSwp, e.pos.x,
+                  e.pos.y, e.pos.cx, e.pos.cy);
   return std::string(text) + "}";
 }
 
@@ -149,8 +149,8 @@ inline bool Same(const Entry& e, const Entry& g) {
   return e.window == g.window && e.message == g.message && (e.flags & (sent | posted | dispatched)) == g.flags &&
          (!(e.flags & wparam) || e.wParam == g.wParam) && (!(e.flags & lparam) || e.lParam == g.lParam) &&
          (!(e.flags & swp) || (e.pos.flags & kDocumentedSwp) == (g.pos.flags & kDocumentedSwp)) &&
-         (!(e.flags & geometry) || (e.pos.x == g.pos.x && e.pos.y == g.pos.y && e.pos.cx == g.pos.cx &&
-                                    e.pos.cy == g.pos.cy));
+         (!(e.flags & geometry) ||
+          (e.pos.x == g.pos.x && e.pos.y == g.pos.y && e.pos.cx == g.pos.cx && e.pos.cy == g.pos.cy));
 }
 
 // Compares the record with `expected` and clears it. An optional entry that does not match the

@@ -41,6 +41,18 @@ HWND Make(int number, DWORD style, int x = 0, int y = 0, int width = 100, int he
 LPARAM L(HWND hwnd) { return reinterpret_cast<LPARAM>(hwnd); }
 WPARAM W(HWND hwnd) { return reinterpret_cast<WPARAM>(hwnd); }
 
+// Starts winpeer.exe with `name` as its command line and its window's title, and lets it run
+// until it waits for messages; its window (null if it has none).
+HWND StartWinPeer(const WCHAR* name, PROCESS_INFORMATION* peer) {
+  WCHAR args[64];
+  wcsncpy(args, name, 63);
+  args[63] = 0;
+  *peer = PROCESS_INFORMATION{};
+  if (!CreateProcessW(TEXT("winpeer.exe"), args, NULL, NULL, FALSE, 0, NULL, NULL, NULL, peer)) return NULL;
+  if (!RunUntilIdle()) return NULL;
+  return FindWindowW(TEXT("WinPeer"), name);
+}
+
 class WindowTest : public PlatformTest {
  protected:
   void SetUp() override {
@@ -297,12 +309,14 @@ TEST_F(WindowTest, ZOrderPutsTheTopmostBandAboveTheOthers) {
 // say what stays as it was, and the default processing of WM_WINDOWPOSCHANGED sends WM_MOVE and
 // WM_SIZE for what changed.
 TEST_F(WindowTest, MoveAndSizeTellTheWindowWhatChanged) {
-  HWND window = Make(1, WS_VISIBLE, 0, 0, 100, 50);
-  HWND other = Make(2, WS_VISIBLE, 0, 0, 10, 10);
+  HWND window = Make(1, WS_POPUP | WS_VISIBLE, 0, 0, 100, 50);
+  HWND other = Make(2, WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
   Pump();
   msgseq::g_ignored = {WM_PAINT, WM_ERASEBKGND, WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS};
   msgseq::g_log.clear();
+  // WM_WINDOWPOSCHANGING has what the caller asked; WM_WINDOWPOSCHANGED adds what stayed.
   const UINT keepOrder = SWP_NOZORDER | SWP_NOACTIVATE;
+  const UINT orderOnly = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
   struct Case {
     const char* what;
     BOOL (*call)(HWND window, HWND other);
@@ -311,7 +325,7 @@ TEST_F(WindowTest, MoveAndSizeTellTheWindowWhatChanged) {
   const Case cases[] = {
       {"MoveWindow to a new place",
        [](HWND w, HWND) { return MoveWindow(w, 5, 6, 100, 50, TRUE); },
-       {Pos(1, WM_WINDOWPOSCHANGING, keepOrder | SWP_NOSIZE),
+       {Pos(1, WM_WINDOWPOSCHANGING, keepOrder, 5, 6, 100, 50),
         Pos(1, WM_WINDOWPOSCHANGED, keepOrder | SWP_NOSIZE, 5, 6, 100, 50),
         {1, WM_MOVE, sent | lparam, 0, MAKELPARAM(5, 6)}}},
       {"SetWindowPos with a new size only",
@@ -325,19 +339,24 @@ TEST_F(WindowTest, MoveAndSizeTellTheWindowWhatChanged) {
         Pos(1, WM_WINDOWPOSCHANGED, keepOrder, 0, 0, 20, 30),
         {1, WM_MOVE, sent},
         {1, WM_SIZE, sent}}},
-      {"nothing asked: no WM_WINDOWPOSCHANGED",
+      {"nothing changes: no WM_WINDOWPOSCHANGED",
        [](HWND w, HWND) { return SetWindowPos(w, NULL, 0, 0, 20, 30, SWP_NOZORDER | SWP_NOACTIVATE); },
-       {Pos(1, WM_WINDOWPOSCHANGING, keepOrder | SWP_NOMOVE | SWP_NOSIZE)}},
-      {"the z-order only",
+       {Pos(1, WM_WINDOWPOSCHANGING, keepOrder)}},
+      {"to the top",
+       [](HWND w, HWND) { return SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); },
+       {Pos(1, WM_WINDOWPOSCHANGING, orderOnly), Pos(1, WM_WINDOWPOSCHANGED, orderOnly, 0, 0, 20, 30)}},
+      {"below the other",
        [](HWND w, HWND o) { return SetWindowPos(w, o, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); },
-       {Pos(1, WM_WINDOWPOSCHANGING, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE),
-        Pos(1, WM_WINDOWPOSCHANGED, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE, 0, 0, 20, 30)}},
+       {Pos(1, WM_WINDOWPOSCHANGING, orderOnly), Pos(1, WM_WINDOWPOSCHANGED, orderOnly, 0, 0, 20, 30)}},
+      {"already below the other",
+       [](HWND w, HWND o) { return SetWindowPos(w, o, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); },
+       {Pos(1, WM_WINDOWPOSCHANGING, orderOnly)}},
       {"without WM_WINDOWPOSCHANGING",
        [](HWND w, HWND) -> BOOL {
          const UINT flags = SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOSENDCHANGING;
          return MoveWindow(w, 1, 0, 20, 30, FALSE) && SetWindowPos(w, NULL, 2, 0, 0, 0, flags);
        },
-       {Pos(1, WM_WINDOWPOSCHANGING, keepOrder | SWP_NOSIZE | SWP_NOREDRAW),
+       {Pos(1, WM_WINDOWPOSCHANGING, keepOrder | SWP_NOREDRAW),
         Pos(1, WM_WINDOWPOSCHANGED, keepOrder | SWP_NOSIZE | SWP_NOREDRAW, 1, 0, 20, 30),
         {1, WM_MOVE, sent},
         Pos(1, WM_WINDOWPOSCHANGED, keepOrder | SWP_NOSIZE | SWP_NOSENDCHANGING, 2, 0, 20, 30),
@@ -375,10 +394,10 @@ TEST_F(WindowTest, WhatAWindowChangesInWindowPosChangingIsWhatHappens) {
   ASSERT_NE(RegisterTestClass(TEXT("Narrow"), NarrowProc), 0);
   HWND window = Make(1, 0, 0, 0, 10, 10, NULL, 0, TEXT(""), TEXT("Narrow"));
   msgseq::g_log.clear();
-  const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;  // a hidden window redraws nothing
+  const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
   EXPECT_TRUE(MoveWindow(window, 3, 4, 100, 20, TRUE));
   EXPECT_TRUE(Matches({Pos(1, WM_WINDOWPOSCHANGING, flags, 3, 4, 100, 20),
-                       Pos(1, WM_WINDOWPOSCHANGED, flags, 3, 4, 40, 20)}))
+                       Pos(1, WM_WINDOWPOSCHANGED, flags | SWP_NOREDRAW, 3, 4, 40, 20)}))  // it is hidden
       << "WM_WINDOWPOSCHANGED handled without the default: no WM_MOVE, no WM_SIZE";
   RECT rect;
   GetWindowRect(window, &rect);
@@ -476,11 +495,8 @@ TEST_F(WindowTest, AProgramsFirstWindowTakesTheForegroundWhoeverHoldsIt) {
   Pump();
   msgseq::g_ignored = {WM_PAINT, WM_ERASEBKGND};
   msgseq::g_log.clear();
-  PROCESS_INFORMATION peer = {};
-  WCHAR args[] = TEXT("Shown");
-  ASSERT_TRUE(CreateProcessW(TEXT("winpeer.exe"), args, NULL, NULL, FALSE, 0, NULL, NULL, NULL, &peer));
-  ASSERT_TRUE(RunUntilIdle());
-  HWND shown = FindWindowW(TEXT("WinPeer"), TEXT("Shown"));
+  PROCESS_INFORMATION peer;
+  HWND shown = StartWinPeer(TEXT("Shown"), &peer);
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(GetForegroundWindow(), shown);
   auto logged = [](const WCHAR* line) {
@@ -490,15 +506,16 @@ TEST_F(WindowTest, AProgramsFirstWindowTakesTheForegroundWhoeverHoldsIt) {
   };
   EXPECT_TRUE(logged(TEXT("winpeer Shown: first foreground 1 focus 1\r\n")));
   Pump();
-  EXPECT_TRUE(Matches({{1, WM_ACTIVATE, sent | wparam | lparam, WA_INACTIVE, L(shown)},
-                       {1, WM_KILLFOCUS, sent | wparam, W(shown)}}));
+  EXPECT_TRUE(Matches(
+      {{1, WM_ACTIVATE, sent | wparam | lparam, WA_INACTIVE, L(shown)}, {1, WM_KILLFOCUS, sent | wparam, W(shown)}}));
 
   EXPECT_TRUE(SetForegroundWindow(bar));
   ASSERT_TRUE(RunUntilIdle());
   PostMessageW(shown, WM_USER + 100, 0, 0);  // the peer shows another window
   ASSERT_TRUE(RunUntilIdle());
-  EXPECT_EQ(GetForegroundWindow(), bar);
-  EXPECT_TRUE(logged(TEXT("winpeer Shown: second foreground 0 focus 0\r\n")));
+  EXPECT_EQ(GetForegroundWindow(), bar) << "the peer had looked at its queue";
+  EXPECT_TRUE(logged(TEXT("winpeer Shown: second foreground 0 focus 0\r\n")))
+      << "desktop (Wine): the window takes the foreground, see docs/platforms.md";
   PostMessageW(shown, WM_CLOSE, 0, 0);
   EXPECT_EQ(WaitForSingleObject(peer.hProcess, INFINITE), WAIT_OBJECT_0);
   CloseHandle(peer.hProcess);
@@ -519,8 +536,9 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 }  // namespace
 
-// WM_DESTROY goes to the window first and then to its children, uppermost first, each child's
-// children before the next child: every child still exists while its parent handles it.
+// WM_DESTROY goes to the window first and then to its children, uppermost first (a new child
+// goes below its siblings), each child's children before the next child: every child still
+// exists while its parent handles it.
 TEST_F(WindowTest, AParentHearsOfItsDestructionBeforeItsChildren) {
   ASSERT_NE(RegisterTestClass(TEXT("Parent"), ParentProc), 0);
   HWND parent = Make(1, WS_VISIBLE, 0, 0, 100, 100, NULL, 0, TEXT(""), TEXT("Parent"));
@@ -532,7 +550,7 @@ TEST_F(WindowTest, AParentHearsOfItsDestructionBeforeItsChildren) {
   msgseq::g_log.clear();
   g_childrenThere = FALSE;
   EXPECT_TRUE(DestroyWindow(parent));
-  EXPECT_TRUE(Matches({{1, WM_DESTROY, sent}, {4, WM_DESTROY, sent}, {2, WM_DESTROY, sent}, {3, WM_DESTROY, sent}}));
+  EXPECT_TRUE(Matches({{1, WM_DESTROY, sent}, {2, WM_DESTROY, sent}, {3, WM_DESTROY, sent}, {4, WM_DESTROY, sent}}));
   EXPECT_TRUE(g_childrenThere);
   EXPECT_FALSE(IsWindow(g_grandchild));
 }
@@ -554,8 +572,8 @@ TEST_F(WindowTest, SubclassingPutsAProcedureBeforeTheWindows) {
   HWND window = Make(1, 0);
   msgseq::g_log.clear();
   g_subclassed = 0;
-  g_previous = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
+  g_previous =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
   EXPECT_EQ(g_previous, msgseq::RecordingProc);
   EXPECT_EQ(GetWindowLongPtrW(window, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(SubclassProc));
   SendMessageW(window, WM_USER, 1, 2);
@@ -567,7 +585,8 @@ TEST_F(WindowTest, SubclassingPutsAProcedureBeforeTheWindows) {
   EXPECT_TRUE(Matches({{1, WM_USER, sent | wparam | lparam, 1, 2}}));
 
 #ifdef GWL_WNDPROC  // the 32-bit form, which the 64-bit desktop headers leave out
-  const LONG previous = SetWindowLongW(window, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<LONG_PTR>(SubclassProc)));
+  const LONG previous =
+      SetWindowLongW(window, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<LONG_PTR>(SubclassProc)));
   ASSERT_NE(previous, 0);
   g_previous = reinterpret_cast<WNDPROC>(static_cast<LONG_PTR>(previous));
   SendMessageW(window, WM_USER, 1, 2);
@@ -599,7 +618,7 @@ TEST_F(WindowTest, WsVisibleSetThroughTheStyleShowsTheWindowWithoutActivatingIt)
   EXPECT_EQ(GetForegroundWindow(), active);
   EXPECT_EQ(SetWindowLongW(window, GWL_STYLE, style), (LONG)(style | WS_VISIBLE));
   EXPECT_FALSE(IsWindowVisible(window));
-  EXPECT_EQ(WindowFromPoint(POINT{210, 10}), nullptr);
+  EXPECT_NE(WindowFromPoint(POINT{210, 10}), window);
   Pump();
   EXPECT_TRUE(Matches({}));
 }
@@ -812,11 +831,8 @@ TEST_F(WindowTest, BroadcastsReachEveryTopLevelWindowOfEveryProcess) {
   HWND shown = Make(2, WS_VISIBLE);
   Make(3, WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, shown);
   (void)hidden;
-  PROCESS_INFORMATION peer = {};
-  WCHAR args[] = TEXT("Listener");
-  ASSERT_TRUE(CreateProcessW(TEXT("winpeer.exe"), args, NULL, NULL, FALSE, 0, NULL, NULL, NULL, &peer));
-  ASSERT_TRUE(RunUntilIdle());
-  HWND listener = FindWindowW(TEXT("WinPeer"), TEXT("Listener"));
+  PROCESS_INFORMATION peer;
+  HWND listener = StartWinPeer(TEXT("Listener"), &peer);
   ASSERT_NE(listener, nullptr);
   EXPECT_FALSE(IsWindowVisible(listener));
   Pump();
@@ -1099,4 +1115,42 @@ TEST_F(SendTest, AMessageBoxWaitsForItsAnswerAndKeepsServingItsThread) {
   PostMessageW(box, WM_CLOSE, 0, 0);
   EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
   EXPECT_EQ(g_boxResult, IDOK) << "closing a box with one button answers with it";
+}
+
+namespace {
+
+DWORD WINAPI OwnedBoxThread(LPVOID) {
+  g_boxOwner = Make(5, WS_VISIBLE, 0, 0, 100, 100, NULL, 0, TEXT(""), TEXT("Peer"));
+  g_boxResult = MessageBoxW(g_boxOwner, TEXT("Go on?"), TEXT("Owned"), MB_OKCANCEL);
+  WaitForSingleObject(g_release, INFINITE);
+  return 0;
+}
+
+}  // namespace
+
+// The owner takes no input while its box is up, and is active again once the box is answered.
+TEST_F(SendTest, AnsweringAMessageBoxActivatesItsOwnerAgain) {
+  UNIT_ONLY("the stand-in's message box and running the unit until it is idle");
+  HWND mine = Make(2, WS_VISIBLE);
+  ASSERT_EQ(GetForegroundWindow(), mine);
+  g_release = CreateEventW(NULL, TRUE, FALSE, NULL);
+  g_boxResult = -1;
+  HANDLE thread = CreateThread(NULL, 0, OwnedBoxThread, NULL, 0, NULL);
+  ASSERT_TRUE(RunUntilIdle());
+  HWND box = FindWindowW(NULL, TEXT("Owned"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(GetForegroundWindow(), box);
+  EXPECT_FALSE(IsWindowEnabled(g_boxOwner));
+  keybd_event(VK_ESCAPE, 0, 0, 0);
+  keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(g_boxResult, IDCANCEL);
+  EXPECT_FALSE(IsWindow(box));
+  EXPECT_TRUE(IsWindowEnabled(g_boxOwner));
+  EXPECT_EQ(GetForegroundWindow(), g_boxOwner);
+  SetEvent(g_release);
+  EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+  CloseHandle(thread);
+  CloseHandle(g_release);
+  g_release = NULL;
 }

@@ -12,6 +12,7 @@
 #include "footage/footage.h"
 #include "gdi/png.h"
 #include "options.h"
+#include "parser.h"
 
 namespace unitsim {
 namespace {
@@ -21,11 +22,11 @@ struct Result {
   std::string output;
 };
 
-// `environment`: variables set or unset (env's options) for the run.
+// `environment`: "NAME=VALUE " words for the program; the test's own shard variables are not passed on.
 Result Unitsim(const std::string& arguments, const std::string& environment = "") {
   Result result;
-  const std::string command =
-      (environment.empty() ? "" : "env " + environment + " ") + std::string(UNITSIM_PATH) + " " + arguments + " 2>&1";
+  const std::string command = "env -u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_STATUS_FILE " +
+                              environment + std::string(UNITSIM_PATH) + " " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return result;
   std::array<char, 4096> buffer;
@@ -59,6 +60,11 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
       {{"interactive", "--script", "a.scn", "--start", "b.scn"}, "--script and --start"},
       {{"interactive", "--record", "a.scn", "--state", "kept"}, "--record starts from the image"},
       {{"interactive", "--record", "a.scn", "--camera", "/dev/video0"}, "--record cannot replay a live camera"},
+      {{"run", "a.scn", "-j", "x"}, "-j is 1 to 256"},
+      {{"run", "a.scn", "--shard", "3"}, "--shard is INDEX/COUNT"},
+      {{"run", "a.scn", "--shard", "1/0"}, "--shard is INDEX/COUNT"},
+      {{"check", "a.scn", "--junit", "r.xml"}, "belong to 'run'"},
+      {{"junit-merge", "a.xml"}, "needs JUnit files and --junit OUT"},
       {{"run", "a.scn", "--camera-once"}, "go with --camera FILE"},
       {{"run", "a.scn", "--camera", "a.png", "--camera-standard", "secam"}, "pal or ntsc, not 'secam'"},
       {{"demo", "--camera", "/dev/video0"}, "'interactive' on real time only"},
@@ -165,7 +171,8 @@ TEST(Unitsim, AScriptNamesItsFootageBesideItAndHearsOfOneThatCannotBeShown) {
   for (const char* name : {"broken.scn", "missing.scn"}) {
     const std::string script = (folder / "scripts" / name).string();
     Result run = Unitsim("run" + shots + script);
-    EXPECT_EQ(run.status, 1) << run.output;
+    // In the set-up the unit cannot boot: the script could not run. After boot an action stops it.
+    EXPECT_EQ(run.status, std::string(name) == "missing.scn" ? 3 : 1) << run.output;
     EXPECT_NE(run.output.find(script + ":2:1: " + (folder / "scripts" / "none.png").string() + ": no such file"),
               std::string::npos)
         << run.output;
@@ -176,7 +183,7 @@ TEST(Unitsim, AScriptNamesItsFootageBesideItAndHearsOfOneThatCannotBeShown) {
 TEST(Unitsim, RunReportsEachScriptAndFailsWhenOneFails) {
   Result run = Unitsim(std::string("run --no-progress --shots ") + SCENARIO_SHOTS + " " + Fixture("passes.scn") + " " +
                        Fixture("fails.scn") + " " + Fixture("bad_syntax.scn"));
-  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_EQ(run.status, 3) << run.output;
   EXPECT_NE(run.output.find("PASS  " + Fixture("passes.scn")), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("FAIL  " + Fixture("fails.scn") + "  (1 failed;"), std::string::npos) << run.output;
   // A failed check: the place, the statement, what was expected, what was found, the unit time.
@@ -188,10 +195,125 @@ TEST(Unitsim, RunReportsEachScriptAndFailsWhenOneFails) {
       << run.output;
   EXPECT_NE(run.output.find(Fixture("bad_syntax.scn") + ":3:8: unknown unit of time 'parsecs'"), std::string::npos)
       << run.output;
-  EXPECT_NE(run.output.find("3 scripts: 1 passed, 2 failed"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("ERROR " + Fixture("bad_syntax.scn") + "  (the script has errors)"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("1 passed, 1 failed, 1 error (3 scripts, 5 checks, "), std::string::npos) << run.output;
+}
 
-  Result pass = Unitsim(std::string("run --no-progress --shots ") + SCENARIO_SHOTS + " " + Fixture("passes.scn"));
-  EXPECT_EQ(pass.status, 0) << pass.output;
+// The totals line ends every run, and the exit status tells a failed check from a script that could
+// not run.
+TEST(Unitsim, RunEndsWithTotalsAndTheStatusOfTheWorst) {
+  const std::string run = std::string("run --no-progress --shots ") + SCENARIO_SHOTS + " ";
+  const struct {
+    std::string files;
+    int status;
+    const char* totals;
+  } cases[] = {
+      {Fixture("passes.scn"), 0, "1 passed, 0 failed (1 script, 2 checks, "},
+      {Fixture("fails.scn"), 1, "0 passed, 1 failed (1 script, 3 checks, "},
+      {Fixture("bad_syntax.scn"), 3, "0 passed, 0 failed, 1 error (1 script, 0 checks, "},
+      {Fixture("missing.scn") + " " + Fixture("fails.scn"), 3, "0 passed, 1 failed, 1 error (2 scripts, 3 checks, "},
+      {Fixture("passes.scn") + " -k fails", 0, "0 passed, 0 failed, 1 not selected (0 scripts, 0 checks, "},
+  };
+  for (const auto& c : cases) {
+    Result result = Unitsim(run + c.files);
+    EXPECT_EQ(result.status, c.status) << c.files << "\n" << result.output;
+    EXPECT_NE(result.output.find(c.totals), std::string::npos) << c.files << "\n" << result.output;
+  }
+  Result missing = Unitsim(run + Fixture("missing.scn"));
+  EXPECT_NE(missing.output.find(Fixture("missing.scn") + ": cannot read the file"), std::string::npos)
+      << missing.output;
+  EXPECT_EQ(Unitsim(run + Fixture("passes.scn") + " -j 0").status, 2);
+  EXPECT_EQ(Unitsim(run + Fixture("passes.scn") + " --shard 2/2").status, 2);
+}
+
+// A folder tree of scripts in the build tree: copies of the fixtures at several depths.
+std::string ScriptTree() {
+  namespace fs = std::filesystem;
+  const fs::path tree = fs::path(SCENARIO_SHOTS) / "tree";
+  fs::remove_all(tree);
+  const std::pair<const char*, const char*> files[] = {
+      {"passes.scn", "a/passes.scn"},     {"fails.scn", "b/c/fails.scn"},   {"bad_syntax.scn", "bad.scn"},
+      {"passes.scn", "b/passes_too.scn"}, {"passes.scn", "b/c/d/deep.scn"}, {"fails.scn", "a/fails_too.scn"},
+  };
+  for (const auto& [from, to] : files) {
+    fs::create_directories((tree / to).parent_path());
+    fs::copy_file(Fixture(from), tree / to, fs::copy_options::overwrite_existing);
+  }
+  return tree.string();
+}
+
+// What a run printed without the wall time, which differs from run to run.
+std::string WithoutWallTime(std::string text) {
+  const size_t at = text.rfind(" checks, ");
+  if (at != std::string::npos) text.erase(at);
+  return text;
+}
+
+TEST(Unitsim, FoldersAreSearchedAndJobsChangeNothingButTheTime) {
+  const std::string tree = ScriptTree();
+  const std::string run = std::string("run --no-progress --shots ") + SCENARIO_SHOTS + "/tree-shots " + tree;
+  Result one = Unitsim(run);
+  EXPECT_EQ(one.status, 3) << one.output;
+  EXPECT_NE(one.output.find("3 passed, 2 failed, 1 error (6 scripts, "), std::string::npos) << one.output;
+  EXPECT_NE(one.output.find("PASS  " + tree + "/b/c/d/deep.scn"), std::string::npos) << one.output;
+  // In the order of the paths, whichever script ends first.
+  EXPECT_LT(one.output.find(tree + "/a/fails_too.scn"), one.output.find(tree + "/b/c/d/deep.scn"));
+  for (const char* jobs : {" -j 3", " -j6", " --jobs=4"}) {
+    Result many = Unitsim(run + jobs);
+    EXPECT_EQ(many.status, one.status) << jobs;
+    EXPECT_EQ(WithoutWallTime(many.output), WithoutWallTime(one.output)) << jobs;
+  }
+}
+
+// The shards of a run divide its scripts among them, each exactly once, on every machine alike; their
+// JUnit reports merge into the report of the whole run.
+TEST(Unitsim, ShardsSplitTheScriptsAndTheirReportsMerge) {
+  namespace fs = std::filesystem;
+  const std::string tree = ScriptTree();
+  const fs::path out = fs::path(SCENARIO_SHOTS) / "junit";
+  fs::remove_all(out);
+  const std::string run = std::string("run --no-progress --shots ") + SCENARIO_SHOTS + "/tree-shots " + tree;
+  std::string seen;
+  std::vector<std::string> reports;
+  for (int index = 0; index < 3; ++index) {
+    const std::string report = (out / ("shard" + std::to_string(index) + ".xml")).string();
+    reports.push_back(report);
+    // The second shard is told by the variables of a CI matrix.
+    const std::string shard = index == 1 ? "" : " --shard " + std::to_string(index) + "/3";
+    const std::string env = index == 1 ? "GTEST_SHARD_INDEX=1 GTEST_TOTAL_SHARDS=3 " : "";
+    Result part = Unitsim(run + shard + " --junit " + report, env);
+    EXPECT_NE(part.output.find("shard " + std::to_string(index) + "/3: 2 of 6 scripts"), std::string::npos)
+        << part.output;
+    seen += part.output;
+  }
+  for (const char* name : {"a/passes", "a/fails_too", "b/c/fails", "b/passes_too", "b/c/d/deep", "bad"}) {
+    const std::string line = tree + "/" + name + ".scn";
+    const size_t first = seen.find(line + "  (");
+    EXPECT_NE(first, std::string::npos) << name << "\n" << seen;
+    EXPECT_EQ(seen.find(line + "  (", first + 1), std::string::npos) << name << " ran twice\n" << seen;
+  }
+  const std::string merged = (out / "all.xml").string();
+  Result merge = Unitsim("junit-merge " + reports[0] + " " + reports[1] + " " + reports[2] + " --junit " + merged);
+  ASSERT_EQ(merge.status, 0) << merge.output;
+  const std::string xml = ReadHostFile(merged).value_or("");
+  EXPECT_NE(xml.find("<testsuites name=\"unitsim\" tests=\"6\" failures=\"2\" errors=\"1\" skipped=\"0\""),
+            std::string::npos)
+      << xml;
+  EXPECT_NE(xml.find("<testsuite name=\"" + tree + "\" tests=\"6\""), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<testcase name=\"b/c/d/deep\" classname=\"" + tree + "\" file=\"" + tree + "/b/c/d/deep.scn\""),
+            std::string::npos)
+      << xml;
+  // A failed check with its place, what was expected and what was found; a script with errors.
+  EXPECT_NE(
+      xml.find("<failure message=\"" + tree + "/b/c/fails.scn:6: expect window &quot;Backeye&quot; visible: expected"),
+      std::string::npos)
+      << xml;
+  EXPECT_NE(xml.find("found:    hidden (not visible)"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<error message=\"" + tree + "/bad.scn:3:8: unknown unit of time"), std::string::npos) << xml;
+  Result broken = Unitsim("junit-merge " + Fixture("passes.scn") + " --junit " + merged);
+  EXPECT_EQ(broken.status, 3) << broken.output;
+  EXPECT_NE(broken.output.find(Fixture("passes.scn") + ": not a JUnit file"), std::string::npos) << broken.output;
 }
 
 TEST(Unitsim, CheckReadsWithoutRunning) {
@@ -206,7 +328,7 @@ TEST(Unitsim, InteractiveSaysWhyItRunsOffscreen) {
   // No display at all: SDL falls back to its offscreen driver, and the window says so and why. The
   // graphics libraries SDL loads keep allocations of their own until the end.
   Result run = Unitsim("interactive --clock virtual --quit-after 100 --shots " + std::string(SCENARIO_SHOTS),
-                       "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0");
+                       "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 ");
   const std::string& output = run.output;
   EXPECT_EQ(run.status, 0) << output;
   EXPECT_NE(output.find("unitsim: no display (neither DISPLAY nor WAYLAND_DISPLAY is set"), std::string::npos)

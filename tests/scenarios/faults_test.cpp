@@ -107,7 +107,7 @@ TEST_F(Faults, StoragePathsStayInsideTheUnit) {
     for (const bool afterBoot : {false, true}) {
       const std::string script = afterBoot ? "boot\nnote \"\"\n" + line + "\n" : "note \"\"\n" + line + "\nboot\n";
       const Result run = Run(Write("paths.scn", script));
-      EXPECT_EQ(run.status, 1) << line;
+      EXPECT_EQ(run.status, afterBoot ? 1 : 3) << line;
       const std::string where = (folder_ / "paths.scn").string() + (afterBoot ? ":3:1: " : ":2:1: ");
       EXPECT_NE(run.output.find(where), std::string::npos) << line << "\n" << run.output;
       EXPECT_NE(run.output.find(message), std::string::npos) << line << "\n" << run.output;
@@ -131,7 +131,7 @@ TEST_F(Faults, RegistrySetUpThatCannotBeAppliedIsAnErrorAtItsLine) {
   const std::string where = script.string() + ":2:1: the unit cannot boot with this value: key name longer than 255";
   for (const char* command : {"check ", "run --no-progress "}) {
     const Result result = Unitsim(command + script.string());
-    EXPECT_EQ(result.status, 1) << command;
+    EXPECT_EQ(result.status, std::string(command) == "check " ? 1 : 3) << command;
     EXPECT_NE(result.output.find(where), std::string::npos) << result.output;
   }
   // After boot the same value is a program's call, which the registry refuses at its line.
@@ -187,7 +187,7 @@ TEST_F(Faults, AnImageThatCannotBootSaysWhere) {
     const fs::path script =
         Write(std::string(c.name) + ".scn", "image \"" + image.string() + "\"\nlaunch Backeye.exe\n");
     const Result run = Run(script);
-    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_EQ(run.status, 3) << c.name;
     EXPECT_NE(run.output.find(script.string() + ":2:1: the unit did not boot: " + image.string() + c.message),
               std::string::npos)
         << c.name << "\n"
@@ -213,7 +213,7 @@ TEST_F(Faults, ScriptsAndReferencesBeyondTheirLimitsAreRefusedUnread) {
     for (size_t written = 0; written <= (4u << 20); written += line.size()) out << line;
   }
   Result run = Run(big);
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.status, 3);
   EXPECT_NE(run.output.find(big.string() + ": larger than 4 MB"), std::string::npos) << run.output;
 
   // A reference picture whose header says 30000 x 30000 is not decoded: only its header is there.
@@ -338,7 +338,7 @@ TEST_F(Faults, AUnitKeptInAStateFolderBootsAsItWasLeftAndTheImageIsNeverWritten)
   EXPECT_EQ(kept, std::vector<std::string>{"unit"});
   // A unit that did not boot saves nothing over what was kept.
   run = Unitsim(options + Write("broken.scn", "file \\..\\x = \"x\"\nboot\n").string());
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.status, 3);
   EXPECT_EQ(read(state / "unit/storage/APP/Note.txt"), "kept");
 }
 

@@ -1,0 +1,274 @@
+#include "results.h"
+
+#include <tinyxml2.h>
+
+#include <map>
+
+#include "files/whole_file.h"
+
+namespace unitsim {
+
+namespace {
+
+using Result = ScriptResult::Kind;
+
+size_t Count(const std::vector<ScriptResult>& results, Result kind) {
+  size_t n = 0;
+  for (const auto& result : results) n += result.kind == kind;
+  return n;
+}
+
+std::string Counted(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// XML 1.0 has no place for most control characters; a debug line may hold one.
+std::string XmlText(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    out.push_back(u < 0x20 && c != '\n' && c != '\t' && c != '\r' ? '?' : c);
+  }
+  return out;
+}
+
+std::string Time(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", seconds);
+  return text;
+}
+
+// The testcase's name: the script's path inside the suite's folder, without its extension.
+std::string CaseName(const ScriptResult& result) {
+  std::filesystem::path file(result.file);
+  std::error_code error;
+  std::filesystem::path name = file;
+  if (std::filesystem::is_directory(result.suite, error)) name = file.lexically_relative(result.suite);
+  if (name.empty() || name.native().starts_with("..")) name = file.filename();
+  return name.replace_extension().generic_string();
+}
+
+// Sets a suite's counts from the cases in it.
+void Recount(tinyxml2::XMLElement* suite) {
+  int tests = 0, failures = 0, errors = 0, skipped = 0;
+  double time = 0;
+  for (auto* c = suite->FirstChildElement("testcase"); c; c = c->NextSiblingElement("testcase")) {
+    ++tests;
+    failures += c->FirstChildElement("failure") != nullptr;
+    errors += c->FirstChildElement("error") != nullptr;
+    skipped += c->FirstChildElement("skipped") != nullptr;
+    time += c->DoubleAttribute("time");
+  }
+  suite->SetAttribute("tests", tests);
+  suite->SetAttribute("failures", failures);
+  suite->SetAttribute("errors", errors);
+  suite->SetAttribute("skipped", skipped);
+  suite->SetAttribute("time", Time(time).c_str());
+}
+
+void RecountAll(tinyxml2::XMLElement* root) {
+  int tests = 0, failures = 0, errors = 0, skipped = 0;
+  double time = 0;
+  for (auto* s = root->FirstChildElement("testsuite"); s; s = s->NextSiblingElement("testsuite")) {
+    Recount(s);
+    tests += s->IntAttribute("tests");
+    failures += s->IntAttribute("failures");
+    errors += s->IntAttribute("errors");
+    skipped += s->IntAttribute("skipped");
+    time += s->DoubleAttribute("time");
+  }
+  root->SetAttribute("tests", tests);
+  root->SetAttribute("failures", failures);
+  root->SetAttribute("errors", errors);
+  root->SetAttribute("skipped", skipped);
+  root->SetAttribute("time", Time(time).c_str());
+}
+
+std::string Save(const std::filesystem::path& path, tinyxml2::XMLDocument& document) {
+  tinyxml2::XMLPrinter printer;
+  document.Print(&printer);
+  return unit::WriteWhole(path, std::string_view(printer.CStr(), printer.CStrSize() - 1));
+}
+
+tinyxml2::XMLElement* NewDocument(tinyxml2::XMLDocument& document) {
+  document.InsertEndChild(document.NewDeclaration());
+  auto* root = document.NewElement("testsuites");
+  root->SetAttribute("name", "unitsim");
+  document.InsertEndChild(root);
+  return root;
+}
+
+}  // namespace
+
+std::string TotalsLine(const std::vector<ScriptResult>& results) {
+  std::string line =
+      std::to_string(Count(results, Result::Passed)) + " passed, " + std::to_string(Count(results, Result::Failed)) + " failed";
+  if (size_t n = Count(results, Result::Error)) line += ", " + Counted(n, "error", "errors");
+  if (size_t n = Count(results, Result::NotSelected)) line += ", " + std::to_string(n) + " not selected";
+  return line;
+}
+
+ExitStatus StatusOf(const std::vector<ScriptResult>& results) {
+  if (Count(results, Result::Error)) return ExitNotRun;
+  if (Count(results, Result::Failed)) return ExitFailed;
+  return ExitPassed;
+}
+
+std::string WriteJUnit(const std::filesystem::path& path, const std::vector<ScriptResult>& results) {
+  tinyxml2::XMLDocument document;
+  auto* root = NewDocument(document);
+  std::map<std::string, tinyxml2::XMLElement*> suites;
+  for (const auto& result : results) {
+    if (result.kind == Result::NotSelected) continue;
+    auto& suite = suites[result.suite];
+    if (!suite) {
+      suite = document.NewElement("testsuite");
+      suite->SetAttribute("name", result.suite.c_str());
+      root->InsertEndChild(suite);
+    }
+    auto* c = document.NewElement("testcase");
+    c->SetAttribute("name", CaseName(result).c_str());
+    c->SetAttribute("classname", result.suite.c_str());
+    c->SetAttribute("file", result.file.c_str());
+    c->SetAttribute("time", Time(result.seconds).c_str());
+    suite->InsertEndChild(c);
+    auto* properties = document.NewElement("properties");
+    auto property = [&](const char* name, const std::string& value) {
+      auto* p = document.NewElement("property");
+      p->SetAttribute("name", name);
+      p->SetAttribute("value", value.c_str());
+      properties->InsertEndChild(p);
+    };
+    property("checks", std::to_string(result.checks));
+    property("unit time ms", std::to_string(result.unitTime));
+    c->InsertEndChild(properties);
+    for (const auto& failure : result.failures) {
+      auto* f = document.NewElement("failure");
+      const std::string where = failure.where.file + ":" + std::to_string(failure.where.line);
+      f->SetAttribute("message", XmlText(where + ": " + failure.source + ": expected " + failure.expected).c_str());
+      f->SetAttribute("type", "check");
+      f->SetText(XmlText(failure.ToString()).c_str());
+      c->InsertEndChild(f);
+    }
+    if (!result.error.empty()) {
+      // A script that could not run is an error; an action that stopped a running one a failure.
+      auto* e = document.NewElement(result.kind == Result::Error ? "error" : "failure");
+      const std::string first = result.error.substr(0, result.error.find('\n'));
+      e->SetAttribute("message", XmlText(first).c_str());
+      e->SetAttribute("type", result.kind == Result::Error ? "script" : "stopped");
+      e->SetText(XmlText(result.error).c_str());
+      c->InsertEndChild(e);
+    }
+    // Attachments as the CI servers' JUnit readers take them from the case's output.
+    std::string out = result.output;
+    for (const auto& file : result.attachments)
+      out += "[[ATTACHMENT|" + std::filesystem::absolute(file).lexically_normal().string() + "]]\n";
+    if (!out.empty()) {
+      auto* system = document.NewElement("system-out");
+      system->SetText(XmlText(out).c_str());
+      c->InsertEndChild(system);
+    }
+  }
+  RecountAll(root);
+  return Save(path, document);
+}
+
+std::string SaveResult(const std::filesystem::path& path, const ScriptResult& result) {
+  tinyxml2::XMLDocument document;
+  auto* r = document.NewElement("result");
+  document.InsertEndChild(r);
+  r->SetAttribute("kind", static_cast<int>(result.kind));
+  r->SetAttribute("checks", static_cast<uint64_t>(result.checks));
+  r->SetAttribute("unit-time", result.unitTime);
+  // Texts of several lines are elements' texts, which keep their line ends.
+  auto* error = document.NewElement("error");
+  error->SetText(result.error.c_str());
+  r->InsertEndChild(error);
+  for (const auto& failure : result.failures) {
+    auto* f = document.NewElement("failure");
+    f->SetAttribute("file", failure.where.file.c_str());
+    f->SetAttribute("line", failure.where.line);
+    f->SetAttribute("column", failure.where.column);
+    f->SetAttribute("source", failure.source.c_str());
+    f->SetAttribute("expected", failure.expected.c_str());
+    f->SetText(failure.found.c_str());
+    f->SetAttribute("time", failure.time);
+    r->InsertEndChild(f);
+  }
+  for (const auto& file : result.attachments) {
+    auto* a = document.NewElement("attachment");
+    a->SetAttribute("path", file.c_str());
+    r->InsertEndChild(a);
+  }
+  auto* output = document.NewElement("output");
+  output->SetText(result.output.c_str());
+  r->InsertEndChild(output);
+  return Save(path, document);
+}
+
+std::optional<ScriptResult> LoadResult(const std::filesystem::path& path) {
+  tinyxml2::XMLDocument document;
+  if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) return std::nullopt;
+  auto* r = document.FirstChildElement("result");
+  if (!r) return std::nullopt;
+  auto text = [](const tinyxml2::XMLElement* e, const char* name) {
+    const char* value = e->Attribute(name);
+    return std::string(value ? value : "");
+  };
+  ScriptResult result;
+  const int kind = r->IntAttribute("kind");
+  if (kind < 0 || kind > static_cast<int>(Result::NotSelected)) return std::nullopt;
+  result.kind = static_cast<Result>(kind);
+  result.checks = r->Unsigned64Attribute("checks");
+  result.unitTime = r->Unsigned64Attribute("unit-time");
+  auto body = [](const tinyxml2::XMLElement* e) { return std::string(e && e->GetText() ? e->GetText() : ""); };
+  result.error = body(r->FirstChildElement("error"));
+  for (auto* f = r->FirstChildElement("failure"); f; f = f->NextSiblingElement("failure")) {
+    CheckFailure failure;
+    failure.where = Location{text(f, "file"), f->IntAttribute("line"), f->IntAttribute("column")};
+    failure.source = text(f, "source");
+    failure.expected = text(f, "expected");
+    failure.found = body(f);
+    failure.time = f->Unsigned64Attribute("time");
+    result.failures.push_back(std::move(failure));
+  }
+  for (auto* a = r->FirstChildElement("attachment"); a; a = a->NextSiblingElement("attachment"))
+    result.attachments.push_back(text(a, "path"));
+  result.output = body(r->FirstChildElement("output"));
+  return result;
+}
+
+std::string MergeJUnit(const std::filesystem::path& out, const std::vector<std::string>& files) {
+  tinyxml2::XMLDocument merged;
+  auto* root = NewDocument(merged);
+  std::map<std::string, tinyxml2::XMLElement*> suites;
+  for (const auto& file : files) {
+    tinyxml2::XMLDocument document;
+    if (document.LoadFile(file.c_str()) != tinyxml2::XML_SUCCESS)
+      return file + ": not a JUnit file: " + (document.ErrorStr() ? document.ErrorStr() : "cannot read it");
+    auto* top = document.RootElement();
+    if (!top || (std::string(top->Name()) != "testsuites" && std::string(top->Name()) != "testsuite"))
+      return file + ": not a JUnit file: no testsuites";
+    std::vector<tinyxml2::XMLElement*> found;
+    if (std::string(top->Name()) == "testsuite")
+      found.push_back(top);
+    else
+      for (auto* s = top->FirstChildElement("testsuite"); s; s = s->NextSiblingElement("testsuite")) found.push_back(s);
+    for (auto* s : found) {
+      const char* name = s->Attribute("name");
+      auto& suite = suites[name ? name : ""];
+      if (!suite) {
+        suite = merged.NewElement("testsuite");
+        suite->SetAttribute("name", name ? name : "");
+        root->InsertEndChild(suite);
+      }
+      for (auto* child = s->FirstChildElement(); child; child = child->NextSiblingElement())
+        suite->InsertEndChild(child->DeepClone(&merged));
+    }
+  }
+  RecountAll(root);
+  return Save(out, merged);
+}
+
+}  // namespace unitsim
