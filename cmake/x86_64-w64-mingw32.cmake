@@ -13,7 +13,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # A fresh machine gets the SDK, the compilers and Wine the way scripts/setup installs them.
-if(NOT EXISTS /usr/bin/${CMAKE_CXX_COMPILER})
+if(NOT EXISTS /usr/bin/${CMAKE_CXX_COMPILER} OR NOT EXISTS /usr/lib/wine/wine64 OR NOT EXISTS /usr/src/googletest)
   execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/../scripts/setup RESULT_VARIABLE setup_result)
   if(setup_result)
     message(FATAL_ERROR "scripts/setup could not install the desktop's SDK and Wine")

@@ -277,19 +277,17 @@ BOOL SetWindowPosCore(Window& window, HWND insertAfter, int x, int y, int cx, in
   }
   const bool special = pos.hwndInsertAfter == HWND_TOP || pos.hwndInsertAfter == HWND_BOTTOM ||
                        pos.hwndInsertAfter == HWND_TOPMOST || pos.hwndInsertAfter == HWND_NOTOPMOST;
-  auto after = special ? nullptr : wm.Lookup(pos.hwndInsertAfter);
-  if (!(pos.flags & SWP_NOZORDER) && after && after->parent == window.parent) {
+  if (!(pos.flags & SWP_NOZORDER)) {
+    // A window handle that is not a sibling (the record may have been changed) puts it at the
+    // top. A window already where it is asked to go keeps its place, and the record says so.
+    auto after = special ? nullptr : wm.Lookup(pos.hwndInsertAfter);
     const auto& siblings = window.parent ? window.parent->children : wm.topLevels();
-    auto at = std::find(siblings.begin(), siblings.end(), after.get());
-    if (after.get() == &window || (at != siblings.end() && at + 1 != siblings.end() && at[1] == &window))
-      pos.flags |= SWP_NOZORDER;
+    const std::vector<Window*> before = siblings;
+    const DWORD exStyle = window.exStyle;
+    wm.PlaceAfter(window, special || (after && after->parent == window.parent) ? pos.hwndInsertAfter : HWND_TOP);
+    if (siblings == before && window.exStyle == exStyle) pos.flags |= SWP_NOZORDER;
   }
   flags = pos.flags;
-
-  if (!(flags & SWP_NOZORDER)) {
-    // A window handle that is not a sibling (the record may have been changed) puts it at the top.
-    wm.PlaceAfter(window, special || (after && after->parent == window.parent) ? pos.hwndInsertAfter : HWND_TOP);
-  }
 
   RECT next = old;
   if (!(flags & SWP_NOMOVE))

@@ -11,7 +11,7 @@ namespace unitsim {
 int DemoCommand(const CommandLine& line) {
   Console console(line.progress);
   const std::filesystem::path shots = line.shots.empty() ? std::filesystem::path("unitsim-demo") : line.shots;
-  if (!CameraUsable(line, console, line.clock.value_or(unit::ClockMode::Virtual))) return 2;
+  if (!ImageUsable(line, console)) return 2;
   ParseResult parsed = ParseScript(kDemoScript, "demo.scn");
   if (!parsed.ok()) {
     for (const auto& error : parsed.errors) console.Error(error.ToString());
@@ -20,9 +20,12 @@ int DemoCommand(const CommandLine& line) {
   const bool real = line.clock == unit::ClockMode::Real;
   console.Line(std::string("unitsim demo: the default unit with Backeye and the input panel, on ") +
                (real ? "real" : "virtual") + " time");
+  if (!CameraUsable(line, console, line.clock.value_or(unit::ClockMode::Virtual))) return 2;
   console.Line(line.quiet ? "" : "unit time, process, thread, then each line of the unit's debug output");
 
   RunOptions options = BaseOptions(line, shots);
+  // The showcase boots "image default": with --image, that is the image given.
+  if (!line.image.empty()) options.builtinImage = line.image;
   Target* current = nullptr;
   size_t lines = 0;
   options.onNote = [&](const std::string& note) { console.Line("\n== " + note); };

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "artifacts.h"
 #include "script.h"
 #include "statements.h"
 #include "target.h"
@@ -43,6 +44,7 @@ struct RunOptions {
   uint64_t settleLimitMs = 10 * 60 * 1000;  // longest run to idle after an action
   bool paced = false;
   InteractiveHost* interactive = nullptr;
+  Artifacts* artifacts = nullptr;  // where failed checks leave their files, if anywhere
   // Called as each statement starts (index into the script) and with each note.
   std::function<void(const Statement&, size_t index)> onStatement;
   std::function<void(const std::string& note)> onNote;
@@ -63,6 +65,8 @@ struct RunReport {
   std::vector<CheckFailure> failures;
   std::optional<ScriptError> error;  // the action or set-up that ended the script
   std::vector<std::filesystem::path> screenshots;
+  // --update-references: the pictures written, each with the line that wrote it
+  std::vector<std::pair<std::filesystem::path, Location>> references;
   uint64_t unitTime = 0;
   bool passed() const { return failures.empty() && !error; }
 };
@@ -99,7 +103,8 @@ class Execution {
   Outcome Fail(const Statement& statement, const std::string& message);
   Outcome Fail(const Statement& statement, const Status& status) { return Fail(statement, status.why()); }
   // Records a failed check; the script goes on.
-  void Failed(const Statement& statement, std::string expected, std::string found);
+  void Failed(const Statement& statement, std::string expected, std::string found,
+              const Artifacts::Pictures& pictures = {});
   // The unit runs until idle, as after an action.
   Status Settle();
   // Paced mode: the same without blocking the window: Pause until the unit is idle, at most

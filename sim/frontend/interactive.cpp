@@ -733,7 +733,8 @@ int InteractiveCommand(const CommandLine& line) {
   if (!start) return 2;
   const bool scripted = !line.script.empty();
 
-  if (!CameraUsable(line, console, line.clock.value_or(unit::ClockMode::Real))) return 2;
+  if (!CameraUsable(line, console, line.clock.value_or(unit::ClockMode::Real)) || !ImageUsable(line, console))
+    return 2;
   Window window(line, console);
   RunOptions options = BaseOptions(line, line.shots.empty() ? std::filesystem::path("unitsim-shots") : line.shots);
   options.clock = line.clock.value_or(unit::ClockMode::Real);

@@ -29,6 +29,7 @@ struct CommandLine {
   bool help = false;
   std::filesystem::path image;  // empty: the default unit image
   std::filesystem::path shots;  // empty: the command's own folder
+  std::filesystem::path artifacts;  // run: what failed checks leave (empty: beside the screenshots)
   std::filesystem::path state;  // run, interactive: where the unit's changes are kept across runs
   std::optional<unit::ClockMode> clock;
   uint64_t seed = 1;
@@ -55,6 +56,10 @@ struct CommandLine {
   // run and interactive
   std::filesystem::path gif;  // an animated picture of the screen
   int gifRate = 10;           // its frames per second of unit time, at most
+  // soak
+  uint64_t runs = 10;         // seeds, from --seed on
+  size_t steps = 200;         // steps of each seed
+  std::filesystem::path out;  // where the scripts of broken invariants go
 };
 
 // The parsed command line, or the message for a command line that cannot be used.

@@ -201,6 +201,11 @@ std::string SaveResult(const std::filesystem::path& path, const ScriptResult& re
     a->SetAttribute("path", file.c_str());
     r->InsertEndChild(a);
   }
+  for (const auto& file : result.references) {
+    auto* a = document.NewElement("reference");
+    a->SetAttribute("path", file.c_str());
+    r->InsertEndChild(a);
+  }
   auto* output = document.NewElement("output");
   output->SetText(result.output.c_str());
   r->InsertEndChild(output);
@@ -235,6 +240,8 @@ std::optional<ScriptResult> LoadResult(const std::filesystem::path& path) {
   }
   for (auto* a = r->FirstChildElement("attachment"); a; a = a->NextSiblingElement("attachment"))
     result.attachments.push_back(text(a, "path"));
+  for (auto* a = r->FirstChildElement("reference"); a; a = a->NextSiblingElement("reference"))
+    result.references.push_back(text(a, "path"));
   result.output = body(r->FirstChildElement("output"));
   return result;
 }

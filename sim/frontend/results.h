@@ -28,6 +28,7 @@ struct ScriptResult {
   std::vector<CheckFailure> failures;
   std::string error;                                // what kept it from running, or the action that stopped it
   std::vector<std::filesystem::path> attachments;  // the pictures and files kept for a person to look at
+  std::vector<std::string> references;              // --update-references: the pictures written
   std::string output;                               // what `run` printed for it
 };
 

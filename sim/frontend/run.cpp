@@ -7,15 +7,16 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <variant>
 
 #include "commands.h"
-#include "devices/camera/open_footage.h"
 #include "files/whole_file.h"
-#include "gif.h"
 #include "kernel/debuglog.h"
+#include "devices/camera/open_footage.h"
+#include "gif.h"
 #include "parser.h"
 #include "results.h"
 #include "unit/unit.h"
@@ -51,9 +52,35 @@ bool CameraUsable(const CommandLine& line, Console& console, unit::ClockMode clo
   std::string error;
   // Opened once here so that a file that cannot be shown stops the command before anything runs;
   // each unit opens its own.
-  if (sim::camera::OpenFootage(line.camera, clock, &error)) return true;
+  if (auto source = sim::camera::OpenFootage(line.camera, clock, &error)) {
+    // The demo and the window say what the camera films; run keeps to its reports.
+    if (line.command != "run") console.Line("the camera films " + source->Describe());
+    return true;
+  }
   console.Error("unitsim: --camera " + error);
   return false;
+}
+
+bool ImageUsable(const CommandLine& line, Console& console) {
+  if (line.image.empty()) return true;
+  std::error_code error;
+  if (std::filesystem::is_regular_file(line.image / "registry.reg", error) &&
+      std::filesystem::is_directory(line.image / "storage", error))
+    return true;
+  console.Error("unitsim: --image " + line.image.string() + ": not a unit image (a folder with registry.reg and storage/)");
+  return false;
+}
+
+std::variant<Shard, std::string> ShardOf(const CommandLine& line) {
+  if (line.shard) return *line.shard;
+  const char* index = std::getenv("GTEST_SHARD_INDEX");
+  const char* total = std::getenv("GTEST_TOTAL_SHARDS");
+  if (!index && !total) return Shard{};
+  if (!index || !total) return std::string("GTEST_SHARD_INDEX and GTEST_TOTAL_SHARDS are set together");
+  auto shard = ParseShard(std::string(index) + "/" + total);
+  if (!shard) return "GTEST_SHARD_INDEX=" + std::string(index) + " GTEST_TOTAL_SHARDS=" + total +
+                     ": the index is 0 to the count less one";
+  return *shard;
 }
 
 void PrintFailures(Console& console, const RunReport& report) {
@@ -197,38 +224,17 @@ class OrderedOutput {
   size_t head_ = 0;
 };
 
-// Which scripts this machine runs: --shard, or the variables CI systems set for a job of a matrix.
-std::variant<Shard, std::string> ShardOf(const CommandLine& line) {
-  if (line.shard) return *line.shard;
-  const char* index = std::getenv("GTEST_SHARD_INDEX");
-  const char* total = std::getenv("GTEST_TOTAL_SHARDS");
-  if (!index && !total) return Shard{};
-  if (!index || !total) return std::string("GTEST_SHARD_INDEX and GTEST_TOTAL_SHARDS are set together");
-  auto shard = ParseShard(std::string(index) + "/" + total);
-  if (!shard)
-    return "GTEST_SHARD_INDEX=" + std::string(index) + " GTEST_TOTAL_SHARDS=" + total +
-           ": the index is 0 to the count less one";
-  return *shard;
-}
 
 // Runs one script in a process of its own (a process holds one unit), as `run` with the same
 // options would; its result comes back in a file beside its screenshots.
 std::optional<ScriptResult> RunInWorker(const CommandLine& line, const std::string& file,
-                                        const std::filesystem::path& shots) {
+                                        const std::filesystem::path& shots, const std::filesystem::path& artifacts) {
   std::error_code error;
   std::filesystem::create_directories(shots, error);
   const std::filesystem::path resultFile = shots / (".result-" + std::to_string(::getpid()) + ".xml");
-  std::vector<std::string> args{"unitsim",
-                                "run",
-                                "--no-progress",
-                                "--shard",
-                                "0/1",
-                                "--worker-shots",
-                                shots.string(),
-                                "--worker-result",
-                                resultFile.string(),
-                                "--seed",
-                                std::to_string(line.seed)};
+  std::vector<std::string> args{"unitsim", "run", "--no-progress", "--shard", "0/1", "--worker-shots", shots.string(),
+                                "--worker-result", resultFile.string(), "--artifacts", artifacts.string(),
+                                "--seed", std::to_string(line.seed)};
   if (!line.image.empty()) args.insert(args.end(), {"--image", line.image.string()});
   if (line.clock) args.insert(args.end(), {"--clock", *line.clock == unit::ClockMode::Real ? "real" : "virtual"});
   if (line.log) args.push_back("--log");
@@ -270,8 +276,12 @@ int RunCommand(const CommandLine& line) {
     return ExitUsage;
   }
   const std::filesystem::path shots = line.shots.empty() ? std::filesystem::path("unitsim-shots") : line.shots;
+  // What failed checks leave goes beside the screenshots unless told.
+  const std::filesystem::path artifacts =
+      !line.artifacts.empty() ? line.artifacts : std::filesystem::path(shots.lexically_normal().string() + "-artifacts");
   const auto started = std::chrono::steady_clock::now();
-  if (!CameraUsable(line, console, line.clock.value_or(unit::ClockMode::Virtual))) return ExitUsage;
+  if (!CameraUsable(line, console, line.clock.value_or(unit::ClockMode::Virtual)) || !ImageUsable(line, console))
+    return ExitUsage;
   const std::vector<Named> named = Scripts(line.files);
   if (named.empty()) {
     console.Error("unitsim: no scenario scripts in " + line.files[0]);
@@ -335,7 +345,7 @@ int RunCommand(const CommandLine& line) {
       say("ERROR " + file + "  (the script has errors)\n" + result.error);
     } else if (line.jobs > 1) {
       output.Progress("[" + std::to_string(slot + 1) + "/" + std::to_string(mine.size()) + "] " + file);
-      auto worked = RunInWorker(line, file, shots / folders[i]);
+      auto worked = RunInWorker(line, file, shots / folders[i], artifacts / folders[i]);
       if (!worked) {
         result.kind = ScriptResult::Kind::Error;
         result.error = file + ": the process that ran it ended without a result";
@@ -383,8 +393,13 @@ int RunCommand(const CommandLine& line) {
           target.Subscribe(show);
         }
       };
+      std::string failures;
+      // A worker is given its script's own folder.
+      Artifacts kept(line.workerShots.empty() ? artifacts / folders[i] : artifacts);
+      options.artifacts = &kept;
       Runner runner(script->script, BootUnit, options);
       const RunReport& report = runner.Run();
+      result.attachments = kept.written();
       const bool ran = runner.target() != nullptr;
       if (gif && ran) {
         std::string error;
@@ -399,9 +414,16 @@ int RunCommand(const CommandLine& line) {
       if (report.error) result.error = report.error->ToString();
       const std::string summary =
           Plural(report.checks, "check", "checks") + ", unit time " + std::to_string(report.unitTime) + " ms";
-      std::string failures;
       for (const auto& failure : report.failures) failures += failure.ToString() + "\n";
       if (report.error) failures += report.error->ToString() + "\n";
+      for (const auto& [reference, where] : report.references) {
+        const std::string wrote = "wrote the reference " + reference.string() + " (" + where.file + ":" +
+                                  std::to_string(where.line) + ")";
+        say(wrote);
+        result.references.push_back(reference.string());
+      }
+      for (const auto& error : kept.errors()) failures += "cannot keep what the check left: " + error + "\n";
+      if (!kept.written().empty()) failures += "what the failed checks left: " + kept.folder().string() + "/\n";
       if (report.passed()) {
         result.kind = ScriptResult::Kind::Passed;
         say("PASS  " + file + "  (" + summary + ")");
@@ -411,12 +433,12 @@ int RunCommand(const CommandLine& line) {
         say("ERROR " + file + "  (could not run; " + summary + ")\n" + failures);
       } else {
         result.kind = ScriptResult::Kind::Failed;
-        const std::string why =
-            report.failures.empty() ? "stopped" : std::to_string(report.failures.size()) + " failed";
+        const std::string why = report.failures.empty() ? "stopped" : std::to_string(report.failures.size()) + " failed";
         say("FAIL  " + file + "  (" + why + "; " + summary + ")\n" + failures);
       }
     }
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     output.Done(slot);
   };
   auto worker = [&] {
@@ -428,6 +450,20 @@ int RunCommand(const CommandLine& line) {
     worker();
   }
 
+  // Scripts of one run that wrote the same reference: the later one replaced the picture of the
+  // earlier, and fails.
+  std::map<std::string, std::string> writers;
+  for (const size_t i : mine)
+    for (const auto& reference : results[i].references) {
+      auto [at, first] = writers.emplace(reference, results[i].file);
+      if (first) continue;
+      ScriptResult& result = results[i];
+      if (result.kind == ScriptResult::Kind::Passed) result.kind = ScriptResult::Kind::Failed;
+      const std::string error = result.file + ": wrote the reference " + reference + ", which " + at->second +
+                                " wrote in this run";
+      result.error += (result.error.empty() ? "" : "\n") + error;
+      console.Line("FAIL  " + error);
+    }
   size_t checks = 0;
   for (const size_t i : mine) checks += results[i].checks;
   std::vector<ScriptResult> counted;

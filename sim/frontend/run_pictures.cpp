@@ -39,8 +39,16 @@ void CheckPixels(Execution& run, const Statement& statement, Rect area, Colour c
 void CheckScreen(Execution& run, const Statement& statement, const stmt::ExpectScreen& expect) {
   const Pixels screen = Picture(run.target->Screen(), expect.area);
   if (run.options.updateReferences) {
+    // A second picture for the same file would silently replace the first: the script's checks
+    // disagree about what the file shows.
+    const auto path = std::filesystem::absolute(expect.png).lexically_normal();
+    for (const auto& [written, where] : run.report.references)
+      if (written == path)
+        return run.Failed(statement, "to write " + expect.png + " once",
+                          "it was written at " + where.file + ":" + std::to_string(where.line) + " in this run");
     if (Status status = WritePicture(expect.png, screen); !status.ok())
-      run.Failed(statement, "to write " + expect.png, status.why());
+      return run.Failed(statement, "to write " + expect.png, status.why());
+    run.report.references.emplace_back(path, statement.where);
     return;
   }
   // The size is read from the file's header first: a picture of another size is not decoded.
@@ -74,7 +82,7 @@ void CheckScreen(Execution& run, const Statement& statement, const stmt::ExpectS
   }
   run.Failed(statement,
              "the screen as in " + expect.png + (expect.tolerance ? " within " + std::to_string(expect.tolerance) : ""),
-             found);
+             found, Artifacts::Pictures{reference ? &*reference : nullptr, &screen, expect.tolerance});
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "runner.h"
 
+#include <cstdint>
+
 #include "checks.h"
 #include "kernel/text.h"
 
@@ -41,9 +43,12 @@ Outcome Execution::Fail(const Statement& statement, const std::string& message) 
   return Outcome::Stop;
 }
 
-void Execution::Failed(const Statement& statement, std::string expected, std::string found) {
+void Execution::Failed(const Statement& statement, std::string expected, std::string found,
+                       const Artifacts::Pictures& pictures) {
   report.failures.push_back(
       CheckFailure{statement.where, statement.source, std::move(expected), std::move(found), target->Now()});
+  if (options.artifacts)
+    options.artifacts->CheckFailed(statement, target->Screen(), StepLines(cursors.logStart, SIZE_MAX), pictures);
 }
 
 uint64_t Execution::Budget(uint64_t ms) const {

@@ -132,7 +132,7 @@ class UnitTarget final : public Target {
   std::vector<ProcessState> Processes() override {
     std::vector<ProcessState> out;
     for (const auto& process : unit_->kernel().Processes())
-      out.push_back(ProcessState{process->processName(), !process->ended(), process->exitCode()});
+      out.push_back(ProcessState{process->processName(), !process->ended(), process->exitCode(), process->id()});
     return out;
   }
 

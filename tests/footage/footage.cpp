@@ -162,7 +162,9 @@ std::string WriteVideo(const std::filesystem::path& path, int width, int height,
   if (int code = avcodec_open2(encoder, codec, nullptr); code < 0) return AvError("the encoder", code);
   avcodec_parameters_from_context(stream->codecpar, encoder);
   stream->time_base = encoder->time_base;
-  if (int code = avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE); code < 0) return AvError("the file", code);
+  // The name is a file's, whatever it looks like ("concat:...").
+  const std::string url = "file:" + std::filesystem::absolute(path).string();
+  if (int code = avio_open(&output->pb, url.c_str(), AVIO_FLAG_WRITE); code < 0) return AvError("the file", code);
   if (int code = avformat_write_header(output, nullptr); code < 0) return AvError("the header", code);
 
   AVFrame* frame = av_frame_alloc();

@@ -186,14 +186,14 @@ TEST(Crt, Wtol) {
       {TEXT("-"), 0},
       {TEXT("--5"), 0},
       {TEXT("- 5"), 0},
-      {TEXT("\u00a05"), 0},  // a no-break space is not white space
-      {TEXT("\uff15"), 0},   // nor is a full-width digit a digit
+      {TEXT("\u00a05"), PerPlatform(0L, 5L)},  // a no-break space is not white space (the desktop skips it)
+      {TEXT("\uff15"), PerPlatform(0L, 5L)},  // nor is a full-width digit a digit (the desktop reads it)
       {TEXT("2147483647"), 2147483647},
       {TEXT("-2147483648"), -2147483647L - 1},
-      // Out of range wraps modulo 2^32, as the platform's 32-bit long does.
-      {TEXT("2147483648"), -2147483647L - 1},
-      {TEXT("4294967297"), 1},
-      {TEXT("-4294967295"), 1},
+      // Out of range wraps modulo 2^32, as the platform's 32-bit long does (the desktop saturates).
+      {TEXT("2147483648"), PerPlatform(-2147483647L - 1, 2147483647L)},
+      {TEXT("4294967297"), PerPlatform(1L, 2147483647L)},
+      {TEXT("-4294967295"), PerPlatform(1L, -2147483647L - 1)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("\"" + Trace(c.text) + "\"");
@@ -263,9 +263,10 @@ TEST(Crt, Compare) {
       {TEXT("abc"), TEXT("ab"), 1, 1},
       {TEXT(""), TEXT("a"), -1, -1},
       {TEXT("Backeye"), TEXT("BACKEYE"), 1, 0},
-      {TEXT("\u00c9t\u00c9"), TEXT("\u00e9t\u00e9"), -1, 0},  // Latin-1
-      {TEXT("\u042f"), TEXT("\u044f"), -1, 0},                // Cyrillic
-      {TEXT("\u0391"), TEXT("\u03b1"), -1, 0},                // Greek
+      // Beyond ASCII the platform folds too; the desktop's C runtime folds ASCII alone.
+      {TEXT("\u00c9t\u00c9"), TEXT("\u00e9t\u00e9"), -1, PerPlatform(0, -1)},  // Latin-1
+      {TEXT("\u042f"), TEXT("\u044f"), -1, PerPlatform(0, -1)},                // Cyrillic
+      {TEXT("\u0391"), TEXT("\u03b1"), -1, PerPlatform(0, -1)},                // Greek
       {TEXT("_"), TEXT("A"), 1, -1},                          // the platform folds to lower case: '_' sorts before 'a'
       {TEXT("\xffff"), TEXT("a"), 1, 1},                      // code units compare unsigned
   };

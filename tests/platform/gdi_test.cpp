@@ -217,8 +217,9 @@ TEST_F(PlatformTest, EveryRasterOperationOnSixteenBitPixels) {
   dest.Fill16(D, 1);
   EXPECT_TRUE(PatBlt(dest.dc(), 0, 0, 3, 1, PATINVERT));
   EXPECT_EQ(dest.at16(0, 0), static_cast<uint16_t>(P ^ D));
+  SetLastError(ERROR_SUCCESS);
   EXPECT_FALSE(PatBlt(dest.dc(), 0, 0, 3, 1, SRCCOPY));
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(GetLastError(), PerPlatform<DWORD>(ERROR_INVALID_PARAMETER, ERROR_SUCCESS));
   // With the hollow brush an operation that needs a pattern draws nothing.
   SelectObject(dest.dc(), GetStockObject(NULL_BRUSH));
   dest.Fill16(D, 1);
@@ -493,7 +494,11 @@ TEST_F(PlatformTest, DrawTextPlacesTheLineInItsRectangle) {
     drawn.Fill16(0xFFFF, H);
     expected.Fill16(0xFFFF, H);
     RECT rect = c.rect;
-    EXPECT_EQ(DrawTextW(drawn.dc(), kExitNotice, 19, &rect, c.format), tm.tmHeight) << c.what;
+    // The platform gives the height of the text; the desktop, for a single line placed down in
+    // its rectangle, the offset of the text's bottom from the rectangle's top.
+    const bool placedDown = (c.format & DT_SINGLELINE) && (c.format & (DT_VCENTER | DT_BOTTOM));
+    const LONG bottom = placedDown ? c.y - c.rect.top + tm.tmHeight : tm.tmHeight;
+    EXPECT_EQ(DrawTextW(drawn.dc(), kExitNotice, 19, &rect, c.format), PerPlatform(tm.tmHeight, bottom)) << c.what;
     ExtTextOutW(expected.dc(), c.x, c.y, 0, NULL, kExitNotice, 19, NULL);
     EXPECT_EQ(drawn.Pixels16(H), expected.Pixels16(H)) << c.what;
   }
@@ -625,10 +630,18 @@ TEST_F(PlatformTest, BadHandlesFailWithInvalidHandle) {
 TEST_F(PlatformTest, ExtEscapeChecksItsBuffers) {
   HDC dc = CreateCompatibleDC(NULL);
   DWORD out = 7;
-  EXPECT_LT(ExtEscape(dc, 0x321004, 4, NULL, 0, NULL), 0);
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
-  EXPECT_LT(ExtEscape(dc, 0x321004, 0, NULL, 4, NULL), 0);
-  EXPECT_LT(ExtEscape(NULL, 0x321004, 0, NULL, 4, reinterpret_cast<LPSTR>(&out)), 0);
+  if (OnTheUnit()) {
+    EXPECT_LT(ExtEscape(dc, 0x321004, 4, NULL, 0, NULL), 0);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+    EXPECT_LT(ExtEscape(dc, 0x321004, 0, NULL, 4, NULL), 0);
+    EXPECT_LT(ExtEscape(NULL, 0x321004, 0, NULL, 4, reinterpret_cast<LPSTR>(&out)), 0);
+  } else {
+    // The desktop's display driver does not know the board's escape: 0, whatever the buffers
+    // or the context.
+    EXPECT_EQ(ExtEscape(dc, 0x321004, 4, NULL, 0, NULL), 0);
+    EXPECT_EQ(ExtEscape(dc, 0x321004, 0, NULL, 4, NULL), 0);
+    EXPECT_EQ(ExtEscape(NULL, 0x321004, 0, NULL, 4, reinterpret_cast<LPSTR>(&out)), 0);
+  }
   EXPECT_EQ(out, 7u);
   DeleteDC(dc);
 }

@@ -72,17 +72,24 @@ TEST_F(PlatformTest, WaitArgumentsAreChecked) {
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
   std::vector<HANDLE> many(MAXIMUM_WAIT_OBJECTS + 1, event);
   EXPECT_EQ(WaitForMultipleObjects((DWORD)many.size(), many.data(), FALSE, 0), WAIT_FAILED);
-  EXPECT_EQ(WaitForMultipleObjects(1, NULL, FALSE, 0), WAIT_FAILED);
+  // The unit checks the array; the desktop reads it and faults on a null one.
+  if (OnTheUnit()) EXPECT_EQ(WaitForMultipleObjects(1, NULL, FALSE, 0), WAIT_FAILED);
 }
 
 TEST_F(PlatformTest, NamedObjectsAreSharedUnitWide) {
   HANDLE first = CreateEventW(NULL, FALSE, FALSE, TEXT("SharedEvent"));
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_SUCCESS);
-  HANDLE second = CreateEventW(NULL, TRUE, TRUE, TEXT("sharedevent"));
+  HANDLE second = CreateEventW(NULL, TRUE, TRUE, TEXT("SharedEvent"));
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_ALREADY_EXISTS);
   EXPECT_NE(first, second);
+  // Windows CE compares names without case; the desktop's names keep it, so there another
+  // spelling is another object.
+  HANDLE other = CreateEventW(NULL, FALSE, FALSE, TEXT("sharedevent"));
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(GetLastError(), PerPlatform<DWORD>(ERROR_ALREADY_EXISTS, ERROR_SUCCESS));
+  CloseHandle(other);
   // One object: the second create's arguments did not change it.
   EXPECT_EQ(WaitForSingleObject(first, 0), WAIT_TIMEOUT);
   SetEvent(second);
@@ -297,8 +304,11 @@ TEST_F(PlatformTest, ThreadsEndWithTheirExitCodeAndSignalTheirHandle) {
   EXPECT_EQ(code, 5u);
   EXPECT_TRUE(GetExitCodeThread(exits, &code));
   EXPECT_EQ(code, 42u);
-  EXPECT_EQ(CreateThread(NULL, 0, NULL, NULL, 0, NULL), nullptr);
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  // The unit refuses a thread without a start routine; the desktop starts it, and it faults.
+  if (OnTheUnit()) {
+    EXPECT_EQ(CreateThread(NULL, 0, NULL, NULL, 0, NULL), nullptr);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  }
 }
 
 TEST_F(PlatformTest, DebugOutputIsRecordedLineByLine) {

@@ -87,6 +87,7 @@ inline bool DesktopOnly(UINT message) {
     case 0x0085:  // WM_NCPAINT
     case 0x0086:  // WM_NCACTIVATE
     case 0x0088:  // WM_SYNCPAINT
+    case 0x0210:  // WM_PARENTNOTIFY
     case 0x0281:  // WM_IME_SETCONTEXT
     case 0x0282:  // WM_IME_NOTIFY
     case 0x030F:  // WM_QUERYNEWPALETTE

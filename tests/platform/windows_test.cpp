@@ -105,7 +105,7 @@ TEST_F(WindowTest, RegisteredMessagesAreSharedAndIgnoreCase) {
 // The sequences of creation, show, hide and destroy. There are no non-client messages: on Windows
 // CE, WM_CREATE is the first message a window gets.
 TEST_F(WindowTest, CreateShowHideAndDestroySendTheirMessagesInOrder) {
-  HWND one = Make(1, 0, 10, 20, 100, 50);
+  HWND one = Make(1, WS_POPUP, 10, 20, 100, 50);
   ASSERT_NE(one, nullptr);
   EXPECT_TRUE(Matches({{1, WM_CREATE, sent},
                        {1, WM_SIZE, sent | wparam | lparam, 0, MAKELPARAM(100, 50)},
@@ -118,7 +118,8 @@ TEST_F(WindowTest, CreateShowHideAndDestroySendTheirMessagesInOrder) {
                        Pos(1, WM_WINDOWPOSCHANGING, show),
                        {1, WM_ACTIVATE, sent | wparam | lparam, WA_ACTIVE, 0},
                        {1, WM_SETFOCUS, sent | wparam, 0},
-                       Pos(1, WM_WINDOWPOSCHANGED, show, 10, 20, 100, 50)}));
+                       Pos(1, WM_WINDOWPOSCHANGED, show | SWP_NOZORDER, 10, 20, 100, 50)}))
+      << "already on top: the z-order stays";
   EXPECT_EQ(GetForegroundWindow(), one);
   EXPECT_EQ(GetActiveWindow(), one);
   EXPECT_EQ(GetFocus(), one);
@@ -127,7 +128,7 @@ TEST_F(WindowTest, CreateShowHideAndDestroySendTheirMessagesInOrder) {
   EXPECT_TRUE(ShowWindow(one, SW_SHOW));
   EXPECT_TRUE(Matches({})) << "showing a visible window does nothing";
 
-  HWND two = Make(2, WS_VISIBLE, 0, 0, 30, 30);
+  HWND two = Make(2, WS_POPUP | WS_VISIBLE, 0, 0, 30, 30);
   EXPECT_TRUE(Matches({{2, WM_CREATE, sent},
                        {2, WM_SIZE, sent},
                        {2, WM_MOVE, sent},
@@ -137,7 +138,7 @@ TEST_F(WindowTest, CreateShowHideAndDestroySendTheirMessagesInOrder) {
                        {2, WM_ACTIVATE, sent | wparam | lparam, WA_ACTIVE, L(one)},
                        {1, WM_KILLFOCUS, sent | wparam, W(two)},
                        {2, WM_SETFOCUS, sent | wparam, W(one)},
-                       Pos(2, WM_WINDOWPOSCHANGED, show, 0, 0, 30, 30)}));
+                       Pos(2, WM_WINDOWPOSCHANGED, show | SWP_NOZORDER, 0, 0, 30, 30)}));
   HWND child = Make(3, WS_CHILD | WS_VISIBLE, 5, 5, 10, 10, one);
   const UINT inPlace = SWP_NOACTIVATE | SWP_NOZORDER;
   EXPECT_TRUE(Matches({{3, WM_CREATE, sent},
@@ -153,7 +154,7 @@ TEST_F(WindowTest, CreateShowHideAndDestroySendTheirMessagesInOrder) {
   EXPECT_TRUE(ShowWindow(two, SW_HIDE));
   EXPECT_TRUE(Matches({{2, WM_SHOWWINDOW, sent | wparam, FALSE},
                        Pos(2, WM_WINDOWPOSCHANGING, hide),
-                       Pos(2, WM_WINDOWPOSCHANGED, hide),
+                       Pos(2, WM_WINDOWPOSCHANGED, hide | SWP_NOZORDER),
                        {2, WM_ACTIVATE, sent | wparam | lparam, WA_INACTIVE, L(one)},
                        {1, WM_ACTIVATE, sent | wparam | lparam, WA_ACTIVE, L(two)},
                        {2, WM_KILLFOCUS, sent | wparam, W(one)},
@@ -490,6 +491,7 @@ TEST_F(WindowTest, HidingOrDestroyingTheActiveWindowActivatesTheOneBelow) {
 // (a program started while the taskbar holds it comes in front and takes the keys). Once it has
 // looked at its message queue, its windows wait for SetForegroundWindow like everyone else's.
 TEST_F(WindowTest, AProgramsFirstWindowTakesTheForegroundWhoeverHoldsIt) {
+  UNIT_ONLY("a unit program (winpeer) and running the unit until it is idle");
   HWND bar = Make(1, WS_VISIBLE, 0, 454, 800, 26, NULL, WS_EX_TOPMOST);
   ASSERT_EQ(GetForegroundWindow(), bar);
   Pump();
@@ -729,7 +731,7 @@ TEST_F(SendTest, TheHandlerRunsOnTheOwnerThreadWhileTheSenderWaits) {
   const UINT shownHere = SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;
   EXPECT_TRUE(Matches({{9, WM_SHOWWINDOW, sent | wparam, TRUE},
                        Pos(9, WM_WINDOWPOSCHANGING, shownHere),
-                       Pos(9, WM_WINDOWPOSCHANGED, shownHere)}));
+                       Pos(9, WM_WINDOWPOSCHANGED, shownHere | SWP_NOZORDER)}));
   EXPECT_TRUE(IsWindowVisible(peer.window));
   SetWindowTextW(peer.window, TEXT("Renamed"));
   WCHAR text[16] = {};

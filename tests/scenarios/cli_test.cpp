@@ -1,6 +1,6 @@
 // `unitsim` as a tester runs it: its command line, its exit status and what it prints.
-#include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <gif_lib.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -60,6 +60,10 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
       {{"interactive", "--script", "a.scn", "--start", "b.scn"}, "--script and --start"},
       {{"interactive", "--record", "a.scn", "--state", "kept"}, "--record starts from the image"},
       {{"interactive", "--record", "a.scn", "--camera", "/dev/video0"}, "--record cannot replay a live camera"},
+      {{"soak", "a.scn"}, "'soak' takes no files"},
+      {{"run", "a.scn", "--runs", "3"}, "belong to 'soak'"},
+      {{"soak", "--runs", "0"}, "--runs takes a number from 1"},
+      {{"check", "a.scn", "--state", "s"}, "--state belongs to 'run' and 'interactive'"},
       {{"run", "a.scn", "-j", "x"}, "-j is 1 to 256"},
       {{"run", "a.scn", "--shard", "3"}, "--shard is INDEX/COUNT"},
       {{"run", "a.scn", "--shard", "1/0"}, "--shard is INDEX/COUNT"},
@@ -84,7 +88,7 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
 }
 
 TEST(Unitsim, HelpOnEveryCommand) {
-  for (const char* command : {"demo", "run", "check", "interactive"}) {
+  for (const char* command : {"demo", "run", "check", "interactive", "soak"}) {
     Result help = Unitsim(std::string(command) + " --help");
     EXPECT_EQ(help.status, 0) << command;
     EXPECT_NE(help.output.find(std::string("usage: unitsim ") + command), std::string::npos) << help.output;
@@ -103,20 +107,19 @@ TEST(Unitsim, TheCameraFilmsTheFileOfTheCommandLine) {
   const auto script = folder / "frames.scn";
   std::FILE* file = std::fopen(script.c_str(), "w");
   ASSERT_NE(file, nullptr);
-  std::fputs(
-      "launch Backeye.exe\n"
-      "camera plug-in\n"
-      "auto-idle off\n"
-      "camera picture-found\n"
-      "wait 350 ms\n"
-      "# Frame 3: green 180 over the dark top-left quarter, with red and blue at the bottom right.\n"
-      "expect pixel 200 120 #00B400 tolerance 40\n"
-      "expect pixel 600 360 #FFB4FF tolerance 40\n"
-      "wait 100 ms\n"
-      "expect pixel 200 120 #00F000 tolerance 40\n"
-      "wait 100 ms\n"
-      "expect pixel 200 120 black tolerance 40\n",
-      file);
+  std::fputs("launch Backeye.exe\n"
+             "camera plug-in\n"
+             "auto-idle off\n"
+             "camera picture-found\n"
+             "wait 350 ms\n"
+             "# Frame 3: green 180 over the dark top-left quarter, with red and blue at the bottom right.\n"
+             "expect pixel 200 120 #00B400 tolerance 40\n"
+             "expect pixel 600 360 #FFB4FF tolerance 40\n"
+             "wait 100 ms\n"
+             "expect pixel 200 120 #00F000 tolerance 40\n"
+             "wait 100 ms\n"
+             "expect pixel 200 120 black tolerance 40\n",
+             file);
   std::fclose(file);
   const std::string shots = " --no-progress --shots " + (folder / "shots").string() + " ";
   Result run = Unitsim("run" + shots + "--camera " + (folder / "clip.avi").string() + " " + script.string());
@@ -162,8 +165,7 @@ TEST(Unitsim, AScriptNamesItsFootageBesideItAndHearsOfOneThatCannotBeShown) {
   WriteText(folder / "scripts" / "broken.scn",
             "launch Backeye.exe\n"
             "camera source \"none.png\"\n");
-  WriteText(folder / "scripts" / "missing.scn",
-            "registry HKLM\\AVIN \"AvinRote\" = dword:1\ncamera source \"none.png\"\n");
+  WriteText(folder / "scripts" / "missing.scn", "registry HKLM\\AVIN \"AvinRote\" = dword:1\ncamera source \"none.png\"\n");
   // Run from another folder: the footage is found beside the script.
   const std::string shots = " --no-progress --shots " + (folder / "shots").string() + " ";
   Result once = Unitsim("run" + shots + (folder / "scripts" / "once.scn").string());
@@ -221,20 +223,21 @@ TEST(Unitsim, RunEndsWithTotalsAndTheStatusOfTheWorst) {
     EXPECT_NE(result.output.find(c.totals), std::string::npos) << c.files << "\n" << result.output;
   }
   Result missing = Unitsim(run + Fixture("missing.scn"));
-  EXPECT_NE(missing.output.find(Fixture("missing.scn") + ": cannot read the file"), std::string::npos)
-      << missing.output;
+  EXPECT_NE(missing.output.find(Fixture("missing.scn") + ": cannot read the file"), std::string::npos) << missing.output;
   EXPECT_EQ(Unitsim(run + Fixture("passes.scn") + " -j 0").status, 2);
   EXPECT_EQ(Unitsim(run + Fixture("passes.scn") + " --shard 2/2").status, 2);
 }
 
-// A folder tree of scripts in the build tree: copies of the fixtures at several depths.
+// A folder tree of scripts in the build tree, one for each test: copies of the fixtures at several
+// depths.
 std::string ScriptTree() {
   namespace fs = std::filesystem;
-  const fs::path tree = fs::path(SCENARIO_SHOTS) / "tree";
+  const fs::path tree =
+      fs::path(SCENARIO_SHOTS) / testing::UnitTest::GetInstance()->current_test_info()->name() / "tree";
   fs::remove_all(tree);
   const std::pair<const char*, const char*> files[] = {
-      {"passes.scn", "a/passes.scn"},     {"fails.scn", "b/c/fails.scn"},   {"bad_syntax.scn", "bad.scn"},
-      {"passes.scn", "b/passes_too.scn"}, {"passes.scn", "b/c/d/deep.scn"}, {"fails.scn", "a/fails_too.scn"},
+      {"passes.scn", "a/passes.scn"},       {"fails.scn", "b/c/fails.scn"},   {"bad_syntax.scn", "bad.scn"},
+      {"passes.scn", "b/passes_too.scn"},   {"passes.scn", "b/c/d/deep.scn"}, {"fails.scn", "a/fails_too.scn"},
   };
   for (const auto& [from, to] : files) {
     fs::create_directories((tree / to).parent_path());
@@ -252,7 +255,7 @@ std::string WithoutWallTime(std::string text) {
 
 TEST(Unitsim, FoldersAreSearchedAndJobsChangeNothingButTheTime) {
   const std::string tree = ScriptTree();
-  const std::string run = std::string("run --no-progress --shots ") + SCENARIO_SHOTS + "/tree-shots " + tree;
+  const std::string run = "run --no-progress --shots " + tree + "-shots " + tree;
   Result one = Unitsim(run);
   EXPECT_EQ(one.status, 3) << one.output;
   EXPECT_NE(one.output.find("3 passed, 2 failed, 1 error (6 scripts, "), std::string::npos) << one.output;
@@ -271,9 +274,9 @@ TEST(Unitsim, FoldersAreSearchedAndJobsChangeNothingButTheTime) {
 TEST(Unitsim, ShardsSplitTheScriptsAndTheirReportsMerge) {
   namespace fs = std::filesystem;
   const std::string tree = ScriptTree();
-  const fs::path out = fs::path(SCENARIO_SHOTS) / "junit";
+  const fs::path out = fs::path(tree).parent_path() / "junit";
   fs::remove_all(out);
-  const std::string run = std::string("run --no-progress --shots ") + SCENARIO_SHOTS + "/tree-shots " + tree;
+  const std::string run = "run --no-progress --shots " + tree + "-shots " + tree;
   std::string seen;
   std::vector<std::string> reports;
   for (int index = 0; index < 3; ++index) {
@@ -305,15 +308,33 @@ TEST(Unitsim, ShardsSplitTheScriptsAndTheirReportsMerge) {
             std::string::npos)
       << xml;
   // A failed check with its place, what was expected and what was found; a script with errors.
-  EXPECT_NE(
-      xml.find("<failure message=\"" + tree + "/b/c/fails.scn:6: expect window &quot;Backeye&quot; visible: expected"),
-      std::string::npos)
+  EXPECT_NE(xml.find("<failure message=\"" + tree + "/b/c/fails.scn:6: expect window &quot;Backeye&quot; visible: expected"),
+            std::string::npos)
       << xml;
   EXPECT_NE(xml.find("found:    hidden (not visible)"), std::string::npos) << xml;
   EXPECT_NE(xml.find("<error message=\"" + tree + "/bad.scn:3:8: unknown unit of time"), std::string::npos) << xml;
   Result broken = Unitsim("junit-merge " + Fixture("passes.scn") + " --junit " + merged);
   EXPECT_EQ(broken.status, 3) << broken.output;
   EXPECT_NE(broken.output.find(Fixture("passes.scn") + ": not a JUnit file"), std::string::npos) << broken.output;
+}
+
+// The seeds of a soak are divided among shards as scripts are: by their place, on every machine alike.
+TEST(Unitsim, SoakShardsDivideTheSeeds) {
+  const std::string soak = std::string("soak --no-progress --runs 5 --steps 5 --out ") + SCENARIO_SHOTS + "/soak-shards";
+  const std::pair<std::string, const char*> cases[] = {
+      {soak + " --shard 0/3", "PASS  2 of 5 seeds (shard 0/3) from 1"},
+      {soak + " --shard 2/3", "PASS  1 of 5 seeds (shard 2/3) from 1"},
+      {soak, "PASS  5 seeds from 1"},
+  };
+  for (const auto& [command, line] : cases) {
+    Result result = Unitsim(command);
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find(line), std::string::npos) << result.output;
+  }
+  Result matrix = Unitsim(soak, "GTEST_SHARD_INDEX=1 GTEST_TOTAL_SHARDS=3 ");
+  EXPECT_NE(matrix.output.find("PASS  2 of 5 seeds (shard 1/3) from 1"), std::string::npos) << matrix.output;
+  Result wrong = Unitsim(soak, "GTEST_SHARD_INDEX=3 GTEST_TOTAL_SHARDS=3 ");
+  EXPECT_EQ(wrong.status, 2) << wrong.output;
 }
 
 TEST(Unitsim, CheckReadsWithoutRunning) {

@@ -308,6 +308,19 @@ TEST_F(CameraTest, ALiveCameraIsPluggedInWhenOpenFindsThePictureWithItsFirstFram
   EXPECT_NE(live->Describe().find("the file ended"), std::string::npos) << live->Describe();
 }
 
+TEST_F(CameraTest, AFileNameIsAFileWhateverItLooksLike) {
+  // FFmpeg would take these for its protocols; the camera reads the file of that name, also when
+  // it is named relative to the current folder as a command line names it.
+  ASSERT_EQ(footage::WriteVideo(folder_ / "concat:clip.mkv", 64, 48, 2, 10), "");
+  const auto was = std::filesystem::current_path();
+  std::filesystem::current_path(folder_);
+  std::string error;
+  EXPECT_NE(camera::OpenFile("concat:clip.mkv", {}, &error), nullptr) << error;
+  std::filesystem::current_path(was);
+  EXPECT_EQ(camera::OpenFile("http://localhost/clip.mkv", {}, &error), nullptr);
+  EXPECT_EQ(error, "no such file");
+}
+
 TEST_F(CameraTest, AUnitBootedWithFootageFilmsItOrSaysWhyNot) {
   sim::UnitOptions options;
   options.camera.path = folder_ / "still.png";

@@ -8,6 +8,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/dict.h>
 #include <libavutil/error.h>
 #include <libavutil/log.h>
 }
@@ -76,7 +77,14 @@ class Video final : public FrameSource {
  private:
   bool OpenInput(const std::filesystem::path& path, std::string* error) {
     AVFormatContext* raw = nullptr;
-    if (int code = avformat_open_input(&raw, path.c_str(), nullptr, nullptr); code < 0) {
+    // A file name is a file, whatever it looks like ("concat:...", "http:..."), and the file may
+    // make the demuxer read other local files but nothing from the network.
+    const std::string url = "file:" + std::filesystem::absolute(path).string();
+    AVDictionary* settings = nullptr;
+    av_dict_set(&settings, "protocol_whitelist", "file", 0);
+    const int code = avformat_open_input(&raw, url.c_str(), nullptr, &settings);
+    av_dict_free(&settings);
+    if (code < 0) {
       *error = "not a picture or video that can be read: " + AvError(code);
       return false;
     }
