@@ -60,6 +60,9 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
       {{"interactive", "--script", "a.scn", "--start", "b.scn"}, "--script and --start"},
       {{"interactive", "--record", "a.scn", "--state", "kept"}, "--record starts from the image"},
       {{"interactive", "--record", "a.scn", "--camera", "/dev/video0"}, "--record cannot replay a live camera"},
+      {{"check", "a.scn", "-k", "x"}, "-k and --tag belong to 'run'"},
+      {{"run", "a.scn", "--interactive"}, "--interactive belongs to 'check'"},
+      {{"run", "a.scn", "-k"}, "-k needs a value"},
       {{"soak", "a.scn"}, "'soak' takes no files"},
       {{"run", "a.scn", "--runs", "3"}, "belong to 'soak'"},
       {{"soak", "--runs", "0"}, "--runs takes a number from 1"},
@@ -415,6 +418,32 @@ TEST(Unitsim, RunWritesAGifFrameWheneverTheScreenChanges) {
   EXPECT_GE(control.DelayTime, 80);
   EXPECT_LE(control.DelayTime, 100);
   DGifCloseFile(gif, &error);
+TEST(Unitsim, CheckRefusesTheWindowsStatementsOutsideIt) {
+  Result check = Unitsim("check " + Fixture("window.scn"));
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.output.find(Fixture("window.scn") + ":3:1: 'click' needs the window of unitsim interactive"),
+            std::string::npos)
+      << check.output;
+  Result window = Unitsim("check --interactive " + Fixture("window.scn"));
+  EXPECT_EQ(window.status, 0) << window.output;
+}
+
+// -k takes a part of the file name or a tag, --tag a tag; the others are not run.
+TEST(Unitsim, RunSelectsScriptsByNameAndTag) {
+  const std::string run = std::string("run --no-progress --shots ") + SCENARIO_SHOTS + " ";
+  const std::string both = Fixture("passes.scn") + " " + Fixture("fails.scn");
+  Result byName = Unitsim(run + "-k pass " + both);
+  EXPECT_EQ(byName.status, 0) << byName.output;
+  EXPECT_NE(byName.output.find("1 passed, 0 failed, 1 not selected"), std::string::npos) << byName.output;
+  Result byNot = Unitsim(run + "-k not-fail " + both);
+  EXPECT_EQ(byNot.status, 0) << byNot.output;
+  Result byTag = Unitsim(run + "--tag slow " + both + " " + Fixture("tagged.scn"));
+  EXPECT_EQ(byTag.status, 0) << byTag.output;
+  EXPECT_NE(byTag.output.find("PASS  " + Fixture("tagged.scn")), std::string::npos) << byTag.output;
+  EXPECT_NE(byTag.output.find("1 passed, 0 failed, 2 not selected"), std::string::npos) << byTag.output;
+  Result help = Unitsim("help statements");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.output.find("type \"text\""), std::string::npos) << help.output;
 }
 
 }  // namespace
