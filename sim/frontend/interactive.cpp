@@ -29,6 +29,7 @@
 #include "recorder.h"
 #include "screenshots.h"
 #include "statements.h"
+#include "trace.h"
 #include "unit_target.h"
 #include "windows/input.h"
 #include "windows/windows.h"
@@ -830,6 +831,9 @@ int InteractiveCommand(const CommandLine& line) {
     }
   }
 
+  if (!line.trace.empty()) {
+    if (std::string error = WriteTrace(line.trace, Recorded(target)); !error.empty()) console.Error("unitsim: " + error);
+  }
   if (!scripted) return status;
   const RunReport& report = runner.report();
   if (!runner.finished()) {

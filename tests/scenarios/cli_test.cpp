@@ -418,6 +418,8 @@ TEST(Unitsim, RunWritesAGifFrameWheneverTheScreenChanges) {
   EXPECT_GE(control.DelayTime, 80);
   EXPECT_LE(control.DelayTime, 100);
   DGifCloseFile(gif, &error);
+}
+
 TEST(Unitsim, CheckRefusesTheWindowsStatementsOutsideIt) {
   Result check = Unitsim("check " + Fixture("window.scn"));
   EXPECT_EQ(check.status, 1);
