@@ -292,12 +292,14 @@ DWORD WINAPI ExitInside(LPVOID) {
 }  // namespace
 
 TEST_F(PlatformTest, ThreadsEndWithTheirExitCodeAndSignalTheirHandle) {
-  HANDLE returns = CreateThread(NULL, 0, ReturnParameter, (LPVOID)5, 0, NULL);
+  // Suspended, so that "still running" holds on a desktop with CPUs to spare as on the unit.
+  HANDLE returns = CreateThread(NULL, 0, ReturnParameter, (LPVOID)5, CREATE_SUSPENDED, NULL);
   HANDLE exits = CreateThread(NULL, 0, ExitInside, NULL, 0, NULL);
   DWORD code = 0;
   EXPECT_TRUE(GetExitCodeThread(returns, &code));
   EXPECT_EQ(code, (DWORD)STILL_ACTIVE);
   EXPECT_EQ(WaitForSingleObject(returns, 0), WAIT_TIMEOUT);
+  EXPECT_EQ(ResumeThread(returns), 1u);
   HANDLE both[2] = {returns, exits};
   EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, INFINITE), WAIT_OBJECT_0);
   EXPECT_TRUE(GetExitCodeThread(returns, &code));

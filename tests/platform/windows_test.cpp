@@ -234,7 +234,14 @@ TEST_F(WindowTest, AWindowThatRefusesCreationIsDestroyedAndNotReturned) {
     EXPECT_TRUE(Matches({{4, WM_CREATE, sent}, {4, WM_DESTROY, sent}}));
   else
     EXPECT_TRUE(Matches({{4, WM_CREATE, sent}}));
-  EXPECT_EQ(GetForegroundWindow(), PerPlatform<HWND>(NULL, GetDesktopWindow())) << "no window of the test's";
+  // The unit has no foreground then; on the desktop it is whatever the shared desktop holds (its
+  // own window, or another program's), so only "none of the test's" is the same on both.
+  HWND foreground = GetForegroundWindow();
+  if (OnTheUnit())
+    EXPECT_EQ(foreground, nullptr);
+  else
+    EXPECT_TRUE(foreground == NULL || GetWindowThreadProcessId(foreground, NULL) != GetCurrentThreadId())
+        << "no window of the test's";
 }
 
 TEST_F(WindowTest, DefaultProcessingClosesAndKeepsTheText) {
