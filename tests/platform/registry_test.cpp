@@ -282,8 +282,12 @@ TEST_F(RegistryTest, EnumerateValues) {
 TEST_F(RegistryTest, DeletedOpenKey) {
   HKEY avin = Open(HKEY_LOCAL_MACHINE, TEXT("AVIN"));
   HKEY sub = Create(avin, TEXT("Sub"));
-  // Windows CE deletes a key together with its subkeys (desktop Windows refuses a key that has any).
-  ASSERT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, TEXT("avin")), ERROR_SUCCESS);
+  // Windows CE deletes a key together with its subkeys; the desktop refuses a key that has any.
+  EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, TEXT("avin")), PerPlatform<LONG>(ERROR_SUCCESS, ERROR_ACCESS_DENIED));
+  if (!OnTheUnit()) {
+    ASSERT_EQ(RegDeleteKeyW(avin, TEXT("sub")), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, TEXT("avin")), ERROR_SUCCESS);
+  }
 
   const DWORD one = 1;
   DWORD value = 0, size = 4;
@@ -306,12 +310,14 @@ TEST_F(RegistryTest, DeletedOpenKey) {
 }
 
 TEST_F(RegistryTest, BadHandles) {
-  HKEY closed = Open(HKEY_LOCAL_MACHINE, TEXT("AVIN"));
-  ASSERT_EQ(RegCloseKey(closed), ERROR_SUCCESS);
+  // The event is made first: the desktop would give it the closed key's value.
   HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   ASSERT_NE(event, nullptr);
+  HKEY closed = Open(HKEY_LOCAL_MACHINE, TEXT("AVIN"));
+  ASSERT_EQ(RegCloseKey(closed), ERROR_SUCCESS);
+  const HKEY unknownRoot = reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000010));
   const HKEY handles[] = {nullptr, closed, reinterpret_cast<HKEY>(event), reinterpret_cast<HKEY>(0x1234),
-                          reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000010))};
+                          unknownRoot};
   for (HKEY bad : handles) {
     SCOPED_TRACE(reinterpret_cast<ULONG_PTR>(bad));
     HKEY key = nullptr;
@@ -327,7 +333,12 @@ TEST_F(RegistryTest, BadHandles) {
     EXPECT_EQ(RegDeleteKeyW(bad, TEXT("AVIN")), ERROR_INVALID_HANDLE);
     EXPECT_EQ(RegEnumKeyExW(bad, 0, name, &count, nullptr, nullptr, nullptr, nullptr), ERROR_INVALID_HANDLE);
     EXPECT_EQ(RegEnumValueW(bad, 0, name, &count, nullptr, nullptr, nullptr, nullptr), ERROR_INVALID_HANDLE);
-    EXPECT_EQ(RegCloseKey(bad), ERROR_INVALID_HANDLE);
+    // The desktop's RegCloseKey closes whatever kernel handle it is given (the event; the closed key's
+    // value, which is in use again by then) and anything in the range of the predefined keys.
+    if (OnTheUnit() || bad == nullptr || bad == reinterpret_cast<HKEY>(0x1234))
+      EXPECT_EQ(RegCloseKey(bad), ERROR_INVALID_HANDLE);
+    else
+      EXPECT_EQ(RegCloseKey(bad), ERROR_SUCCESS);
   }
   CloseHandle(event);
 }
