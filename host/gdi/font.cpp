@@ -31,7 +31,7 @@ bool FontEngine::Ready() {
   if (!tried_) {
     tried_ = true;
     auto face = std::make_unique<Face>();
-    if (FT_Init_FreeType(&face->library) == 0 && FT_New_Face(face->library, kDefaultFontFile, 0, &face->face) == 0)
+    if (FT_Init_FreeType(&face->library) == 0 && FT_New_Face(face->library, file_.c_str(), 0, &face->face) == 0)
       face_ = std::move(face);
   }
   return face_ != nullptr;

@@ -39,6 +39,9 @@ class FontEngine final : public Service {
   explicit FontEngine(Kernel& kernel);
   ~FontEngine() override;
 
+  // The face's file, in place of kDefaultFontFile: for a program installed with a font of its own.
+  // Only before the first text is measured or drawn.
+  void UseFile(std::string path) { file_ = std::move(path); }
   // False when the font file cannot be loaded (text then neither measures nor draws).
   bool Ready();
   const FontMetrics& Metrics(int pixelSize);
@@ -55,6 +58,7 @@ class FontEngine final : public Service {
   Size& SizeOf(int pixelSize);
 
   std::unique_ptr<Face> face_;
+  std::string file_ = kDefaultFontFile;
   bool tried_ = false;
   std::map<int, Size> sizes_;
 };

@@ -1,3 +1,5 @@
+// What a failed check leaves behind in its script's folder: the screen, the step's debug lines and
+// the pictures of a comparison.
 #include "artifacts.h"
 
 #include "checks.h"

@@ -1,3 +1,5 @@
+// The comparisons of the checks: log lines against queries, traced records against fields, pixels
+// and pictures against colours and pictures.
 #include "checks.h"
 
 #include <cstdio>

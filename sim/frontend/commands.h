@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <variant>
 
 #include "console.h"
 #include "options.h"
@@ -14,6 +15,7 @@ int RunCommand(const CommandLine& line);
 int CheckCommand(const CommandLine& line);
 int DemoCommand(const CommandLine& line);
 int InteractiveCommand(const CommandLine& line);
+int SoakCommand(const CommandLine& line);
 int JUnitMergeCommand(const CommandLine& line);
 
 // What every command that runs scripts shares: the image, clock, seed and screenshot folder.
@@ -22,6 +24,10 @@ RunOptions BaseOptions(const CommandLine& line, const std::filesystem::path& sho
 bool CameraUsable(const CommandLine& line, Console& console, unit::ClockMode clock);
 // Whether --image, when given, names a unit image: a folder with registry.reg and storage/.
 bool ImageUsable(const CommandLine& line, Console& console);
+// Which part of the work this machine does (run: scripts, soak: seeds): --shard, or the variables
+// CI systems set for a job of a matrix (GTEST_SHARD_INDEX, GTEST_TOTAL_SHARDS); or why neither can
+// be used.
+std::variant<Shard, std::string> ShardOf(const CommandLine& line);
 // The failed checks and the error of a report, as `run` prints them.
 void PrintFailures(Console& console, const RunReport& report);
 std::string Seconds(uint64_t ms);

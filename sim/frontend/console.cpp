@@ -1,3 +1,5 @@
+// The terminal output of `unitsim`: debug lines, errors and the progress line that stays at the
+// bottom.
 #include "console.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// The words and values of the scenario language read from one line, each fault naming its column.
 #include "grammar.h"
 
 #include <algorithm>

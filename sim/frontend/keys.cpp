@@ -1,3 +1,5 @@
+// The on-screen keyboard's keys by their script names and the keys that type each character, built
+// from the keyboard's layout table.
 #include "keys.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// The scenario lexer: UTF-8 script lines into words and quoted strings with their escapes, and the
+// script's errors as text.
 #include "lexer.h"
 
 #include <optional>

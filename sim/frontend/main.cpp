@@ -5,6 +5,7 @@
 
 #include "commands.h"
 #include "options.h"
+#include "unit/parts.h"
 #include "unit/private_folder.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,13 @@ int main(int argc, char** argv) {
   if (args.empty()) {
     std::fputs(HelpText("").c_str(), stderr);
     return 2;
+  }
+  if (args[0] == "--version") {
+    const sim::Parts& parts = sim::TheParts();
+    std::printf("unitsim %s\n%s\nmodules: %s\nimage:   %s\nfont:    %s\n", UNITSIM_VERSION,
+                parts.installed ? "installed" : "in its build tree", parts.modules.c_str(), parts.image.c_str(),
+                parts.font.empty() ? "the system's DejaVu Sans" : parts.font.c_str());
+    return 0;
   }
   auto parsed = ParseCommandLine(args);
   if (auto* error = std::get_if<std::string>(&parsed)) {
@@ -34,6 +42,7 @@ int main(int argc, char** argv) {
   if (line.command == "demo") return DemoCommand(line);
   if (line.command == "run") return RunCommand(line);
   if (line.command == "check") return CheckCommand(line);
+  if (line.command == "soak") return SoakCommand(line);
   if (line.command == "junit-merge") return JUnitMergeCommand(line);
   return InteractiveCommand(line);
 }

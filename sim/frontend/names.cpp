@@ -1,3 +1,5 @@
+// The tables of the names a script uses for messages, peer programs, registry roots and colours,
+// with their lookups.
 #include "names.h"
 
 #include <array>

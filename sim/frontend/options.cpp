@@ -1,3 +1,4 @@
+// The command line of `unitsim` read into a CommandLine, with the help text of every command.
 #include "options.h"
 
 #include <charconv>
@@ -9,7 +10,7 @@ namespace unitsim {
 
 namespace {
 
-constexpr const char* kCommands[] = {"demo", "run", "check", "interactive", "junit-merge", "help"};
+constexpr const char* kCommands[] = {"demo", "run", "check", "interactive", "soak", "junit-merge", "help"};
 
 const std::map<std::string, std::string>& Helps() {
   static const std::map<std::string, std::string> kHelps = {
@@ -23,11 +24,13 @@ const std::map<std::string, std::string>& Helps() {
        "  run FILE...  run scenario scripts and report each one's result\n"
        "  check FILE...  read scenario scripts and report their errors, without running them\n"
        "  interactive  show the unit's screen in a window; the mouse is the stylus\n"
+       "  soak         act on a unit at random from a seed and check its invariants after each step\n"
        "  junit-merge FILE... --junit OUT  merge the JUnit reports of several runs (shards) into one\n"
        "  help [COMMAND]  show this text or a command's options\n"
        "  help statements  list the statements of the scenario language\n"
        "\n"
-       "Every command takes --help. The scenario language is described in docs/scenarios.md.\n"},
+       "Every command takes --help; unitsim --version shows the version and where its parts are.\n"
+       "The scenario language is described in docs/scenarios.md.\n"},
       {"demo",
        "usage: unitsim demo [options]\n"
        "\n"
@@ -91,6 +94,25 @@ const std::map<std::string, std::string>& Helps() {
        "  --camera-once      a video ends as a lost picture instead of starting over\n"
        "\n"
        "unitsim help statements lists the statements of the scenario language.\n"},
+      {"soak",
+       "usage: unitsim soak [options]\n"
+       "\n"
+       "Acts on a unit at random, as its user and the other programs would (taps, the camera and\n"
+       "its picture, the peers, the power key, suspend and resume, the panel, the language, the\n"
+       "viewer's launches and exit requests), from a seed, and checks after every step that no\n"
+       "process crashed, the unit settled and the screen is composed. A seed that breaks one is\n"
+       "shrunk to the fewest steps that still break it, written as a scenario script (exit\n"
+       "status 1).\n"
+       "\n"
+       "options:\n"
+       "  --seed N           the first seed (default 1)\n"
+       "  --runs N           how many seeds, one after the other (default 10)\n"
+       "  --steps N          steps of each seed (default 200)\n"
+       "  --out DIR          where a failing seed's script goes (default: unitsim-soak)\n"
+       "  --shard I/C        only the seeds of part I of C (I from 0 to C-1): seed number n of the\n"
+       "                     runs belongs to part n mod C; without it, GTEST_SHARD_INDEX and\n"
+       "                     GTEST_TOTAL_SHARDS when they are set\n"
+       "  --image DIR        boot from this unit image\n"},
       {"check",
        "usage: unitsim check FILE...\n"
        "\n"
@@ -229,6 +251,18 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
       if (!(error = needs(v))) line.image = *v;
     } else if (arg == "--shots") {
       if (!(error = needs(v))) line.shots = *v;
+    } else if (arg == "--runs" || arg == "--steps") {
+      if (!(error = needs(v))) {
+        auto n = Number(*v);
+        if (!n || *n == 0 || *n > 100000000)
+          error = arg + " takes a number from 1, not '" + *v + "'";
+        else if (arg == "--runs")
+          line.runs = *n;
+        else
+          line.steps = static_cast<size_t>(*n);
+      }
+    } else if (arg == "--out") {
+      if (!(error = needs(v))) line.out = *v;
     } else if (arg == "--state") {
       if (!(error = needs(v))) line.state = *v;
     } else if (arg == "--clock") {
@@ -334,8 +368,8 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
     if (line.files.empty() || line.junit.empty()) return "'junit-merge' needs JUnit files and --junit OUT";
     return line;
   }
-  if (line.command != "run" && (line.jobs != 1 || line.shard || !line.junit.empty()))
-    return "-j, --shard and --junit belong to 'run'";
+  if (line.command != "run" && (line.jobs != 1 || !line.junit.empty())) return "-j and --junit belong to 'run'";
+  if (line.command != "run" && line.command != "soak" && line.shard) return "--shard belongs to 'run' and 'soak'";
   if (line.command != "run" && !line.artifacts.empty()) return "--artifacts belongs to 'run'";
   if (line.jobs > 1 && !line.state.empty()) return "--state keeps one unit: it takes no -j";
   if ((line.command == "demo" || interactive) && !line.files.empty())
@@ -349,6 +383,12 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
   if (line.command != "run" && (!line.keywords.empty() || !line.tags.empty())) return "-k and --tag belong to 'run'";
   if (line.command != "check" && line.interactive) return "--interactive belongs to 'check'";
   if (line.command != "demo" && line.quiet) return "--quiet belongs to 'demo'";
+  const bool soak = line.command == "soak";
+  if (soak && !line.files.empty()) return "'soak' takes no files: '" + line.files[0] + "'";
+  if (!soak && (!line.out.empty() || line.runs != 10 || line.steps != 200))
+    return "--runs, --steps and --out belong to 'soak'";
+  if (soak && (!line.shots.empty() || line.log || line.updateReferences || line.clock))
+    return "'soak' takes --seed, --runs, --steps, --out and --image";
   if (line.command != "run" && !interactive && !line.state.empty()) return "--state belongs to 'run' and 'interactive'";
   if (line.camera.path.empty() &&
       (line.camera.once || line.camera.standard != sim::CameraFootage::Standard::FromSource))

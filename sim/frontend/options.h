@@ -51,6 +51,10 @@ struct CommandLine {
   std::string script;
   int scale = 1;
   std::optional<uint64_t> quitAfterMs;
+  // soak
+  uint64_t runs = 10;         // seeds, from --seed on
+  size_t steps = 200;         // steps of each seed
+  std::filesystem::path out;  // where the scripts of broken invariants go
 };
 
 // The parsed command line, or the message for a command line that cannot be used.

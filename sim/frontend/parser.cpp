@@ -2,6 +2,7 @@
 // structure (points, includes, repeat and define blocks, tags, the timeout).
 #include "parser.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,6 +22,15 @@ std::string Trim(const std::string& text) {
   return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
 }
 
+// Whether `text` is `word` (lower case) in any case; every line is held against every row, so
+// this makes no copies.
+bool IsWord(std::string_view text, std::string_view word) {
+  if (text.size() != word.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(word[i])) return false;
+  return true;
+}
+
 // The number of the row's words that open the line, or 0 when they do not all.
 size_t WordsMatched(const StatementRow& row, const std::vector<Token>& tokens) {
   size_t count = 0;
@@ -28,7 +38,7 @@ size_t WordsMatched(const StatementRow& row, const std::vector<Token>& tokens) {
   while (!words.empty()) {
     const size_t blank = words.find(' ');
     const std::string_view word = words.substr(0, blank);
-    if (count >= tokens.size() || tokens[count].kind != Token::Kind::Word || Lower(tokens[count].text) != word)
+    if (count >= tokens.size() || tokens[count].kind != Token::Kind::Word || !IsWord(tokens[count].text, word))
       return 0;
     ++count;
     words = blank == std::string_view::npos ? std::string_view() : words.substr(blank + 1);
@@ -43,8 +53,9 @@ void AddError(Context& context, ScriptError error) {
 
 void Emit(LineParser& line, Statement statement) {
   Context& context = line.context();
-  if (++context.statements > kMaxStatements)
-    line.Fail(line.first(), "the script comes to more than " + std::to_string(kMaxStatements) + " statements");
+  if (++context.statements > context.options.maxStatements)
+    line.Fail(line.first(),
+              "the script comes to more than " + std::to_string(context.options.maxStatements) + " statements");
   context.Output().push_back(std::move(statement));
 }
 

@@ -39,6 +39,9 @@ struct ParseOptions {
   // Statements of the interactive window are allowed (`unitsim interactive --script`); elsewhere
   // they are errors at their line.
   bool windowStatements = true;
+  // At most this many statements, with repeats and defines expanded (the fuzzer asks for fewer,
+  // so that an input stays quick to read).
+  size_t maxStatements = kMaxStatements;
 };
 
 ParseResult ParseScript(std::string_view source, const std::string& file, const FileReader& reader = {},

@@ -1,3 +1,5 @@
+// The checks' regular expressions, compiled and searched on wide characters so that they match per
+// character.
 #include "pattern.h"
 
 namespace unitsim {

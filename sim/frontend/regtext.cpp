@@ -1,3 +1,4 @@
+// A script's registry set-up written as .reg text for the unit to load at boot.
 #include "regtext.h"
 
 #include <cstdio>

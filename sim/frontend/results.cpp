@@ -1,3 +1,5 @@
+// The outcomes of `unitsim run`: the totals line, the exit status and the JUnit XML files, merged
+// across shards.
 #include "results.h"
 
 #include <tinyxml2.h>

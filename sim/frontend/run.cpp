@@ -70,6 +70,18 @@ bool ImageUsable(const CommandLine& line, Console& console) {
   return false;
 }
 
+std::variant<Shard, std::string> ShardOf(const CommandLine& line) {
+  if (line.shard) return *line.shard;
+  const char* index = std::getenv("GTEST_SHARD_INDEX");
+  const char* total = std::getenv("GTEST_TOTAL_SHARDS");
+  if (!index && !total) return Shard{};
+  if (!index || !total) return std::string("GTEST_SHARD_INDEX and GTEST_TOTAL_SHARDS are set together");
+  auto shard = ParseShard(std::string(index) + "/" + total);
+  if (!shard) return "GTEST_SHARD_INDEX=" + std::string(index) + " GTEST_TOTAL_SHARDS=" + total +
+                     ": the index is 0 to the count less one";
+  return *shard;
+}
+
 void PrintFailures(Console& console, const RunReport& report) {
   for (const auto& failure : report.failures) console.Line(failure.ToString());
   if (report.error) console.Line(report.error->ToString() + "\n");
@@ -211,18 +223,6 @@ class OrderedOutput {
   size_t head_ = 0;
 };
 
-// Which scripts this machine runs: --shard, or the variables CI systems set for a job of a matrix.
-std::variant<Shard, std::string> ShardOf(const CommandLine& line) {
-  if (line.shard) return *line.shard;
-  const char* index = std::getenv("GTEST_SHARD_INDEX");
-  const char* total = std::getenv("GTEST_TOTAL_SHARDS");
-  if (!index && !total) return Shard{};
-  if (!index || !total) return std::string("GTEST_SHARD_INDEX and GTEST_TOTAL_SHARDS are set together");
-  auto shard = ParseShard(std::string(index) + "/" + total);
-  if (!shard) return "GTEST_SHARD_INDEX=" + std::string(index) + " GTEST_TOTAL_SHARDS=" + total +
-                     ": the index is 0 to the count less one";
-  return *shard;
-}
 
 // Runs one script in a process of its own (a process holds one unit), as `run` with the same
 // options would; its result comes back in a file beside its screenshots.

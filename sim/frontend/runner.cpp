@@ -1,3 +1,5 @@
+// The scenario runner: the steps of a script run against a Target, with the budgets, idle runs and
+// failures they share.
 #include "runner.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Pictures of the screen to and from PNG files, whole or cut to an area.
 #include "screenshots.h"
 
 #include <algorithm>

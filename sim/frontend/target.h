@@ -81,6 +81,7 @@ struct ProcessState {
   std::u16string name;
   bool running = false;
   uint32_t exitCode = 0;
+  uint32_t id = 0;  // as log lines name it
 };
 
 struct CameraState {

@@ -1,3 +1,5 @@
+// The Target on a booted `sim::Unit`: each action and observation of a script as board actions,
+// platform calls and host calls.
 #include "unit_target.h"
 
 #include <algorithm>
@@ -8,7 +10,7 @@
 #include "devices/mdk/mdk_device.h"
 #include "gdi/screen.h"
 #include "kernel/text.h"
-#include "loader/board.h"
+#include "board/board.h"
 #include "loader/loader.h"
 #include "names.h"
 #include "programs/sip/protocol.h"
@@ -117,7 +119,7 @@ class UnitTarget final : public Target {
   std::vector<ProcessState> Processes() override {
     std::vector<ProcessState> out;
     for (const auto& process : unit_->kernel().Processes())
-      out.push_back(ProcessState{process->processName(), !process->ended(), process->exitCode()});
+      out.push_back(ProcessState{process->processName(), !process->ended(), process->exitCode(), process->id()});
     return out;
   }
 

@@ -10,12 +10,14 @@
 #include "devices/mdk/mdk_driver.h"
 #include "files/device.h"
 #include "files/storage.h"
+#include "gdi/font.h"
 #include "gdi/screen.h"
 #include "kernel/text.h"
 #include "loader/loader.h"
 #include "power/power_manager.h"
 #include "registry/registry.h"
 #include "unit/image_storage.h"
+#include "unit/parts.h"
 #include "unit/private_folder.h"
 #include "unit/saved_state.h"
 
@@ -38,7 +40,7 @@ std::string Refused(const std::string& path, uint32_t error) {
 
 }  // namespace
 
-std::filesystem::path DefaultImage() { return UNIT_IMAGE_DIR; }
+std::filesystem::path DefaultImage() { return TheParts().image; }
 
 Unit::Unit(UnitOptions options) {
   unit::BootOptions boot;
@@ -76,7 +78,8 @@ Unit::Unit(UnitOptions options) {
 std::string Unit::Boot(const UnitOptions& options) {
   unit::Kernel& kernel = *kernel_;
   kernel.Get<unit::gdi::Screen>().Configure(options.screenWidth, options.screenHeight);
-  kernel.Get<unit::Loader>().AddModuleDirectory(UNIT_MODULE_DIR);
+  kernel.Get<unit::Loader>().AddModuleDirectory(TheParts().modules.string());
+  if (!TheParts().font.empty()) kernel.Get<unit::gdi::FontEngine>().UseFile(TheParts().font.string());
   fs::path image = options.image.empty() ? DefaultImage() : options.image;
   state_ = options.state;
   if (!state_.empty())

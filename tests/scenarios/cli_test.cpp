@@ -48,6 +48,10 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
       {{"interactive", "--scale", "9"}, "--scale is 1 to 4"},
       {{"check", "a.scn", "--log"}, "'check' runs nothing"},
       {{"run", "a.scn", "-x"}, "unknown option '-x'"},
+      {{"soak", "a.scn"}, "'soak' takes no files"},
+      {{"run", "a.scn", "--runs", "3"}, "belong to 'soak'"},
+      {{"soak", "--runs", "0"}, "--runs takes a number from 1"},
+      {{"check", "a.scn", "--state", "s"}, "--state belongs to 'run' and 'interactive'"},
       {{"run", "a.scn", "-j", "x"}, "-j is 1 to 256"},
       {{"run", "a.scn", "--shard", "3"}, "--shard is INDEX/COUNT"},
       {{"run", "a.scn", "--shard", "1/0"}, "--shard is INDEX/COUNT"},
@@ -72,7 +76,7 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
 }
 
 TEST(Unitsim, HelpOnEveryCommand) {
-  for (const char* command : {"demo", "run", "check", "interactive"}) {
+  for (const char* command : {"demo", "run", "check", "interactive", "soak"}) {
     Result help = Unitsim(std::string(command) + " --help");
     EXPECT_EQ(help.status, 0) << command;
     EXPECT_NE(help.output.find(std::string("usage: unitsim ") + command), std::string::npos) << help.output;
@@ -300,6 +304,25 @@ TEST(Unitsim, ShardsSplitTheScriptsAndTheirReportsMerge) {
   Result broken = Unitsim("junit-merge " + Fixture("passes.scn") + " --junit " + merged);
   EXPECT_EQ(broken.status, 3) << broken.output;
   EXPECT_NE(broken.output.find(Fixture("passes.scn") + ": not a JUnit file"), std::string::npos) << broken.output;
+}
+
+// The seeds of a soak are divided among shards as scripts are: by their place, on every machine alike.
+TEST(Unitsim, SoakShardsDivideTheSeeds) {
+  const std::string soak = std::string("soak --no-progress --runs 5 --steps 5 --out ") + SCENARIO_SHOTS + "/soak-shards";
+  const std::pair<std::string, const char*> cases[] = {
+      {soak + " --shard 0/3", "PASS  2 of 5 seeds (shard 0/3) from 1"},
+      {soak + " --shard 2/3", "PASS  1 of 5 seeds (shard 2/3) from 1"},
+      {soak, "PASS  5 seeds from 1"},
+  };
+  for (const auto& [command, line] : cases) {
+    Result result = Unitsim(command);
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find(line), std::string::npos) << result.output;
+  }
+  Result matrix = Unitsim(soak, "GTEST_SHARD_INDEX=1 GTEST_TOTAL_SHARDS=3 ");
+  EXPECT_NE(matrix.output.find("PASS  2 of 5 seeds (shard 1/3) from 1"), std::string::npos) << matrix.output;
+  Result wrong = Unitsim(soak, "GTEST_SHARD_INDEX=3 GTEST_TOTAL_SHARDS=3 ");
+  EXPECT_EQ(wrong.status, 2) << wrong.output;
 }
 
 TEST(Unitsim, CheckReadsWithoutRunning) {

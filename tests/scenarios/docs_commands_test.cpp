@@ -69,6 +69,8 @@ const std::map<std::string, Known>& KnownCommands() {
        {0, footage, " --clock virtual --quit-after 200", ""}},
       {"scripts/unitsim demo --camera clip.mp4", {0, "", "", "clip.mp4 stands for the reader's own file"}},
       {"build/default/sim/unitsim interactive --camera /dev/video0", {0, "", "", "needs a camera"}},
+      {"unitsim soak", {0, "", " --no-progress --runs 2 --steps 50", ""}},
+      {"unitsim soak --seed 1000 --runs 5000 --steps 500 --no-progress", {0, "", " --runs 1 --steps 50", ""}},
   };
   return known;
 }

@@ -342,5 +342,23 @@ TEST_F(Faults, AUnitKeptInAStateFolderBootsAsItWasLeftAndTheImageIsNeverWritten)
   EXPECT_EQ(read(state / "unit/storage/APP/Note.txt"), "kept");
 }
 
+TEST_F(Faults, ASoakThatBreaksTheUnitWritesTheFewestStepsThatShowIt) {
+  // An image whose registry names no input method: the panel refuses to show.
+  const fs::path image = Image("no-input-method");
+  std::ofstream(image / "registry.reg", std::ios::binary | std::ios::trunc) << "REGEDIT4\r\n";
+  const fs::path out = folder_ / "soak";
+  const Result soak =
+      Unitsim("soak --no-progress --seed 7 --runs 1 --steps 200 --image " + image.string() + " --out " + out.string());
+  EXPECT_EQ(soak.status, 1) << soak.output;
+  EXPECT_NE(soak.output.find("FAIL  seed 7: 'sip on' failed"), std::string::npos) << soak.output;
+  std::ifstream in(out / "soak-seed-7.scn");
+  std::string script(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(script.find("\nimage \"" + image.string() + "\"\nsip off\nsip on\n"), std::string::npos) << script;
+  // The script shows the same fault on `unitsim run`.
+  const Result run = Run(out / "soak-seed-7.scn");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("the input panel refused"), std::string::npos) << run.output;
+}
+
 }  // namespace
 }  // namespace unitsim

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "kernel/text.h"
-#include "loader/board.h"
+#include "board/board.h"
 #include "unit/unit.h"
 #include "wince.h"
 

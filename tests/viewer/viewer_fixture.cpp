@@ -2,7 +2,7 @@
 
 
 #include "kernel/text.h"
-#include "loader/board.h"
+#include "board/board.h"
 #include "windows/input.h"
 
 void ViewerTest::TearDown() { unit_.reset(); }

@@ -1,23 +1,13 @@
-// Exported calls: debug output and local memory.
-#include <cstdarg>
+// Exported calls: local memory.
 #include <cstdlib>
 #include <map>
 
-#include "crt/format.h"
 #include "kernel.h"
-#include "text.h"
 #include "wince.h"
 
 using namespace unit;
 
 namespace {
-
-void Record(std::u16string text) {
-  Thread& thread = *CurrentThread();
-  Kernel& kernel = TheKernel();
-  kernel.log().Append(LogLine{kernel.Now(), thread.process().id(), thread.id(), thread.process().processName(),
-                              std::move(text)});
-}
 
 // Local memory blocks, remembered so that a bad pointer handed to LocalFree fails instead of
 // corrupting the host's heap.
@@ -32,22 +22,6 @@ struct LocalHeap : Service {
 }  // namespace
 
 extern "C" {
-
-void WINAPIV NKDbgPrintfW(LPCWSTR lpszFmt, ...) {
-  UNIT_CALL("NKDbgPrintfW");
-  if (!lpszFmt) return;
-  va_list args;
-  va_start(args, lpszFmt);
-  std::u16string text = FormatW(lpszFmt, args, 1024);
-  va_end(args);
-  Record(std::move(text));
-}
-
-void WINAPI OutputDebugStringW(LPCWSTR lpOutputString) {
-  UNIT_CALL("OutputDebugStringW");
-  if (!lpOutputString) return;
-  Record(std::u16string(View(lpOutputString)));
-}
 
 HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes) {
   UNIT_CALL("LocalAlloc");

@@ -1,7 +1,7 @@
 // The exported AvInputNotify. The routine on the board routes the video input to the panel; the
 // stand-in has nothing to route, so it keeps the call and answers success. It writes no debug
 // output: the log stays the programs' own.
-#include "loader/board.h"
+#include "board/board.h"
 
 #include "kernel/kernel.h"
 #include "wince.h"

@@ -1,0 +1,270 @@
+// `unitsim soak`: random but valid sequences of a user's and the other programs' actions on a unit,
+// from a seed, with the unit's invariants checked after every step. A sequence that breaks one is
+// shrunk to the fewest steps that still break it and written as a scenario script.
+//
+// Each step is a line of the scenario language, run by the statement's own run function on a unit
+// booted as `unitsim run` boots it, so the written script does on `unitsim run` what the soak did.
+// The next step is chosen from what the unit is now (whether the viewer runs, which peers run,
+// whether the unit sleeps, the panel), so that every step is one the unit can be asked to do.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+
+#include "commands.h"
+#include "execution.h"
+#include "files/whole_file.h"
+#include "kernel/text.h"
+#include "parser.h"
+#include "unit/unit.h"
+#include "unit_target.h"
+
+namespace unitsim {
+
+namespace {
+
+constexpr const char* kPeers[] = {"video-player", "mobile-tv", "mobile-data"};
+constexpr const char16_t* kPeerPrograms[] = {u"videoplayer.exe", u"mobiletv.exe", u"mobiledata.exe"};
+
+bool Running(Target& target, std::u16string_view program) {
+  for (const auto& process : target.Processes())
+    if (process.running && unit::EqualsNoCase(process.name, program)) return true;
+  return false;
+}
+
+// A unit under the soak, and the state its next step is chosen from.
+class Soaked {
+ public:
+  explicit Soaked(const CommandLine& line) : script_(Script{}) {
+    script_.name = "soak";
+    RunOptions options = BaseOptions(line, {});
+    run_ = std::make_unique<Execution>(script_, options);
+    sim::BootFault fault;
+    run_->target = BootUnit(run_->image, &fault);
+    if (!run_->target) broken_ = "the unit did not boot: " + fault.message;
+  }
+
+  Target& target() { return *run_->target; }
+  const std::string& broken() const { return broken_; }
+
+  // Whether `line` can be asked of the unit as it is now.
+  bool Valid(const std::string& line) {
+    Target& unit = target();
+    const bool viewer = Running(unit, u"Backeye.exe");
+    const bool box = unit.MessageBoxText().has_value();
+    if (line == "exit-request") return viewer;
+    if (line == "launch Backeye.exe") return !viewer;
+    if (line == "dismiss message-box") return box;
+    if (line == "suspend") return !asleep_;
+    if (line == "resume") return asleep_;
+    if (line == "sip show" || line == "sip hide" || line == "sip off") return panelOn_;
+    if (line == "sip on") return !panelOn_;
+    for (size_t i = 0; i < std::size(kPeers); ++i) {
+      if (line == std::string("peer start ") + kPeers[i]) return !Running(unit, kPeerPrograms[i]);
+      if (line == std::string("peer stop ") + kPeers[i]) return Running(unit, kPeerPrograms[i]);
+    }
+    return true;
+  }
+
+  // Runs one step and checks the invariants after it: empty, or what broke.
+  std::string Step(const std::string& line) {
+    ParseResult parsed = ParseScript(line + "\n", "soak.scn");
+    if (!parsed.ok() || parsed.script.statements.size() != 1) return "the soak made a line it cannot read: " + line;
+    const Statement& statement = parsed.script.statements.front();
+    Outcome outcome = statement.row->run(*run_, statement);
+    if (outcome == Outcome::Settle)
+      if (Status status = run_->Settle(); !status.ok())
+        return "the unit did not settle after '" + line + "': " + status.why();
+    if (outcome == Outcome::Stop || run_->report.error)
+      return "'" + line + "' failed: " + (run_->report.error ? run_->report.error->message : std::string("stopped"));
+    if (line == "suspend") asleep_ = true;
+    if (line == "resume") asleep_ = false;
+    if (line == "sip off") panelOn_ = false;
+    if (line == "sip on") panelOn_ = true;
+    return Invariants(line);
+  }
+
+ private:
+  std::string Invariants(const std::string& line) {
+    Target& unit = target();
+    for (const auto& process : unit.Processes())
+      if (!process.running && process.exitCode >= 0xC0000000u) {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%08X", process.exitCode);
+        return unit::ToUtf8(process.name) + " crashed (" + code + ") after '" + line + "'";
+      }
+    const Pixels screen = unit.Screen();
+    if (screen.width != 800 || screen.height != 480 || screen.rgb565.empty())
+      return "the screen is not composed after '" + line + "'";
+    return {};
+  }
+
+  Script script_;
+  std::unique_ptr<Execution> run_;
+  std::string broken_;
+  bool asleep_ = false;
+  bool panelOn_ = true;
+};
+
+// A random step, before it is known to be valid.
+std::string Candidate(std::mt19937_64& random) {
+  static const char* kFixed[] = {"camera plug-in",
+                                 "camera plug-out",
+                                 "camera picture-found",
+                                 "camera picture-lost",
+                                 "power-key",
+                                 "suspend",
+                                 "resume",
+                                 "sip show",
+                                 "sip hide",
+                                 "sip off",
+                                 "sip on",
+                                 "launch Backeye.exe",
+                                 "exit-request",
+                                 "dismiss message-box",
+                                 "launch Notepad.exe"};
+  std::uniform_int_distribution<int> kind(0, 9);
+  switch (kind(random)) {
+    case 0:
+    case 1: {
+      std::uniform_int_distribution<int> x(0, 799), y(0, 479);
+      const int px = x(random);
+      const int py = y(random);
+      return "tap " + std::to_string(px) + " " + std::to_string(py);
+    }
+    case 2: {
+      std::uniform_int_distribution<int> ms(0, 2000);
+      return "wait " + std::to_string(ms(random)) + " ms";
+    }
+    case 3: {
+      std::uniform_int_distribution<size_t> peer(0, std::size(kPeers) - 1);
+      std::uniform_int_distribution<int> start(0, 1);
+      const size_t which = peer(random);
+      return std::string(start(random) ? "peer start " : "peer stop ") + kPeers[which];
+    }
+    case 4: {
+      // The unit's language, as the settings program writes it.
+      std::uniform_int_distribution<int> language(1, 22);
+      return "file \\APP\\Options.txt = \"Language=" + std::to_string(language(random)) + "\"";
+    }
+    default: {
+      std::uniform_int_distribution<size_t> fixed(0, std::size(kFixed) - 1);
+      return kFixed[fixed(random)];
+    }
+  }
+}
+
+struct SoakResult {
+  std::vector<std::string> steps;
+  std::string broken;  // empty: every invariant held
+};
+
+// Runs `steps` on a fresh unit; a step that the unit cannot be asked to do now ends the run
+// unbroken (for the shrinker: that sequence shows nothing).
+SoakResult Replay(const CommandLine& line, const std::vector<std::string>& steps) {
+  SoakResult out;
+  Soaked unit(line);
+  if (!unit.broken().empty()) {
+    out.broken = unit.broken();
+    return out;
+  }
+  for (const std::string& step : steps) {
+    if (!unit.Valid(step)) return out;
+    out.steps.push_back(step);
+    out.broken = unit.Step(step);
+    if (!out.broken.empty()) return out;
+  }
+  return out;
+}
+
+// A random sequence from `seed`, up to the first broken invariant.
+SoakResult Soak(const CommandLine& line, uint64_t seed) {
+  SoakResult out;
+  std::mt19937_64 random(seed);
+  Soaked unit(line);
+  if (!unit.broken().empty()) {
+    out.broken = unit.broken();
+    return out;
+  }
+  while (out.steps.size() < line.steps) {
+    const std::string step = Candidate(random);
+    if (!unit.Valid(step)) continue;
+    out.steps.push_back(step);
+    out.broken = unit.Step(step);
+    if (!out.broken.empty()) break;
+  }
+  return out;
+}
+
+// Fewer steps that still break the unit the same way: halves, then quarters, ... then single steps
+// are left out while the same invariant still breaks.
+std::vector<std::string> Shrink(const CommandLine& line, std::vector<std::string> steps, const std::string& broken) {
+  // The same fault, whatever the unit time and the step it came after.
+  auto key = [](const std::string& text) {
+    std::string out = text.substr(0, text.find(" (at unit time"));
+    return out.substr(0, out.find(" after '"));
+  };
+  auto same = [&](const std::string& found) { return !found.empty() && key(found) == key(broken); };
+  for (size_t chunk = std::max<size_t>(1, steps.size() / 2); chunk >= 1; chunk /= 2) {
+    for (size_t at = 0; at + 1 < steps.size() + 1 && at < steps.size();) {
+      std::vector<std::string> fewer = steps;
+      fewer.erase(fewer.begin() + at, fewer.begin() + std::min(steps.size(), at + chunk));
+      const SoakResult tried = Replay(line, fewer);
+      if (same(tried.broken)) {
+        steps = tried.steps;
+      } else {
+        at += chunk;
+      }
+    }
+    if (chunk == 1) break;
+  }
+  return steps;
+}
+
+}  // namespace
+
+int SoakCommand(const CommandLine& line) {
+  Console console(line.progress);
+  const auto shard = ShardOf(line);
+  if (auto* error = std::get_if<std::string>(&shard)) {
+    console.Error("unitsim: " + *error);
+    return 2;
+  }
+  const Shard& part = std::get<Shard>(shard);
+  const std::filesystem::path out = line.out.empty() ? std::filesystem::path("unitsim-soak") : line.out;
+  const auto started = std::chrono::steady_clock::now();
+  size_t steps = 0;
+  uint64_t mine = 0;
+  for (uint64_t run = 0; run < line.runs; ++run) {
+    // The seeds are divided among the shards the same way on every machine.
+    if (run % part.count != part.index) continue;
+    ++mine;
+    const uint64_t seed = line.seed + run;
+    console.Progress("seed " + std::to_string(seed) + " (" + std::to_string(run + 1) + "/" + std::to_string(line.runs) +
+                     ")");
+    const SoakResult soaked = Soak(line, seed);
+    steps += soaked.steps.size();
+    if (soaked.broken.empty()) continue;
+    const std::vector<std::string> shrunk = Shrink(line, soaked.steps, soaked.broken);
+    std::string text = "# unitsim soak --seed " + std::to_string(seed) + ": " + soaked.broken + "\n# " +
+                       std::to_string(soaked.steps.size()) + " steps, shrunk to " + std::to_string(shrunk.size()) +
+                       "\n";
+    if (!line.image.empty()) text += "image \"" + std::filesystem::absolute(line.image).string() + "\"\n";
+    for (const std::string& step : shrunk) text += step + "\n";
+    const std::filesystem::path script = out / ("soak-seed-" + std::to_string(seed) + ".scn");
+    const std::string error = unit::WriteWhole(script, text);
+    console.Line("FAIL  seed " + std::to_string(seed) + ": " + soaked.broken);
+    console.Line(error.empty() ? "      " + std::to_string(shrunk.size()) + " steps that show it: " + script.string()
+                               : "      " + error);
+    return 1;
+  }
+  const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  const std::string which = part.count == 1 ? std::to_string(line.runs) + " seeds"
+                                            : std::to_string(mine) + " of " + std::to_string(line.runs) + " seeds (shard " +
+                                                  std::to_string(part.index) + "/" + std::to_string(part.count) + ")";
+  console.Line("PASS  " + which + " from " + std::to_string(line.seed) + ", " +
+               std::to_string(steps) + " steps, every invariant held (" + Seconds(wall.count()) + " of wall time)");
+  return 0;
+}
+
+}  // namespace unitsim

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs unitsim into a prefix in the build tree, moves the prefix, and runs the installed program
+# from its new place: it finds its host library, modules, image and font beside itself, not in the
+# build tree. Usage: relocate.sh BUILD_DIR
+set -euo pipefail
+build="$1"
+work="$build/install-test"
+rm -rf "$work"
+mkdir -p "$work"
+cmake --install "$build" --prefix "$work/first" >/dev/null
+mv "$work/first" "$work/moved"
+program="$work/moved/bin/unitsim"
+
+fail() { echo "install test: $*" >&2; exit 1; }
+version=$("$program" --version)
+echo "$version"
+grep -q "^installed$" <<<"$version" || fail "the moved program does not know it is installed"
+grep -q "^modules: $work/moved/lib/unitsim/modules$" <<<"$version" || fail "modules not found beside the program"
+grep -q "^image:   $work/moved/share/unitsim/image/default$" <<<"$version" || fail "image not found beside the program"
+grep -q "^font:    $work/moved/share/unitsim/fonts/DejaVuSans.ttf$" <<<"$version" || fail "font not found beside the program"
+# (Read whole first: grep -q leaving a pipe early would fail the pipe under pipefail.)
+libraries=$(ldd "$program")
+grep -q "libunithost.so => $work/moved/bin/../lib/libunithost.so" <<<"$libraries" ||
+  fail "the host library is not the installed one"
+for part in share/man/man1/unitsim.1 share/bash-completion/completions/unitsim lib/unitsim/modules/Backeye.exe.so \
+            lib/unitsim/modules/Digipad.dll.so; do
+  [ -f "$work/moved/$part" ] || fail "$part is not installed"
+done
+# The modules of the build tree are out of reach: a program that looked there would not start Backeye.
+cd "$work"
+UNIT_MODULE_PATH= "$program" demo --quiet --no-progress --shots "$work/shots" >"$work/demo.txt" 2>&1 ||
+  { cat "$work/demo.txt"; fail "the demo failed"; }
+grep -q "checks passed" "$work/demo.txt" || fail "the demo gave no summary"
+# The completion offers the commands and a command's options.
+source "$work/moved/share/bash-completion/completions/unitsim"
+COMP_WORDS=("$program" r); COMP_CWORD=1; _unitsim
+[ "${COMPREPLY[*]}" = "run" ] || fail "completion of 'r': ${COMPREPLY[*]}"
+COMP_WORDS=("$program" run --ju); COMP_CWORD=2; _unitsim
+[ "${COMPREPLY[*]}" = "--junit" ] || fail "completion of 'run --ju': ${COMPREPLY[*]}"
+echo "install test: the moved prefix runs"
