@@ -131,23 +131,28 @@ void BM_KeyPressAndRelease(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyPressAndRelease);
 
-// The reference: the same number of pixels through a 256-entry palette, no platform in between.
-void PlainLoop(benchmark::State& state, int width, int height, int copies) {
-  std::vector<uint8_t> source(static_cast<size_t>(width) * height);
+// The reference: the same pixels through a 256-entry palette, no platform in between. A key is
+// a cell of rows within the layer image (rows of 464 bytes) and the window's surface (465 pixels).
+void PlainLoop(benchmark::State& state, int width, int height, int copies, int sourceStride, int targetStride) {
+  std::vector<uint8_t> source(static_cast<size_t>(sourceStride) * height);
   for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 7);
-  std::vector<uint16_t> palette(256), target(source.size());
+  std::vector<uint16_t> palette(256), target(static_cast<size_t>(targetStride) * height);
   for (int i = 0; i < 256; ++i) palette[i] = static_cast<uint16_t>(i * 0x0101);
   for (auto _ : state) {
     for (int c = 0; c < copies; ++c)
-      for (size_t i = 0; i < source.size(); ++i) target[i] = palette[source[i]];
+      for (int y = 0; y < height; ++y) {
+        const uint8_t* from = source.data() + static_cast<size_t>(y) * sourceStride;
+        uint16_t* to = target.data() + static_cast<size_t>(y) * targetStride;
+        for (int x = 0; x < width; ++x) to[x] = palette[from[x]];
+      }
     benchmark::DoNotOptimize(target.data());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * copies * width * height);
 }
-void BM_PlainLoopKeyboard(benchmark::State& state) { PlainLoop(state, 465, 161, 1); }
-void BM_PlainLoopKey(benchmark::State& state) { PlainLoop(state, 31, 32, 1); }
-void BM_PlainLoopKeyPressAndRelease(benchmark::State& state) { PlainLoop(state, 31, 32, 2); }
+void BM_PlainLoopKeyboard(benchmark::State& state) { PlainLoop(state, 465, 161, 1, 465, 465); }
+void BM_PlainLoopKey(benchmark::State& state) { PlainLoop(state, 31, 32, 1, 464, 465); }
+void BM_PlainLoopKeyPressAndRelease(benchmark::State& state) { PlainLoop(state, 31, 32, 2, 464, 465); }
 BENCHMARK(BM_PlainLoopKeyboard);
 BENCHMARK(BM_PlainLoopKey);
 BENCHMARK(BM_PlainLoopKeyPressAndRelease);

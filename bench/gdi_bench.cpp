@@ -1,7 +1,8 @@
 // The keyboard's paint: BitBlt of its 462 x 161 image from an 8-bit palettized bitmap onto a
 // 16-bit window surface, copied (SRCCOPY) and inverted (NOTSRCCOPY), each beside the plain
 // loop that does the same work by hand: a 256-entry table of converted palette entries and one
-// lookup per pixel.
+// lookup per pixel. And fills of a whole 800 x 480 surface through PatBlt, FillRect and the
+// surface itself, beside a plain memset of as many bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -92,6 +93,68 @@ void BM_BitBlt8To565_SRCCOPY(benchmark::State& state) { BlitBenchmark(state, SRC
 void BM_Reference8To565_Copy(benchmark::State& state) { ReferenceBenchmark(state, false); }
 void BM_BitBlt8To565_NOTSRCCOPY(benchmark::State& state) { BlitBenchmark(state, NOTSRCCOPY); }
 void BM_Reference8To565_Invert(benchmark::State& state) { ReferenceBenchmark(state, true); }
+
+// A whole screen-sized surface filled with a colour whose two bytes differ (so that no call
+// can turn it into a memset of one byte value).
+constexpr int kScreenWidth = 800, kScreenHeight = 480;
+constexpr COLORREF kFillColor = RGB(0x12, 0x34, 0x56);
+
+struct ScreenFixture {
+  unit::Kernel kernel;
+  unit::Attachment self{kernel, u"bench.exe"};
+  std::shared_ptr<unit::gdi::Surface> surface = std::make_shared<unit::gdi::Surface>(kScreenWidth, kScreenHeight);
+  HDC dc = unit::gdi::CreateSurfaceDc(surface, POINT{0, 0}, RECT{0, 0, kScreenWidth, kScreenHeight});
+  HBRUSH brush = CreateSolidBrush(kFillColor);
+  HGDIOBJ old = SelectObject(dc, brush);
+  ~ScreenFixture() {
+    SelectObject(dc, old);
+    DeleteObject(brush);
+    unit::gdi::DeleteSurfaceDc(dc);
+  }
+};
+
+void BM_PatBlt800x480(benchmark::State& state) {
+  ScreenFixture f;
+  for (auto _ : state) {
+    PatBlt(f.dc, 0, 0, kScreenWidth, kScreenHeight, PATCOPY);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * 2);
+}
+
+void BM_FillRect800x480(benchmark::State& state) {
+  ScreenFixture f;
+  const RECT all{0, 0, kScreenWidth, kScreenHeight};
+  for (auto _ : state) {
+    FillRect(f.dc, &all, f.brush);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * 2);
+}
+
+void BM_SurfaceFill800x480(benchmark::State& state) {
+  unit::gdi::Surface surface(kScreenWidth, kScreenHeight);
+  for (auto _ : state) {
+    surface.Fill(0x11A6);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * 2);
+}
+
+// The reference: memset of the same number of bytes.
+void BM_PlainMemset800x480(benchmark::State& state) {
+  std::vector<uint16_t> pixels(kScreenWidth * kScreenHeight);
+  for (auto _ : state) {
+    std::memset(pixels.data(), 0x5A, pixels.size() * 2);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * 2);
+}
+
+BENCHMARK(BM_PatBlt800x480);
+BENCHMARK(BM_FillRect800x480);
+BENCHMARK(BM_SurfaceFill800x480);
+BENCHMARK(BM_PlainMemset800x480);
 
 BENCHMARK(BM_BitBlt8To565_SRCCOPY);
 BENCHMARK(BM_Reference8To565_Copy);

@@ -1,6 +1,7 @@
 // SendMessageW to a window of another unit thread, which serves it inside GetMessageW, beside a
 // futex round trip between two host threads (the cheapest way one thread can wake another and be
-// woken back).
+// woken back); and SendMessageW(HWND_BROADCAST) reaching N windows of another thread, beside the
+// single send.
 #include <benchmark/benchmark.h>
 
 #include "futex_reference.h"
@@ -49,6 +50,46 @@ void BM_SendMessageAcrossThreads(benchmark::State& state) {
   state.SetLabel("two handovers per iteration");
 }
 BENCHMARK(BM_SendMessageAcrossThreads)->UseRealTime();
+
+int g_windows;
+int g_heard;
+
+LRESULT CALLBACK ListenerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER + 1) ++g_heard;
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+DWORD WINAPI Listeners(LPVOID) {
+  for (int i = 0; i < g_windows; ++i)
+    CreateWindowExW(0, TEXT("Listener"), TEXT(""), 0, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+  SetEvent(g_ready);
+  MSG msg;
+  while (GetMessageW(&msg, NULL, 0, 0) > 0) DispatchMessageW(&msg);
+  return 0;
+}
+
+// One iteration: a broadcast sent from a thread without windows to N hidden windows of one other
+// thread, which handles all of them in one turn.
+void BM_BroadcastToOtherThread(benchmark::State& state) {
+  unit::Kernel kernel;
+  unit::Attachment self(kernel, u"bench.exe");
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = ListenerProc;
+  wc.lpszClassName = TEXT("Listener");
+  RegisterClassW(&wc);
+  g_windows = static_cast<int>(state.range(0));
+  g_heard = 0;
+  g_ready = CreateEventW(NULL, FALSE, FALSE, NULL);
+  DWORD id = 0;
+  HANDLE listeners = CreateThread(NULL, 0, Listeners, NULL, 0, &id);
+  WaitForSingleObject(g_ready, INFINITE);
+  for (auto _ : state) SendMessageW(HWND_BROADCAST, WM_USER + 1, 0, 0);
+  if (g_heard != static_cast<int>(state.iterations()) * g_windows) state.SkipWithError("a window missed a broadcast");
+  PostThreadMessageW(id, WM_QUIT, 0, 0);
+  WaitForSingleObject(listeners, INFINITE);
+  state.SetItemsProcessed(state.iterations() * g_windows);
+}
+BENCHMARK(BM_BroadcastToOtherThread)->Arg(1)->Arg(10)->Arg(100)->UseRealTime();
 
 BENCHMARK(BM_FutexPingPong)->UseRealTime();
 

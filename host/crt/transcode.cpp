@@ -1,8 +1,13 @@
 #include "crt/transcode.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "crt/iconv_cache.h"
 
@@ -50,9 +55,104 @@ void AppendUnits(const std::string& raw, std::u16string& out) {
   std::memcpy(out.data() + start, raw.data(), raw.size() / 2 * 2);
 }
 
+// A single-byte page as two tables, built once from iconv: bytes to UTF-16 units, and back.
+// Converting a large text is then a lookup a character instead of iconv's per-call work.
+struct SingleByteTable {
+  std::array<char16_t, 256> toUnit{};
+  std::array<bool, 256> defined{};
+  bool allDefined = false;
+  std::array<int16_t, 65536> toByte{};  // -1: not in the page
+};
+
+std::unique_ptr<SingleByteTable> BuildTable(const CodePage& page) {
+  Converter* converter = CachedConverter(page, Direction::ToUtf16);
+  if (!converter) return nullptr;
+  auto table = std::make_unique<SingleByteTable>();
+  table->toByte.fill(-1);
+  for (unsigned value = 0; value < 256; ++value) {
+    const char byte = static_cast<char>(value);
+    const char* in = &byte;
+    size_t left = 1;
+    std::string raw;
+    converter->Reset();
+    const int error = converter->Convert(in, left, raw);
+    char16_t unit = 0;
+    if (error == 0 && raw.size() == 2) {
+      std::memcpy(&unit, raw.data(), 2);
+    } else if (IsC1Hole(page.id, value)) {
+      unit = static_cast<char16_t>(value);
+    } else {
+      continue;
+    }
+    table->toUnit[value] = unit;
+    table->defined[value] = true;
+    if (table->toByte[unit] < 0) table->toByte[unit] = static_cast<int16_t>(value);
+  }
+  converter->Reset();
+  table->allDefined = std::all_of(table->defined.begin(), table->defined.end(), [](bool d) { return d; });
+  return table;
+}
+
+// The table of a single-byte page; null when iconv cannot convert it. Tables are shared by all
+// host threads and never change once built.
+const SingleByteTable* TableOf(const CodePage& page) {
+  static std::mutex lock;
+  static std::map<unsigned, std::unique_ptr<SingleByteTable>> tables;
+  std::lock_guard guard(lock);
+  auto [it, added] = tables.try_emplace(page.id);
+  if (added) it->second = BuildTable(page);
+  return it->second.get();
+}
+
+TranscodeStatus DecodeSingleByte(const SingleByteTable& table, std::string_view bytes, bool strict,
+                                 std::u16string& out) {
+  const size_t start = out.size();
+  out.resize(start + bytes.size());
+  char16_t* to = out.data() + start;
+  if (table.allDefined) {
+    for (size_t i = 0; i < bytes.size(); ++i) to[i] = table.toUnit[static_cast<uint8_t>(bytes[i])];
+    return TranscodeStatus::Ok;
+  }
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto value = static_cast<uint8_t>(bytes[i]);
+    if (!table.defined[value]) {
+      if (strict) {
+        out.resize(start + i);
+        return TranscodeStatus::InvalidInput;
+      }
+      to[i] = kLegacyDefault;
+      continue;
+    }
+    to[i] = table.toUnit[value];
+  }
+  return TranscodeStatus::Ok;
+}
+
+TranscodeStatus EncodeSingleByte(const SingleByteTable& table, std::u16string_view text, std::string_view defaultChar,
+                                 std::string& out, bool& usedDefault) {
+  out.reserve(out.size() + text.size());
+  for (size_t at = 0; at < text.size(); ++at) {
+    const char16_t unit = text[at];
+    if (const int16_t byte = table.toByte[unit]; byte >= 0) {
+      out.push_back(static_cast<char>(byte));
+      continue;
+    }
+    // A character outside the page, or an unpaired surrogate: one default for each.
+    if (unit >= 0xD800 && unit <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF)
+      ++at;
+    out.append(defaultChar);
+    usedDefault = true;
+  }
+  return TranscodeStatus::Ok;
+}
+
 }  // namespace
 
 TranscodeStatus Decode(const CodePage& page, std::string_view bytes, bool strict, std::u16string& out) {
+  if (page.kind == CodePageKind::SingleByte) {
+    if (const SingleByteTable* table = TableOf(page)) return DecodeSingleByte(*table, bytes, strict, out);
+    return TranscodeStatus::Unavailable;
+  }
   Converter* converter = CachedConverter(page, Direction::ToUtf16);
   if (!converter) return TranscodeStatus::Unavailable;
   const char* in = bytes.data();
@@ -89,6 +189,10 @@ TranscodeStatus Decode(const CodePage& page, std::string_view bytes, bool strict
 TranscodeStatus Encode(const CodePage& page, std::u16string_view text, std::string_view defaultChar, std::string& out,
                        bool& usedDefault) {
   usedDefault = false;
+  if (page.kind == CodePageKind::SingleByte) {
+    if (const SingleByteTable* table = TableOf(page)) return EncodeSingleByte(*table, text, defaultChar, out, usedDefault);
+    return TranscodeStatus::Unavailable;
+  }
   Converter* converter = CachedConverter(page, Direction::FromUtf16);
   if (!converter) return TranscodeStatus::Unavailable;
   const char* in = reinterpret_cast<const char*>(text.data());

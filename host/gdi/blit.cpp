@@ -131,12 +131,23 @@ const Indexed8Table& TableFor(const Raster& src, const Raster& dst) {
 void Indexed8To16(const Raster& dst, const RECT& d, const Raster& src, int sx, int sy, bool invert) {
   const Indexed8Table& table = TableFor(src, dst);
   // A local copy: the loop then reads a table that nothing it writes can touch.
-  const std::array<uint16_t, 256> lut = invert ? table.inverted : table.copy;
+  alignas(64) const std::array<uint16_t, 256> local = invert ? table.inverted : table.copy;
+  const uint16_t* lut = local.data();
   const int n = d.right - d.left;
   for (LONG y = d.top; y < d.bottom; ++y) {
     const uint8_t* s = src.Row(sy + (y - d.top)) + sx;
     uint16_t* out = reinterpret_cast<uint16_t*>(dst.Row(y)) + d.left;
-    for (int i = 0; i < n; ++i) out[i] = lut[s[i]];
+    // Four pixels a step, read and written as whole words: the compiler's own vector form of
+    // this loop gathers through the stack and is slower, most of all on the short rows of a key.
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+      uint32_t q;
+      std::memcpy(&q, s + i, 4);
+      const uint64_t v = uint64_t{lut[q & 0xFF]} | (uint64_t{lut[(q >> 8) & 0xFF]} << 16) |
+                         (uint64_t{lut[(q >> 16) & 0xFF]} << 32) | (uint64_t{lut[q >> 24]} << 48);
+      std::memcpy(out + i, &v, 8);
+    }
+    for (; i < n; ++i) out[i] = lut[s[i]];
   }
 }
 
@@ -163,6 +174,18 @@ void Blit(const BlitTarget& target, const RECT& area, const BlitSource* source, 
   const int width = d.right - d.left;
   const uint32_t p = usesPattern ? dst.ValueOf(*pattern) : 0u;
 
+  if (!usesSource && dst.bpp == 16 && (index == 0xF0 || index == 0x00 || index == 0xFF)) {
+    // Fills (PATCOPY, BLACKNESS, WHITENESS): rows of one value.
+    const uint16_t value = static_cast<uint16_t>(index == 0xF0 ? p : index == 0x00 ? 0u : 0xFFFFu);
+    if (d.left == 0 && d.right == dst.width && dst.step == ptrdiff_t{2} * dst.width) {
+      // Whole rows that follow one another: one run.
+      FillPixels(reinterpret_cast<uint16_t*>(dst.Row(d.top)), static_cast<size_t>(width) * (d.bottom - d.top), value);
+      return;
+    }
+    for (LONG y = d.top; y < d.bottom; ++y)
+      FillPixels(reinterpret_cast<uint16_t*>(dst.Row(y)) + d.left, static_cast<size_t>(width), value);
+    return;
+  }
   if (!usesSource) {
     WithRop(index, [&](auto op) {
       for (LONG y = d.top; y < d.bottom; ++y) ApplyRow(dst, dst.Row(y), d.left, width, nullptr, p, op);

@@ -105,6 +105,7 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, 
   const BlitTarget target{&t.raster, t.clip, dc->textColor, dc->bkColor};
   const RECT area{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right), static_cast<LONG>(bottom)};
   BlitSource source{&stretched, 0, 0, std::nullopt, src->bkColor};
+  t.Damage(area);
   Blit(target, area, &source, BrushColor(*dc), index);
   return TRUE;
 }
@@ -123,6 +124,7 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
   const DeviceContext::Target t = dc->target();
   const BlitTarget target{&t.raster, t.clip, dc->textColor, dc->bkColor};
   const RECT area = ToTarget(t, x, y, cx, cy);
+  t.Damage(area);
   if (!src) {
     Blit(target, area, nullptr, BrushColor(*dc), index);
     return TRUE;
@@ -148,8 +150,9 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   if (width < 0) left += width, width = -width;
   if (height < 0) top += height, height = -height;
   const DeviceContext::Target t = dc->target();
-  Blit(BlitTarget{&t.raster, t.clip, dc->textColor, dc->bkColor}, ToTarget(t, left, top, width, height), nullptr,
-       BrushColor(*dc), index);
+  const RECT area = ToTarget(t, left, top, width, height);
+  t.Damage(area);
+  Blit(BlitTarget{&t.raster, t.clip, dc->textColor, dc->bkColor}, area, nullptr, BrushColor(*dc), index);
   return TRUE;
 }
 
@@ -166,6 +169,7 @@ int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   const DeviceContext::Target t = dc->target();
   const RECT area = ToTarget(t, lprc->left, lprc->top, int64_t{lprc->right} - lprc->left,
                              int64_t{lprc->bottom} - lprc->top);
+  t.Damage(area);
   Blit(BlitTarget{&t.raster, t.clip}, area, nullptr, brush->color(), RopIndex(PATCOPY));
   return 1;
 }
@@ -192,6 +196,7 @@ COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
   // The pixel takes the nearest colour its format has, and the call reports that colour.
   const uint32_t value = t.raster.ValueOf(color);
   t.raster.Write(static_cast<int>(px), static_cast<int>(py), value);
+  t.Damage(SizedRect(static_cast<LONG>(px), static_cast<LONG>(py), 1, 1));
   return t.raster.ColorOf(value);
 }
 

@@ -91,6 +91,16 @@ DeviceContext::DeviceContext(std::shared_ptr<Surface> surface, POINT origin, REC
       clip_(clip),
       tag_(tag) {}
 
+void DeviceContext::Reuse(std::shared_ptr<Surface> surface, POINT origin, RECT clip, uint32_t tag) {
+  surface_ = std::move(surface);
+  origin_ = origin;
+  clip_ = clip;
+  tag_ = tag;
+  textColor = 0x000000;
+  bkColor = 0xFFFFFF;
+  bkMode = OPAQUE;
+}
+
 DeviceContext::~DeviceContext() {
   if (bitmap.object) bitmap.object->RemoveSelection();
   if (brush.object) brush.object->RemoveSelection();
@@ -112,7 +122,12 @@ DeviceContext::Target DeviceContext::target() const {
   t.raster = RasterOf(*surface_);
   t.clip = Intersect(clip_, t.raster.bounds());
   t.origin = origin_;
+  t.surface = surface_.get();
   return t;
+}
+
+void DeviceContext::Target::Damage(const RECT& area) const {
+  if (surface) surface->Damage(Intersect(area, clip));
 }
 
 }  // namespace unit::gdi

@@ -128,6 +128,9 @@ class DeviceContext final : public Object {
     Raster raster;
     RECT clip{};
     POINT origin{};
+    Surface* surface = nullptr;  // for a context on a surface
+    // Notes on the surface that `area` (target pixels, within the clip) has been drawn on.
+    void Damage(const RECT& area) const;
   };
   Target target() const;
 
@@ -135,6 +138,12 @@ class DeviceContext final : public Object {
     origin_ = origin;
     clip_ = clip;
   }
+
+  // A surface context that was closed, made ready to be handed out again for another surface:
+  // its colours and mode as a new context has them (the caller puts back the default objects).
+  void Reuse(std::shared_ptr<Surface> surface, POINT origin, RECT clip, uint32_t tag);
+  // Lets go of the surface while the context waits to be reused.
+  void Park() { surface_.reset(); }
 
   // Puts `object` in its slot and returns what it displaces.
   template <class T>

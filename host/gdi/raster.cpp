@@ -125,12 +125,12 @@ Raster RasterOf(Surface& surface) {
   r.width = surface.width();
   r.height = surface.height();
   r.bpp = 16;
-  r.top = reinterpret_cast<uint8_t*>(surface.pixels());
+  r.top = reinterpret_cast<uint8_t*>(surface.drawPixels());
   r.step = static_cast<ptrdiff_t>(surface.stride()) * 2;
   r.redMask = 0xF800;
   r.greenMask = 0x07E0;
   r.blueMask = 0x001F;
-  r.identity = surface.pixels();
+  r.identity = surface.drawPixels();
   return r;
 }
 

@@ -45,7 +45,8 @@ struct Raster {
   bool SameFormat(const Raster& other) const;
 };
 
-// The view of a surface: 16 bits, RGB565, top-down.
+// The view of a surface: 16 bits, RGB565, top-down. What is drawn through it is reported to the
+// surface with Surface::Damage.
 Raster RasterOf(Surface& surface);
 
 }  // namespace unit::gdi

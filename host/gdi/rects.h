@@ -35,4 +35,12 @@ constexpr bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+// The smallest rectangle holding both (an empty one adds nothing).
+constexpr RECT Bounding(const RECT& a, const RECT& b) {
+  if (IsEmpty(a)) return IsEmpty(b) ? RECT{0, 0, 0, 0} : b;
+  if (IsEmpty(b)) return a;
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+
 }  // namespace unit::gdi

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gdi/compositor.h"
 #include "gdi/png.h"
 #include "gdi/rects.h"
 
@@ -39,7 +40,9 @@ void VideoPlane::Hide() {
   area_ = RECT{};
 }
 
-Screen::Screen(Kernel&) { Configure(kDefaultWidth, kDefaultHeight); }
+Screen::Screen(Kernel&) : compositor_(std::make_unique<Compositor>()) { Configure(kDefaultWidth, kDefaultHeight); }
+
+Screen::~Screen() = default;
 
 void Screen::Configure(int width, int height) {
   width_ = std::max(width, 1);
@@ -51,18 +54,17 @@ void Screen::Configure(int width, int height) {
   video_.picture_ = Surface(width_, height_);
   video_.shown_ = false;
   video_.area_ = RECT{};
+  compositor_->Reset();
 }
 
-Surface Screen::Compose() {
-  if (windows_) {
-    graphics_->Fill(desktop_);
-    ComposeWindows(*graphics_, POINT{0, 0}, windows_(), graphics_->bounds());
-  }
-  Surface frame = *graphics_;
+const Surface& Screen::Compose() {
+  // The device brings the picture up to date first; what it draws there is damage like any other.
   if (video_.shown_ && video_.refresh_) video_.refresh_();
-  if (video_.shown_) frame.CopyFrom(video_.picture_, 0, 0, video_.area_);
-  return frame;
+  return compositor_->Compose(Compositor::Planes{*graphics_, video_.picture_, video_.shown_, video_.area_,
+                                                 windows_ ? &windows_ : nullptr, desktop_});
 }
+
+const std::vector<RECT>& Screen::lastComposed() const { return compositor_->lastDamage().rects(); }
 
 Surface Screen::ComposeWindow(const ScreenWindow& window) {
   Surface out(window.rect.right - window.rect.left, window.rect.bottom - window.rect.top);

@@ -38,6 +38,8 @@ using WindowSource = std::function<std::vector<ScreenWindow>()>;
 // buffers; the result is what ExtEscape returns (0: escape not implemented).
 using EscapeHandler = std::function<int(int escape, std::span<const uint8_t> in, std::span<uint8_t> out)>;
 
+class Compositor;
+
 class VideoPlane {
  public:
   // The picture, in screen coordinates; the device draws into it at any time.
@@ -67,6 +69,7 @@ class Screen final : public Service {
   static constexpr int kDefaultHeight = 480;
 
   explicit Screen(Kernel& kernel);
+  ~Screen() override;
 
   // The panel's size, set while the unit boots (both planes are cleared).
   void Configure(int width, int height);
@@ -84,10 +87,13 @@ class Screen final : public Service {
   void SetDesktopColor(uint16_t color) { desktop_ = color; }
 
   // What the panel shows now: the windows composed into the graphics plane, the video plane
-  // above them where it is shown.
-  Surface Compose();
+  // above them where it is shown. The frame is kept from one call to the next and only what
+  // changed since is composed again; it stays valid until the next call or Configure.
+  const Surface& Compose();
   // One window and its children alone, whatever lies above it on the screen.
   static Surface ComposeWindow(const ScreenWindow& window);
+  // The rectangles the last Compose redrew (disjoint; none when nothing had changed).
+  const std::vector<RECT>& lastComposed() const;
   bool SavePng(const std::string& path);
   bool SavePng(const std::string& path, const RECT& area);
 
@@ -102,6 +108,7 @@ class Screen final : public Service {
   WindowSource windows_;
   uint16_t desktop_ = 0;
   EscapeHandler escape_;
+  std::unique_ptr<Compositor> compositor_;
 };
 
 // Paints `windows` (z-order, uppermost first) onto `target`, whose top-left is `origin` on the

@@ -1,5 +1,6 @@
 // The GDI's calls for the other subsystems (gdi.h).
 #include <span>
+#include <vector>
 
 #include "gdi/access.h"
 #include "gdi/dib.h"
@@ -27,13 +28,48 @@ HBITMAP CreateBitmapFromDib(const void* packedDib, size_t size) {
   return static_cast<HBITMAP>(MakeHandle(Bitmap::Dib(std::move(*layout), bits)));
 }
 
+namespace {
+
+// Closed surface contexts kept for the next GetDC or BeginPaint: a window that draws a key at a
+// time asks for a context for every key, and making one anew would cost more than the drawing.
+class SurfaceDcPool final : public Service {
+ public:
+  explicit SurfaceDcPool(Kernel& kernel) : kernel_(kernel) {}
+  std::shared_ptr<DeviceContext> Take() {
+    if (parked_.empty()) return nullptr;
+    auto dc = std::move(parked_.back());
+    parked_.pop_back();
+    return dc;
+  }
+  void Give(std::shared_ptr<DeviceContext> dc) {
+    if (parked_.size() >= kLimit) return;
+    dc->Park();
+    // What the program selected goes back to being deletable.
+    kernel_.Get<StockObjects>().SetDefaults(*dc);
+    parked_.push_back(std::move(dc));
+  }
+
+ private:
+  static constexpr size_t kLimit = 8;
+  Kernel& kernel_;
+  std::vector<std::shared_ptr<DeviceContext>> parked_;
+};
+
+}  // namespace
+
 HDC CreateSurfaceDc(std::shared_ptr<Surface> surface, POINT origin, RECT clip, uint32_t tag) {
   if (!surface) {
     SetError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  auto dc = std::make_shared<DeviceContext>(std::move(surface), origin, clip, tag);
-  TheKernel().Get<StockObjects>().SetDefaults(*dc);
+  Kernel& kernel = TheKernel();
+  auto dc = kernel.Get<SurfaceDcPool>().Take();
+  if (dc) {
+    dc->Reuse(std::move(surface), origin, clip, tag);
+  } else {
+    dc = std::make_shared<DeviceContext>(std::move(surface), origin, clip, tag);
+    kernel.Get<StockObjects>().SetDefaults(*dc);
+  }
   return static_cast<HDC>(MakeHandle(std::move(dc)));
 }
 
@@ -68,7 +104,10 @@ std::optional<uint32_t> SurfaceDcTag(HDC dc) {
 
 bool DeleteSurfaceDc(HDC dc) {
   if (!ResolveSurfaceDc(dc)) return false;
-  TheKernel().handles().Remove(ToValue(dc));
+  Kernel& kernel = TheKernel();
+  auto object = std::static_pointer_cast<DeviceContext>(kernel.handles().Remove(ToValue(dc)));
+  // Kept for reuse only when nothing else holds it.
+  if (object.use_count() == 1) kernel.Get<SurfaceDcPool>().Give(std::move(object));
   return true;
 }
 

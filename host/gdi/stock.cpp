@@ -32,11 +32,14 @@ void* StockObjects::Get(int index) const {
 }
 
 void StockObjects::SetDefaults(DeviceContext& dc) const {
-  dc.Select(dc.brush, std::static_pointer_cast<Brush>(stock_[WHITE_BRUSH].object), stock_[WHITE_BRUSH].handle);
-  dc.Select(dc.pen, std::static_pointer_cast<Pen>(stock_[BLACK_PEN].object), stock_[BLACK_PEN].handle);
-  dc.Select(dc.font, std::static_pointer_cast<Font>(stock_[SYSTEM_FONT].object), stock_[SYSTEM_FONT].handle);
-  if (dc.kind() == DeviceContext::Kind::Memory)
-    dc.Select(dc.bitmap, std::static_pointer_cast<Bitmap>(defaultBitmap_.object), defaultBitmap_.handle);
+  auto put = [&dc]<class T>(Selection<T>& slot, const Entry& entry) {
+    if (slot.object.get() == entry.object.get()) return;
+    dc.Select(slot, std::static_pointer_cast<T>(entry.object), entry.handle);
+  };
+  put(dc.brush, stock_[WHITE_BRUSH]);
+  put(dc.pen, stock_[BLACK_PEN]);
+  put(dc.font, stock_[SYSTEM_FONT]);
+  if (dc.kind() == DeviceContext::Kind::Memory) put(dc.bitmap, defaultBitmap_);
 }
 
 }  // namespace unit::gdi

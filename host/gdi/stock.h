@@ -20,6 +20,7 @@ class StockObjects final : public Service {
   bool IsPalette(HandleValue handle) const { return handle == palette_; }
 
   // Black pen, white brush, the system font and, for a memory context, the default bitmap.
+  // Objects that are selected already stay as they are.
   void SetDefaults(DeviceContext& dc) const;
 
  private:

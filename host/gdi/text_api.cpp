@@ -93,6 +93,7 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
   const RECT box = ClampedRect(int64_t{lprc->left} + t.origin.x, int64_t{lprc->top} + t.origin.y,
                                int64_t{lprc->right} + t.origin.x, int64_t{lprc->bottom} + t.origin.y);
   const RECT clip = (format & DT_NOCLIP) ? t.clip : Intersect(t.clip, box);
+  t.Damage(clip);
   // Vertical placement applies to a single line only, as on the platform.
   int64_t y = box.top;
   if (options.singleLine && (format & DT_VCENTER))
@@ -135,10 +136,14 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect,
   if (lprect) {
     const RECT box = ClampedRect(int64_t{lprect->left} + t.origin.x, int64_t{lprect->top} + t.origin.y,
                                  int64_t{lprect->right} + t.origin.x, int64_t{lprect->bottom} + t.origin.y);
-    if (options & ETO_OPAQUE) FillColor(t.raster, t.clip, box, dc->bkColor);
+    if (options & ETO_OPAQUE) {
+      FillColor(t.raster, t.clip, box, dc->bkColor);
+      t.Damage(box);
+    }
     if (options & ETO_CLIPPED) clip = Intersect(clip, box);
   }
   if (c == 0) return TRUE;
+  t.Damage(clip);
   LineStyle style;
   style.pixelSize = FontSize(*dc);
   style.color = dc->textColor;

@@ -34,23 +34,35 @@ HandleValue HandleTable::Insert(std::shared_ptr<Object> object, Process* owner) 
   return Pack(index, entry.generation);
 }
 
-std::shared_ptr<Object> HandleTable::Lookup(HandleValue value) const {
+const HandleTable::Entry* HandleTable::Find(HandleValue value) const {
   if (value & ((1u << kIndexShift) - 1)) return nullptr;
   uint32_t index = (value >> kIndexShift) & kIndexMask;
   uint16_t generation = static_cast<uint16_t>(value >> kGenerationShift);
   if (index == 0 || index >= entries_.size()) return nullptr;
   const Entry& entry = entries_[index];
   if (entry.generation != generation || !entry.object) return nullptr;
-  return entry.object;
+  return &entry;
+}
+
+std::shared_ptr<Object> HandleTable::Lookup(HandleValue value) const {
+  const Entry* entry = Find(value);
+  return entry ? entry->object : nullptr;
 }
 
 Process* HandleTable::OwnerOf(HandleValue value) const {
-  if (!Lookup(value)) return nullptr;
-  return entries_[(value >> kIndexShift) & kIndexMask].owner;
+  const Entry* entry = Find(value);
+  return entry ? entry->owner : nullptr;
+}
+
+const std::shared_ptr<Object>* HandleTable::Peek(HandleValue value, Process** owner) const {
+  const Entry* entry = Find(value);
+  if (!entry) return nullptr;
+  if (owner) *owner = entry->owner;
+  return &entry->object;
 }
 
 std::shared_ptr<Object> HandleTable::Remove(HandleValue value) {
-  if (!Lookup(value)) return nullptr;
+  if (!Find(value)) return nullptr;
   uint32_t index = (value >> kIndexShift) & kIndexMask;
   Entry& entry = entries_[index];
   std::shared_ptr<Object> object = std::move(entry.object);

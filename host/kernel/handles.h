@@ -21,6 +21,8 @@ class HandleTable {
   // The object behind a handle, or null when the handle is not (or no longer) in the table.
   std::shared_ptr<Object> Lookup(HandleValue value) const;
   Process* OwnerOf(HandleValue value) const;
+  // The table's reference to the object behind a handle, and its owner (null: no such handle).
+  const std::shared_ptr<Object>* Peek(HandleValue value, Process** owner) const;
   // Removes the handle; the object lives on while other references hold it.
   std::shared_ptr<Object> Remove(HandleValue value);
   // Removes every handle that `owner` holds and returns their objects (to be released by the caller).
@@ -33,6 +35,8 @@ class HandleTable {
     Process* owner = nullptr;
     uint16_t generation = 1;
   };
+  const Entry* Find(HandleValue value) const;
+
   std::vector<Entry> entries_{1};  // index 0 is never used
   std::vector<uint32_t> free_;
   size_t count_ = 0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "cpu.h"
 #include "scheduler.h"
 #include "sync.h"
 #include "text.h"
@@ -64,6 +65,7 @@ Kernel::Kernel(BootOptions options) : options_(options) {
     std::abort();
   }
   if (const char* watchdog = std::getenv("UNIT_WATCHDOG_SECONDS")) options_.watchdogSeconds = std::atoi(watchdog);
+  if (options_.oneCpu) cpu_ = ChooseUnitCpu();
   scheduler_ = std::make_unique<Scheduler>(*this, options_.clock);
   g_kernel = this;
 }
@@ -154,6 +156,7 @@ void Kernel::ResumeThread(Thread& thread) {
 
 void Kernel::ThreadMain(const std::shared_ptr<Thread>& thread) {
   t_current = thread.get();
+  PinThisThread(cpu_);
   scheduler_->FirstRun(*thread);
   uint32_t code = thread->exitCode_;
   if (!thread->killed_) {
@@ -258,6 +261,7 @@ Attachment::Attachment(Kernel& kernel, std::u16string process, int priority) : k
   kernel.threads_.push_back(thread_);
   lock.unlock();
   t_current = thread_.get();
+  pin_ = std::make_unique<CpuPin>(kernel.cpu_);
   kernel.scheduler().WaitForCpu(*thread_);
 }
 
@@ -272,6 +276,7 @@ Attachment::~Attachment() {
   if (process_->threads_.empty()) kernel_.EndProcess(*process_);
   t_current = nullptr;
   kernel_.scheduler().Leave(thread);
+  pin_.reset();
 }
 
 // --- Helpers of the exported calls ----------------------------------------------------------------
@@ -314,18 +319,13 @@ uint32_t WaitFor(Waitable& object, uint32_t timeoutMs) {
 }
 
 std::shared_ptr<Object> ResolveHandle(const void* handle, ObjectType type) {
-  HandleValue value = ToValue(handle);
-  auto object = g_kernel->handles().Lookup(value);
-  if (!object || object->type() != type) {
+  Process* owner = nullptr;
+  const std::shared_ptr<Object>* object = g_kernel->handles().Peek(ToValue(handle), &owner);
+  if (!object || (*object)->type() != type || (owner && owner != CurrentProcess())) {
     SetError(6);  // ERROR_INVALID_HANDLE
     return nullptr;
   }
-  Process* owner = g_kernel->handles().OwnerOf(value);
-  if (owner && owner != CurrentProcess()) {
-    SetError(6);
-    return nullptr;
-  }
-  return object;
+  return *object;
 }
 
 std::shared_ptr<Waitable> ResolveWaitable(const void* handle) {

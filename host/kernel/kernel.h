@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ struct BootOptions {
   // A unit thread that holds the CPU this long (host seconds) without a kernel call is reported
   // and the host process is ended; 0 turns the watchdog off.
   unsigned watchdogSeconds = 30;
+  // All unit threads run on one host CPU (cpu.h: which one, and UNIT_CPU); false leaves them
+  // wherever the host puts them.
+  bool oneCpu = true;
 };
 
 // A subsystem's unit-wide state (the window manager, the registry, ...). Created on first use,
@@ -48,6 +52,7 @@ struct RunResult {
 };
 
 class Scheduler;
+class CpuPin;
 
 class Kernel {
  public:
@@ -60,6 +65,8 @@ class Kernel {
   static Kernel* Current();
 
   const BootOptions& options() const { return options_; }
+  // The host CPU all unit threads run on (cpu.h); none when they are not pinned.
+  std::optional<int> cpu() const { return cpu_; }
   HandleTable& handles() { return handles_; }
   DebugLog& log() { return log_; }
 
@@ -110,12 +117,14 @@ class Kernel {
 
  private:
   friend class Scheduler;
+class CpuPin;
   friend class Attachment;
   void ThreadMain(const std::shared_ptr<Thread>& thread);
   void EndThread(Thread& thread, uint32_t exitCode);
   void EndProcess(Process& process);
 
   BootOptions options_;
+  std::optional<int> cpu_;
   HandleTable handles_;
   DebugLog log_;
   std::unique_ptr<Scheduler> scheduler_;
@@ -143,6 +152,7 @@ class Attachment {
 
  private:
   Kernel& kernel_;
+  std::unique_ptr<CpuPin> pin_;
   std::shared_ptr<Process> process_;
   std::shared_ptr<Thread> thread_;
 };

@@ -41,6 +41,33 @@ std::vector<std::shared_ptr<Window>> BroadcastTargets() {
   return targets;
 }
 
+// A sent broadcast: each receiving thread handles all of its windows in one turn, in z-order,
+// so that the CPU changes hands once for each thread rather than once for each window. The
+// threads take their turns in the z-order of their uppermost windows.
+void SendToAll(const std::vector<std::shared_ptr<Window>>& targets, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::vector<std::vector<std::shared_ptr<Window>>> byThread;
+  for (const auto& window : targets) {
+    auto group = std::find_if(byThread.begin(), byThread.end(),
+                              [&](const auto& windows) { return windows.front()->thread == window->thread; });
+    if (group == byThread.end())
+      byThread.push_back({window});
+    else
+      group->push_back(window);
+  }
+  for (const auto& windows : byThread) {
+    // A window that an earlier handler destroyed is left out; the thread's turn goes through
+    // any of its windows that remain.
+    auto alive = std::find_if(windows.begin(), windows.end(), [](const auto& w) { return !w->destroyed; });
+    if (alive == windows.end()) continue;
+    // The work holds its own list: a sender that is ended while it waits takes its lists with it.
+    CarryOut(**alive, [windows, message, wParam, lParam]() -> LRESULT {
+      for (const auto& window : windows)
+        if (!window->destroyed) CallProc(*window, message, wParam, lParam);
+      return 0;
+    });
+  }
+}
+
 bool ModifiersMatch(BYTE virt) {
   const KeyState& keys = Manager().Current().keys;
   auto down = [&](BYTE vk) { return (keys[vk] & 0x80) != 0; };
@@ -181,8 +208,7 @@ void WINAPI PostQuitMessage(int nExitCode) {
 LRESULT WINAPI SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   UNIT_CALL("SendMessageW");
   if (hWnd == HWND_BROADCAST) {
-    for (const auto& window : BroadcastTargets())
-      if (!window->destroyed) Send(*window, Msg, wParam, lParam);
+    SendToAll(BroadcastTargets(), Msg, wParam, lParam);
     return 0;
   }
   auto window = Manager().Resolve(hWnd);

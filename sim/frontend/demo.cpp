@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "parser.h"
+#include "trace.h"
 #include "unit_target.h"
 
 namespace unitsim {
@@ -48,6 +49,10 @@ int DemoCommand(const CommandLine& line) {
   const auto started = std::chrono::steady_clock::now();
   Runner runner(parsed.script, BootUnit, options);
   const RunReport& report = runner.Run();
+  if (!line.trace.empty() && runner.target()) {
+    if (std::string error = WriteTrace(line.trace, Recorded(*runner.target())); !error.empty())
+      console.Error("unitsim: " + error);
+  }
   const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
 
   console.Line("\n== Summary");

@@ -45,6 +45,7 @@ const std::map<std::string, std::string>& Helps() {
        "  --image DIR        boot from this unit image (registry.reg and storage/)\n"
        "  --clock MODE       virtual (default) or real: real time takes as long as on the device\n"
        "  --quiet            print the steps and the summary, not the debug output\n"
+       "  --trace FILE       the unit's run as trace-event JSON (Perfetto, chrome://tracing)\n"
        "  --no-progress      no progress line on the terminal\n"
        "  --camera FILE      the camera films this picture (PNG, JPEG) or video file\n"
        "  --camera-standard pal|ntsc  the decoder's frame, 720 x 576 or 720 x 480 (default:\n"
@@ -80,6 +81,8 @@ const std::map<std::string, std::string>& Helps() {
        "  -j N, --jobs N     run N scripts at once, each on its own unit; what is printed and\n"
        "                     reported does not depend on N (default: 1)\n"
        "  --junit FILE       write the results as JUnit XML, one testsuite per folder or file given\n"
+       "  --trace FILE       the unit's run as trace-event JSON (Perfetto, chrome://tracing); with\n"
+       "                     several scripts, FILE-NAME.json for each, NAME as its screenshots'\n"
        "  --artifacts DIR    what each failed check leaves, a folder per script, emptied when the\n"
        "                     script runs again: the screen, the step's debug lines and for\n"
        "                     'expect screen matches' the expected, found and difference pictures\n"
@@ -307,6 +310,8 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
         line.shard = ParseShard(*v);
         if (!line.shard) error = "--shard is INDEX/COUNT with INDEX from 0 to COUNT-1, not '" + *v + "'";
       }
+    } else if (arg == "--trace") {
+      if (!(error = needs(v))) line.trace = *v;
     } else if (arg == "--artifacts") {
       if (!(error = needs(v))) line.artifacts = *v;
     } else if (arg == "--worker-shots") {
@@ -371,6 +376,7 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
   if (line.command != "run" && (line.jobs != 1 || !line.junit.empty())) return "-j and --junit belong to 'run'";
   if (line.command != "run" && line.command != "soak" && line.shard) return "--shard belongs to 'run' and 'soak'";
   if (line.command != "run" && !line.artifacts.empty()) return "--artifacts belongs to 'run'";
+  if (line.command != "run" && line.command != "demo" && !line.trace.empty()) return "--trace belongs to 'run' and 'demo'";
   if (line.jobs > 1 && !line.state.empty()) return "--state keeps one unit: it takes no -j";
   if ((line.command == "demo" || interactive) && !line.files.empty())
     return "'" + line.command + "' takes no files: '" + line.files[0] + "'";

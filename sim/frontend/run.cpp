@@ -18,6 +18,7 @@
 #include "devices/camera/open_footage.h"
 #include "parser.h"
 #include "results.h"
+#include "trace.h"
 #include "unit/unit.h"
 #include "unit_target.h"
 
@@ -227,7 +228,8 @@ class OrderedOutput {
 // Runs one script in a process of its own (a process holds one unit), as `run` with the same
 // options would; its result comes back in a file beside its screenshots.
 std::optional<ScriptResult> RunInWorker(const CommandLine& line, const std::string& file,
-                                        const std::filesystem::path& shots, const std::filesystem::path& artifacts) {
+                                        const std::filesystem::path& shots, const std::filesystem::path& artifacts,
+                                        const std::filesystem::path& trace) {
   std::error_code error;
   std::filesystem::create_directories(shots, error);
   const std::filesystem::path resultFile = shots / (".result-" + std::to_string(::getpid()) + ".xml");
@@ -237,6 +239,7 @@ std::optional<ScriptResult> RunInWorker(const CommandLine& line, const std::stri
   if (!line.image.empty()) args.insert(args.end(), {"--image", line.image.string()});
   if (line.clock) args.insert(args.end(), {"--clock", *line.clock == unit::ClockMode::Real ? "real" : "virtual"});
   if (line.log) args.push_back("--log");
+  if (!trace.empty()) args.insert(args.end(), {"--trace", trace.string()});
   if (line.updateReferences) args.push_back("--update-references");
   if (!line.camera.path.empty()) {
     args.insert(args.end(), {"--camera", line.camera.path.string()});
@@ -313,6 +316,12 @@ int RunCommand(const CommandLine& line) {
     console.Line("shard " + std::to_string(part.index) + "/" + std::to_string(part.count) + ": " +
                  std::to_string(mine.size()) + " of " + Plural(selected.size(), "script", "scripts"));
 
+  // The trace of each script: the file given, or with several scripts one beside it for each.
+  auto traceOf = [&](size_t i) -> std::filesystem::path {
+    if (line.trace.empty() || mine.size() == 1) return line.trace;
+    const std::filesystem::path& t = line.trace;
+    return t.parent_path() / (t.stem().string() + "-" + folders[i].string() + t.extension().string());
+  };
   OrderedOutput output(console, mine.size());
   std::atomic<size_t> next{0};
   auto runOne = [&](size_t slot) {
@@ -335,7 +344,7 @@ int RunCommand(const CommandLine& line) {
       say("ERROR " + file + "  (the script has errors)\n" + result.error);
     } else if (line.jobs > 1) {
       output.Progress("[" + std::to_string(slot + 1) + "/" + std::to_string(mine.size()) + "] " + file);
-      auto worked = RunInWorker(line, file, shots / folders[i], artifacts / folders[i]);
+      auto worked = RunInWorker(line, file, shots / folders[i], artifacts / folders[i], traceOf(i));
       if (!worked) {
         result.kind = ScriptResult::Kind::Error;
         result.error = file + ": the process that ran it ended without a result";
@@ -378,6 +387,10 @@ int RunCommand(const CommandLine& line) {
       Runner runner(script->script, BootUnit, options);
       const RunReport& report = runner.Run();
       result.attachments = kept.written();
+      if (const auto trace = traceOf(i); !trace.empty() && runner.target()) {
+        if (std::string error = WriteTrace(trace, Recorded(*runner.target())); !error.empty())
+          failures += "cannot write the trace: " + error + "\n";
+      }
       const bool ran = runner.target() != nullptr;
       result.checks = report.checks;
       result.unitTime = report.unitTime;

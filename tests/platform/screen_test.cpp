@@ -3,11 +3,13 @@
 // loader. These tests use the stand-in's own headers.
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "gdi/color.h"
 #include "gdi/gdi.h"
 #include "gdi/png.h"
+#include "gdi/rects.h"
 #include "gdi/screen.h"
 #include "harness.h"
 #include "kernel/kernel.h"
@@ -200,4 +202,114 @@ TEST_F(PlatformTest, BitmapFromAPackedDibKeepsItsPalette) {
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_DATA);
   EXPECT_EQ(unit::gdi::CreateBitmapFromDib(nullptr, 100), nullptr);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+}
+
+namespace {
+
+// The screen as composing everything from scratch gives it: the desktop, every window bottom to
+// top, the video plane above.
+Surface ComposedAfresh(const std::vector<ScreenWindow>& windows, uint16_t desktop) {
+  Surface expected(800, 480);
+  expected.Fill(desktop);
+  unit::gdi::ComposeWindows(expected, POINT{0, 0}, windows, expected.bounds());
+  auto& video = TheScreen().video();
+  if (video.shown()) expected.CopyFrom(video.picture(), 0, 0, video.area());
+  return expected;
+}
+
+long Area(const std::vector<RECT>& rects) {
+  long area = 0;
+  for (const RECT& r : rects) area += (r.right - r.left) * (r.bottom - r.top);
+  return area;
+}
+
+}  // namespace
+
+// Composition redraws only what changed and can be seen, and gives the same pixels as composing
+// everything anew after every kind of change: windows moved, hidden, shown, raised, resized,
+// destroyed and drawn on; children; the topmost band; the video plane up, moved and down; the
+// screen's own context.
+TEST_F(PlatformTest, ComposingWhatChangedGivesThePixelsOfComposingEverything) {
+  uint16_t desktop = 0x0010;
+  std::vector<ScreenWindow> windows = {Window({0, 440, 800, 480}, 0x4208, true),  // taskbar
+                                       Window({100, 80, 500, 380}, 0x07E0), Window({300, 200, 700, 420}, 0x001F),
+                                       Window({0, 0, 800, 480}, 0x8410)};
+  ScreenWindow& main = windows[1];  // until the z-order changes below
+  main.children.push_back(Window({120, 100, 220, 180}, 0xF800));
+  main.children.push_back(Window({450, 300, 560, 400}, 0xFFE0));  // reaches out of its parent
+  TheScreen().SetDesktopColor(desktop);
+  TheScreen().SetWindowSource([&] { return windows; });
+  auto& video = TheScreen().video();
+  video.picture().Fill(0xF81F);
+
+  auto drawOn = [](ScreenWindow& w, RECT area, uint16_t color) {
+    auto surface = std::const_pointer_cast<Surface>(w.surface);
+    HDC dc = unit::gdi::CreateSurfaceDc(surface, POINT{0, 0}, surface->bounds());
+    HBRUSH brush = CreateSolidBrush(RGB((color >> 11) << 3, ((color >> 5) & 63) << 2, (color & 31) << 3));
+    FillRect(dc, &area, brush);
+    DeleteObject(brush);
+    unit::gdi::DeleteSurfaceDc(dc);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    long mostRedrawn;  // pixels, to show that only the change was composed
+  };
+  const std::vector<Step> steps = {
+      {"first composition", [] {}, 800 * 480},
+      {"nothing changed", [] {}, 0},
+      {"a window drawn on all over", [&] { drawOn(windows[3], RECT{0, 0, 800, 480}, 0x1111); },
+       800 * 480 - (400 * 300 + 400 * 220 - 200 * 180) - 800 * 40},
+      {"a window drawn on where others cover it", [&] { drawOn(windows[3], RECT{350, 250, 450, 350}, 0x1212); }, 0},
+      {"a key's cell drawn in a window half under another",
+       [&] { drawOn(windows[2], RECT{0, 0, 31, 32}, 0x2222); drawOn(main, RECT{380, 280, 400, 300}, 0x3333); },
+       31 * 32 + 20 * 20},
+      {"a window moved", [&] { main.rect = unit::gdi::Offset(main.rect, 40, -30); }, 2 * 400 * 300},
+      {"a child moved within its parent", [&] { main.children[0].rect = unit::gdi::Offset(main.children[0].rect, 50, 0); },
+       2 * 100 * 80},
+      {"a child hidden", [&] { main.children[0].visible = false; }, 100 * 80},
+      {"a window hidden", [&] { windows[2].visible = false; }, 400 * 220},
+      {"a window shown again", [&] { windows[2].visible = true; }, 400 * 220},
+      {"a window raised above another", [&] { std::swap(windows[1], windows[2]); }, 2 * 800 * 480},
+      {"an ordinary window put first in the list stays under the topmost band",
+       [&] { std::rotate(windows.begin(), windows.begin() + 2, windows.begin() + 3); }, 2 * 800 * 480},
+      {"the taskbar drawn on", [&] { drawOn(windows[1], RECT{0, 0, 40, 40}, 0x5555); }, 800 * 480},
+      {"a window resized", [&] {
+         auto surface = std::const_pointer_cast<Surface>(windows[2].surface);
+         surface->Resize(200, 100);
+         windows[2].rect.right = windows[2].rect.left + 250;  // wider than its surface
+         windows[2].rect.bottom = windows[2].rect.top + 100;
+       }, 2 * 800 * 480},
+      {"the video plane up", [&] { video.Show({200, 100, 600, 400}); }, 400 * 300},
+      {"a window drawn on under the video plane", [&] { drawOn(windows[3], RECT{0, 0, 800, 480}, 0x6666); },
+       800 * 480},
+      {"the picture drawn", [&] { video.picture().Fill({0, 0, 800, 240}, 0x0F0F); }, 400 * 140},
+      {"the video plane moved", [&] { video.Show({0, 0, 300, 200}); }, 400 * 300 + 300 * 200},
+      {"the picture drawn while the plane is down, then the plane up", [&] {
+         video.Hide();
+         TheScreen().Compose();
+         video.picture().Fill(0x7BEF);
+         video.Show({0, 0, 800, 480});
+       }, 800 * 480},
+      {"the video plane down", [&] { video.Hide(); }, 800 * 480},
+      {"the screen's own context drawn on", [&] {
+         HDC dc = unit::gdi::CreateScreenDc();
+         HBRUSH brush = CreateSolidBrush(RGB(255, 255, 255));
+         RECT r{10, 10, 60, 60};
+         FillRect(dc, &r, brush);
+         DeleteObject(brush);
+         unit::gdi::DeleteSurfaceDc(dc);
+       }, 50 * 50},
+      {"a window destroyed", [&] { windows.erase(windows.begin() + 3); }, 800 * 480},
+      {"the desktop colour changed", [&] { TheScreen().SetDesktopColor(desktop = 0x0841); }, 800 * 480},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    const Surface& screen = TheScreen().Compose();
+    const Surface expected = ComposedAfresh(windows, desktop);
+    ASSERT_TRUE(screen == expected) << step.what;
+    EXPECT_LE(Area(TheScreen().lastComposed()), step.mostRedrawn) << step.what;
+  }
+  TheScreen().Compose();
+  EXPECT_TRUE(TheScreen().lastComposed().empty()) << "a screen that did not change is not composed again";
 }

@@ -316,3 +316,66 @@ TEST_F(HostTest, AcceleratorsTurnTheirKeysIntoCommands) {
   MSG msg = {window, WM_KEYDOWN, 'S', 0, 0, {}};
   EXPECT_EQ(TranslateAcceleratorW(window, NULL, &msg), 0) << "no table: no accelerator";
 }
+
+namespace {
+
+HWND g_doomed;  // destroyed by the first window that hears WM_USER + 6
+HANDLE g_peerReady;
+
+LRESULT CALLBACK BroadcastProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER + 6 && g_doomed) {
+    DestroyWindow(g_doomed);
+    g_doomed = NULL;
+  }
+  return msgseq::RecordingProc(hwnd, message, wParam, lParam);
+}
+
+DWORD WINAPI BroadcastPeer(LPVOID) {
+  Make(TEXT("Heard"), 11, RECT{0, 0, 10, 10}, 0);
+  Make(TEXT("Heard"), 12, RECT{0, 0, 10, 10}, 0);
+  SetEvent(g_peerReady);
+  MSG msg;
+  while (GetMessageW(&msg, NULL, 0, 0) > 0) DispatchMessageW(&msg);
+  return 0;
+}
+
+}  // namespace
+
+// A sent broadcast gives each receiving thread one turn for all of its windows, in z-order, the
+// threads in the z-order of their uppermost windows; a window that an earlier handler destroyed
+// hears nothing.
+TEST_F(HostTest, ASentBroadcastReachesEachThreadsWindowsInOneTurn) {
+  ASSERT_NE(Register(TEXT("Heard"), 0, NULL, BroadcastProc), 0);
+  HWND mine = Make(TEXT("Heard"), 1, RECT{0, 0, 10, 10}, 0);
+  g_peerReady = CreateEventW(NULL, FALSE, FALSE, NULL);
+  DWORD peerId = 0;
+  HANDLE peer = CreateThread(NULL, 0, BroadcastPeer, NULL, 0, &peerId);
+  WaitForSingleObject(g_peerReady, INFINITE);
+  // Z-order, uppermost first: 12 (the peer's), 1 (ours), 11 (the peer's).
+  HWND twelve = FindWindowW(TEXT("Heard"), NULL);
+  ASSERT_TRUE(SetWindowPos(mine, twelve, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
+  std::vector<int> order;
+  for (const auto& w : uw::TopLevelWindows())
+    if (w.className == u"Heard") order.push_back(static_cast<int>(GetWindowLongPtrW(w.hwnd, GWLP_USERDATA)));
+  ASSERT_EQ(order, (std::vector<int>{12, 1, 11}));
+  msgseq::g_log.clear();
+
+  EXPECT_EQ(SendMessageW(HWND_BROADCAST, WM_USER + 5, 3, 0), 0);
+  EXPECT_TRUE(Matches({{12, WM_USER + 5, sent | wparam, 3}, {11, WM_USER + 5, sent | wparam, 3},
+                       {1, WM_USER + 5, sent | wparam, 3}}));
+
+  // Window 12 destroys window 11 when it hears the broadcast: 11 is left out.
+  for (const auto& w : uw::TopLevelWindows())
+    if (GetWindowLongPtrW(w.hwnd, GWLP_USERDATA) == 11) g_doomed = w.hwnd;
+  ASSERT_NE(g_doomed, nullptr);
+  HWND eleven = g_doomed;
+  SendMessageW(HWND_BROADCAST, WM_USER + 6, 0, 0);
+  EXPECT_TRUE(Matches({{12, WM_USER + 6, sent}, {1, WM_USER + 6, sent}}));
+  EXPECT_FALSE(IsWindow(eleven));
+
+  PostThreadMessageW(peerId, WM_QUIT, 0, 0);
+  EXPECT_EQ(WaitForSingleObject(peer, INFINITE), WAIT_OBJECT_0);
+  CloseHandle(peer);
+  CloseHandle(g_peerReady);
+  DestroyWindow(mine);
+}
