@@ -15,8 +15,8 @@ namespace unitsim {
 
 struct LogQuery {
   std::u16string text;
-  bool whole = false;      // the line's text equals `text`, line ends included
-  std::u16string process;  // empty: any
+  bool whole = false;              // the line's text equals `text`, line ends included
+  std::u16string process;          // empty: any
   std::optional<Pattern> pattern;  // a regular expression in place of the text
 };
 bool LineMatches(const LogLine& line, const LogQuery& query);

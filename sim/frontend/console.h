@@ -20,7 +20,7 @@ class Console {
 
   void Line(const std::string& text);      // stdout
   void Error(const std::string& text);     // stderr
-  void Log(const LogLine& line);     // a debug line, as FormatLogLine shows it
+  void Log(const LogLine& line);           // a debug line, as FormatLogLine shows it
   void Progress(const std::string& text);  // replaces the progress line
   void ClearProgress();
 

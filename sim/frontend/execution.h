@@ -110,8 +110,11 @@ class Execution {
   // Paced mode: the same without blocking the window: Pause until the unit is idle, at most
   // `limitMs` of unit time.
   Outcome PacedIdle(const Statement& statement, uint64_t limitMs);
-  // `ms`, or less when the script's timeout comes first.
-  uint64_t Budget(uint64_t ms) const;
+  // A time to let pass: `ms`, or less when the script's timeout comes first (which then has passed).
+  uint64_t Budget(uint64_t ms);
+  // The longest a run may take: `ms`, or less when the script's timeout comes first.
+  uint64_t Limit(uint64_t ms) const;
+  bool timeoutPassed = false;
   void BeginStep();
   std::string StepDescription() const;
   // The lines of the step from `from` on, at most `limit` of them, for a failed check.

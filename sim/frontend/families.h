@@ -86,7 +86,7 @@ Outcome RunIdle(Execution& run, const Statement& statement, const stmt::Idle& id
 Outcome RunScreenshot(Execution& run, const Statement& statement, const stmt::Screenshot& shot);
 Outcome RunMonkey(Execution& run, const Statement& statement, const stmt::Monkey& monkey);
 
-// -- Checks (parse_checks.cpp, run_checks.cpp, run_pictures.cpp).
+// -- Checks (parse_checks.cpp; run_records.cpp, run_checks.cpp, run_pictures.cpp).
 Parsed ParseExpectLog(LineParser& line);
 Parsed ParseExpectNoLog(LineParser& line);
 Parsed ParseWaitForLog(LineParser& line);

@@ -122,8 +122,7 @@ uint64_t LineParser::Duration(const std::string& what) {
   std::string text = Lower(token.text);
   size_t digits = 0;
   while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
-  if (digits == 0 || token.kind != Token::Kind::Word)
-    Fail(token, "expected " + what + ", found '" + token.text + "'");
+  if (digits == 0 || token.kind != Token::Kind::Word) Fail(token, "expected " + what + ", found '" + token.text + "'");
   std::string unit = text.substr(digits);
   if (unit.empty()) {
     if (const Token* next = Peek(); next && next->kind == Token::Kind::Word) {
@@ -189,8 +188,8 @@ Rect LineParser::RectArg(bool onScreen) {
   rect.bottom = static_cast<int>(Integer("bottom", -32768, 32767));
   if (rect.right < rect.left || rect.bottom < rect.top)
     FailPrevious("a region is left top right bottom, with right >= left and bottom >= top");
-  if (onScreen && (rect.left < 0 || rect.top < 0 || rect.right > context_.screenWidth ||
-                   rect.bottom > context_.screenHeight))
+  if (onScreen &&
+      (rect.left < 0 || rect.top < 0 || rect.right > context_.screenWidth || rect.bottom > context_.screenHeight))
     Fail(*first, "the region is outside the " + std::to_string(context_.screenWidth) + " x " +
                      std::to_string(context_.screenHeight) + " screen");
   return rect;
@@ -307,8 +306,7 @@ RegistryValue LineParser::RegistryData() {
     return value;
   }
   auto number = ParseInteger(token.text);
-  if (!number)
-    Fail(token, "expected a value (dword:HEX, a number, \"text\" or hex:01,02), found '" + token.text + "'");
+  if (!number) Fail(token, "expected a value (dword:HEX, a number, \"text\" or hex:01,02), found '" + token.text + "'");
   if (*number < INT32_MIN || *number > UINT32_MAX) Fail(token, "a DWORD value must fit in 32 bits");
   value.dword = static_cast<uint32_t>(*number);
   return value;

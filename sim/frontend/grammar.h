@@ -27,11 +27,11 @@ struct LineFault {
 struct Block {
   enum class What { Repeat, Define } what = What::Repeat;
   Location where;
-  int count = 1;                     // repeat
-  std::string name;                  // define
-  size_t start = 0;                  // repeat: where its statements begin in the output
-  std::vector<Statement> body;       // define: its statements
-  size_t depthOfInclude = 0;         // the include level the block was opened at
+  int count = 1;                // repeat
+  std::string name;             // define
+  size_t start = 0;             // repeat: where its statements begin in the output
+  std::vector<Statement> body;  // define: its statements
+  size_t depthOfInclude = 0;    // the include level the block was opened at
 };
 
 // The parser's state across the lines of one script and the files it includes.

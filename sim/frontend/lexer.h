@@ -19,9 +19,9 @@ namespace unitsim {
 
 struct Token {
   enum class Kind { Word, String, Regex } kind = Kind::Word;
-  std::string text;     // a word as written; a string's text in UTF-8 (lone surrogates as U+FFFD)
-  std::u16string wide;  // the text in UTF-16, escapes decoded
-  int column = 0;       // 1-based, in characters
+  std::string text;         // a word as written; a string's text in UTF-8 (lone surrogates as U+FFFD)
+  std::u16string wide;      // the text in UTF-16, escapes decoded
+  int column = 0;           // 1-based, in characters
   bool ignoreCase = false;  // a regular expression written /.../i
 };
 

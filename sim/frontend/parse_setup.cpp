@@ -59,8 +59,7 @@ std::string Encode(LineParser& line, const Token& text, const Encoding& encoding
 std::optional<StatementBody> ParseImage(LineParser& line) {
   stmt::Image image;
   const Token& token = line.TextToken("an image: default or a folder");
-  image.path =
-      token.kind == Token::Kind::Word && Lower(token.text) == "default" ? "default" : line.Resolve(token.text);
+  image.path = token.kind == Token::Kind::Word && Lower(token.text) == "default" ? "default" : line.Resolve(token.text);
   return image;
 }
 

@@ -2,6 +2,11 @@
 // character.
 #include "pattern.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <locale>
+#include <stdexcept>
+
 namespace unitsim {
 
 namespace {
@@ -10,6 +15,7 @@ namespace {
 constexpr size_t kMaxPattern = 256;
 constexpr int kMaxNesting = 8;
 constexpr size_t kMaxText = 4096;
+constexpr uint64_t kMaxCopies = 1000;
 
 std::wstring Wide(const std::u16string& text) {
   std::wstring out;
@@ -36,9 +42,24 @@ std::optional<Pattern> Pattern::Compile(const std::u16string& pattern, bool igno
     return std::nullopt;
   }
   int depth = 0;
+  uint64_t copies = 1;  // a counted repetition copies what it repeats when it is compiled
   for (size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] == u'\\') {
       ++i;
+    } else if (pattern[i] == u'{') {
+      uint64_t largest = 0, number = 0;
+      for (size_t k = i + 1; k < pattern.size() && pattern[k] != u'}'; ++k) {
+        if (pattern[k] >= u'0' && pattern[k] <= u'9')
+          number = std::min<uint64_t>(number * 10 + (pattern[k] - u'0'), 100000);
+        else
+          number = 0;
+        largest = std::max(largest, number);
+      }
+      copies *= std::max<uint64_t>(largest, 1);
+      if (copies > kMaxCopies) {
+        *error = "a regular expression repeats at most " + std::to_string(kMaxCopies) + " times in all ({n})";
+        return std::nullopt;
+      }
     } else if (pattern[i] == u'(') {
       if (++depth > kMaxNesting) {
         *error = "a regular expression nests at most " + std::to_string(kMaxNesting) + " groups";
@@ -51,8 +72,15 @@ std::optional<Pattern> Pattern::Compile(const std::u16string& pattern, bool igno
   auto flags = std::regex_constants::ECMAScript;
   if (ignoreCase) flags |= std::regex_constants::icase;
   try {
+    // Case is ignored for every letter, not only ASCII, where the host has a UTF-8 locale.
+    auto regex = std::make_shared<std::wregex>();
+    try {
+      regex->imbue(std::locale("C.UTF-8"));
+    } catch (const std::runtime_error&) {
+    }
+    regex->assign(Wide(pattern), flags);
     Pattern compiled;
-    compiled.regex_ = std::make_shared<const std::wregex>(Wide(pattern), flags);
+    compiled.regex_ = std::move(regex);
     return compiled;
   } catch (const std::regex_error& fault) {
     *error = std::string("not a regular expression: ") + fault.what();

@@ -100,8 +100,8 @@ Outcome RunWait(Execution& run, const Statement&, const stmt::Wait& wait) {
 
 Outcome RunIdle(Execution& run, const Statement& statement, const stmt::Idle& idle) {
   if (run.options.paced) return run.PacedIdle(statement, idle.limitMs);
-  return Done(run, statement, run.target->RunUntilIdle(run.Budget(idle.limitMs))) == Outcome::Stop ? Outcome::Stop
-                                                                                                   : Outcome::Next;
+  return Done(run, statement, run.target->RunUntilIdle(run.Limit(idle.limitMs))) == Outcome::Stop ? Outcome::Stop
+                                                                                                  : Outcome::Next;
 }
 
 Outcome RunScreenshot(Execution& run, const Statement& statement, const stmt::Screenshot& shot) {
@@ -136,9 +136,9 @@ Outcome RunMonkey(Execution& run, const Statement& statement, const stmt::Monkey
 Outcome RunType(Execution& run, const Statement& statement, const stmt::Type& type) {
   Target& target = *run.target;
   auto tap = [&](const KeyInfo& key, const KeyboardState& keyboard) {
-    Status status = target.Pen(stmt::Pen::What::Tap, Point{keyboard.origin.x + key.offset.x,
-                                                            keyboard.origin.y + key.offset.y});
-    if (status.ok()) status = target.RunUntilIdle(run.Budget(run.options.settleLimitMs));
+    Status status =
+        target.Pen(stmt::Pen::What::Tap, Point{keyboard.origin.x + key.offset.x, keyboard.origin.y + key.offset.y});
+    if (status.ok()) status = target.RunUntilIdle(run.Limit(run.options.settleLimitMs));
     return status;
   };
   for (size_t i = 0; i < type.text.size(); ++i) {
@@ -152,13 +152,17 @@ Outcome RunType(Execution& run, const Statement& statement, const stmt::Type& ty
       std::optional<Keystroke> stroke = KeystrokeFor(c, keyboard->cyrillic);
       if (!modifier && !stroke) modifier = &LanguageKey();
       if (!modifier && !stroke->eitherCase && stroke->shifted != (keyboard->shift != keyboard->capsLock)) {
-        // A run of characters in the other case is typed with Caps Lock, a single one with Shift.
-        bool run2 = false;
-        if (!keyboard->shift && i + 1 < type.text.size()) {
-          const auto next = KeystrokeFor(type.text[i + 1], keyboard->cyrillic);
-          run2 = next && !next->eitherCase && next->shifted == stroke->shifted;
+        // A latched Shift is let go, Caps Lock goes off for small letters; a capital takes Shift,
+        // a run of them Caps Lock.
+        if (keyboard->shift) {
+          modifier = &ShiftKey();
+        } else if (keyboard->capsLock) {
+          modifier = &CapsLockKey();
+        } else {
+          const auto next =
+              i + 1 < type.text.size() ? KeystrokeFor(type.text[i + 1], keyboard->cyrillic) : std::nullopt;
+          modifier = next && !next->eitherCase && next->shifted ? &CapsLockKey() : &ShiftKey();
         }
-        modifier = run2 || (keyboard->shift && keyboard->capsLock) ? &CapsLockKey() : &ShiftKey();
       }
       if (modifier) {
         if (Status status = tap(*modifier, *keyboard); !status.ok()) return run.Fail(statement, status);

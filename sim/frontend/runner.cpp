@@ -53,16 +53,24 @@ void Execution::Failed(const Statement& statement, std::string expected, std::st
     options.artifacts->CheckFailed(statement, target->Screen(), StepLines(cursors.logStart, SIZE_MAX), pictures);
 }
 
-uint64_t Execution::Budget(uint64_t ms) const {
+uint64_t Execution::Budget(uint64_t ms) {
+  if (!script.timeoutMs) return ms;
+  const uint64_t now = target->Now();
+  const uint64_t left = now >= *script.timeoutMs ? 0 : *script.timeoutMs - now;
+  if (ms > left) timeoutPassed = true;
+  return std::min(ms, left);
+}
+
+uint64_t Execution::Limit(uint64_t ms) const {
   if (!script.timeoutMs) return ms;
   const uint64_t now = target->Now();
   return now >= *script.timeoutMs ? 0 : std::min(ms, *script.timeoutMs - now);
 }
 
-Status Execution::Settle() { return target->RunUntilIdle(Budget(options.settleLimitMs)); }
+Status Execution::Settle() { return target->RunUntilIdle(Limit(options.settleLimitMs)); }
 
 Outcome Execution::PacedIdle(const Statement& statement, uint64_t limitMs) {
-  if (!waitUntil) waitUntil = target->Now() + Budget(limitMs);
+  if (!waitUntil) waitUntil = target->Now() + Limit(limitMs);
   const Status status = target->RunUntilIdle(0);
   if (status.ok()) {
     waitUntil.reset();
@@ -198,7 +206,8 @@ bool Runner::Advance() {
     ++next_;
     if (run_.framesToPass > 0) return true;
   }
-  if (!run_.report.error && next_ >= statements.size() && !statements.empty()) TimedOut(statements.back());
+  if (!run_.report.error && run_.timeoutPassed && !statements.empty())
+    run_.Fail(statements.back(), "the script's timeout of " + Ms(*run_.script.timeoutMs) + " of unit time has passed");
   finished_ = true;
   run_.report.unitTime = run_.target->Now();
   return false;

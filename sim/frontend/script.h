@@ -287,11 +287,11 @@ using StatementBody =
     std::variant<stmt::Image, stmt::Screen, stmt::Board, stmt::Seed, stmt::Boot, stmt::Registry, stmt::File, stmt::CameraSource,
                  stmt::Launch, stmt::Close, stmt::Message, stmt::Camera, stmt::Display, stmt::Peer, stmt::Power,
                  stmt::ExitRequest, stmt::Pen, stmt::Sip, stmt::DismissMessageBox, stmt::Wait, stmt::Idle,
-                 stmt::AutoIdle, stmt::Screenshot, stmt::Monkey, stmt::Note, stmt::Type, stmt::ExpectLog, stmt::WaitForLog,
-                 stmt::ExpectWindow, stmt::ExpectRecord, stmt::ExpectPin, stmt::ExpectRegistry, stmt::ExpectPeer,
-                 stmt::ExpectText, stmt::ExpectPixel, stmt::ExpectRegion, stmt::ExpectScreen, stmt::ExpectProcess,
-                 stmt::ExpectMessageBox, stmt::ExpectPanel, stmt::ExpectTime, stmt::Click, stmt::PressKey,
-                 stmt::ExpectShown, stmt::Quit>;
+                 stmt::AutoIdle, stmt::Screenshot, stmt::Monkey, stmt::Note, stmt::Type, stmt::ExpectLog,
+                 stmt::WaitForLog, stmt::ExpectWindow, stmt::ExpectRecord, stmt::ExpectPin, stmt::ExpectRegistry,
+                 stmt::ExpectPeer, stmt::ExpectText, stmt::ExpectPixel, stmt::ExpectRegion, stmt::ExpectScreen,
+                 stmt::ExpectProcess, stmt::ExpectMessageBox, stmt::ExpectPanel, stmt::ExpectTime, stmt::Click,
+                 stmt::PressKey, stmt::ExpectShown, stmt::Quit>;
 
 // What a statement is for the runner: set-up must come before the first action; checks look at
 // what the actions since the previous check did. A setting (a note, the seed, auto-idle) may

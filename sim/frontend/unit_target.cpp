@@ -369,7 +369,7 @@ class UnitTarget final : public Target {
   }
 
   // The keyboard's latches and layer, read from the input method loaded into the input-panel
-  // manager, as its window shows them.
+  // manager as a debugger would: what its window shows.
   std::optional<KeyboardState> Keyboard() override {
     if (!PanelShown().value_or(false)) return std::nullopt;
     std::shared_ptr<unit::Module> digipad;
@@ -385,10 +385,10 @@ class UnitTarget final : public Target {
     }
     if (!digipad) return std::nullopt;
     auto flag = [&](const char* name) {
-      const auto* value = static_cast<const BOOL*>(digipad->Symbol(name));
+      const auto* value = static_cast<const BOOL*>(digipad->DebugSymbol(name));
       return value && *value != 0;
     };
-    const auto* window = static_cast<const HWND*>(digipad->Symbol("g_hwndIM"));
+    const auto* window = static_cast<const HWND*>(digipad->DebugSymbol("g_hwndIM"));
     RECT rect{};
     if (!window || !*window || !GetWindowRect(*window, &rect)) return std::nullopt;
     KeyboardState state;

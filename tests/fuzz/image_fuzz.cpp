@@ -9,11 +9,13 @@
 // own, the storage is copied as a unit's is, and the copy is served as the unit's storage. Nothing
 // may crash, the copy holds nothing but folders, files and links that stay inside it, and every
 // listed path the unit can reach is inside the copy.
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -44,14 +46,27 @@ bool Inside(const fs::path& root, const fs::path& real) {
   return rootEnd == root.end();
 }
 
-// A scratch folder of this process in the current folder (the build tree's), made once.
+// A scratch folder of this process in the current folder (the build tree's), made once. libFuzzer
+// may end the process without running its exit handlers, so the folders of fuzzers that have
+// ended (named after their process) are removed first.
+char made[4096];
+
 const fs::path& Scratch() {
   static const fs::path scratch = [] {
-    std::string pattern = (fs::current_path() / "image-fuzz-XXXXXX").string();
-    Check(::mkdtemp(pattern.data()) != nullptr, "a scratch folder");
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::current_path(), ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (!name.starts_with("image-fuzz-")) continue;
+      const long pid = std::strtol(name.c_str() + 11, nullptr, 10);
+      if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(it->path(), ec);
+    }
+    std::string pattern = (fs::current_path() / ("image-fuzz-" + std::to_string(::getpid()) + "-XXXXXX")).string();
+    Check(::mkdtemp(pattern.data()) != nullptr && pattern.size() < sizeof made, "a scratch folder");
+    // Kept in plain memory: the exit handler runs after the static paths are gone.
+    std::snprintf(made, sizeof made, "%s", pattern.c_str());
     std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(Scratch(), ec);
+      std::error_code ignored;
+      fs::remove_all(made, ignored);
     });
     return fs::path(pattern);
   }();

@@ -48,6 +48,9 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
       {{"interactive", "--scale", "9"}, "--scale is 1 to 4"},
       {{"check", "a.scn", "--log"}, "'check' runs nothing"},
       {{"run", "a.scn", "-x"}, "unknown option '-x'"},
+      {{"check", "a.scn", "-k", "x"}, "-k and --tag belong to 'run'"},
+      {{"run", "a.scn", "--interactive"}, "--interactive belongs to 'check'"},
+      {{"run", "a.scn", "-k"}, "-k needs a value"},
       {{"soak", "a.scn"}, "'soak' takes no files"},
       {{"run", "a.scn", "--runs", "3"}, "belong to 'soak'"},
       {{"soak", "--runs", "0"}, "--runs takes a number from 1"},
@@ -331,6 +334,34 @@ TEST(Unitsim, CheckReadsWithoutRunning) {
   EXPECT_NE(check.output.find("OK    " + Fixture("passes.scn")), std::string::npos) << check.output;
   EXPECT_NE(check.output.find("FAIL  " + Fixture("bad_syntax.scn") + "  (2 errors)"), std::string::npos)
       << check.output;
+}
+
+TEST(Unitsim, CheckRefusesTheWindowsStatementsOutsideIt) {
+  Result check = Unitsim("check " + Fixture("window.scn"));
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.output.find(Fixture("window.scn") + ":3:1: 'click' needs the window of unitsim interactive"),
+            std::string::npos)
+      << check.output;
+  Result window = Unitsim("check --interactive " + Fixture("window.scn"));
+  EXPECT_EQ(window.status, 0) << window.output;
+}
+
+// -k takes a part of the file name or a tag, --tag a tag; the others are not run.
+TEST(Unitsim, RunSelectsScriptsByNameAndTag) {
+  const std::string run = std::string("run --no-progress --shots ") + SCENARIO_SHOTS + " ";
+  const std::string both = Fixture("passes.scn") + " " + Fixture("fails.scn");
+  Result byName = Unitsim(run + "-k pass " + both);
+  EXPECT_EQ(byName.status, 0) << byName.output;
+  EXPECT_NE(byName.output.find("1 passed, 0 failed, 1 not selected"), std::string::npos) << byName.output;
+  Result byNot = Unitsim(run + "-k not-fail " + both);
+  EXPECT_EQ(byNot.status, 0) << byNot.output;
+  Result byTag = Unitsim(run + "--tag slow " + both + " " + Fixture("tagged.scn"));
+  EXPECT_EQ(byTag.status, 0) << byTag.output;
+  EXPECT_NE(byTag.output.find("PASS  " + Fixture("tagged.scn")), std::string::npos) << byTag.output;
+  EXPECT_NE(byTag.output.find("1 passed, 0 failed, 2 not selected"), std::string::npos) << byTag.output;
+  Result help = Unitsim("help statements");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.output.find("type \"text\""), std::string::npos) << help.output;
 }
 
 }  // namespace

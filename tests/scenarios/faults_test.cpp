@@ -330,6 +330,14 @@ TEST_F(Faults, AUnitKeptInAStateFolderBootsAsItWasLeftAndTheImageIsNeverWritten)
   // The second boots from the saved unit.
   run = Unitsim(options + Write("again.scn", "boot\nexpect registry HKLM\\AVIN \"AvinRote\" = 2\n").string());
   EXPECT_EQ(run.status, 0) << run.output;
+  // The viewer's own orientation, turned by a tap, is there after the next boot.
+  run = Unitsim(options + Write("turn.scn",
+                                "launch Backeye.exe\ncamera plug-in\ncamera picture-found\n"
+                                "tap 100 240\nexit-request\n")
+                              .string());
+  EXPECT_EQ(run.status, 0) << run.output;
+  run = Unitsim(options + Write("turned.scn", "launch Backeye.exe\nexpect log \"m_Rotate=3\"\n").string());
+  EXPECT_EQ(run.status, 0) << run.output;
   // The image is as it was, and nothing but the saved unit is in the state folder.
   EXPECT_EQ(read(image / "registry.reg"), registry);
   EXPECT_FALSE(fs::exists(image / "storage/APP/Note.txt"));

@@ -78,6 +78,21 @@ const ErrorCase kErrors[] = {
     {"MissingHostFile", "file \\a.txt from \"x.txt\"\n", "1:18", "cannot read dir/x.txt"},
     {"BackslashInQuotes", "file \"\\APP\\x.txt\" delete\n", "1:7", "write a backslash as"},
     {"StatementStartsWithString", "\"tap\" 1 2\n", "1:1", "starts with a word"},
+    {"WrongSecondWord", "camera unplug\n", "1:8",
+     "plug-in, plug-out, picture-found, picture-lost, resume after 'camera', found 'unplug'"},
+    {"PointOffTheScreen", "tap 800 10\n", "1:5", "the point 800 10 is outside the 800 x 480 screen"},
+    {"NamedPointOffTheScreen", "screen 320 240\ntap key-q\n", "2:5",
+     "the point 49 364 is outside the 320 x 240 screen"},
+    {"RegionOffTheScreen", "expect region 700 0 801 10 black\n", "1:15", "the region is outside the 800 x 480 screen"},
+    {"CharacterNoKeyMakes", "type \"a\u00E9\"\n", "1:6", "the keyboard has no key for \u00E9"},
+    {"RegexNotClosed", "expect text matches /abc\n", "1:21", "not closed with '/'"},
+    {"RegexThatIsNot", "expect log matches /a(b/\n", "1:20", "not a regular expression"},
+    {"RegexTooLarge", "expect text matches /(a{100}){100}/\n", "1:21", "repeats at most 1000 times"},
+    {"RegexWhereTextIs", "expect text matches \"abc\"\n", "1:21", "expected a regular expression"},
+    {"EndWithoutBlock", "suspend\nend\n", "2:1", "'end' without 'repeat' or 'define'"},
+    {"BlockNotClosed", "repeat 2\nsuspend\n", "1:1", "'repeat' is not closed with 'end'"},
+    {"DefineAStatement", "define tap\nend\n", "1:8", "'tap' is a statement"},
+    {"TagNotAWord", "tag \"x y\"\n", "1:5", "a tag is a word"},
 };
 
 void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
@@ -286,6 +301,59 @@ TEST(RegText, LoadsAsTheValuesItWasMadeFrom) {
   broken.string = u"two\r\nlines";
   EXPECT_FALSE(AppendRegText(text, RegistryPath{RegistryRoot::LocalMachine, u"A", u"v"}, broken, &error));
   EXPECT_NE(error.find("line break"), std::string::npos);
+}
+
+// Blocks are read out as the statements they stand for, each with its own place; a defined name
+// is a statement of its own after its define.
+TEST(Parser, RepeatAndDefineExpandWhereTheyAreUsed) {
+  ParseResult result =
+      Parse("define twice\n  tap 1 1\n  repeat 2\n    wait 5\n  end\nend\nsuspend\ntwice\nrepeat 2\n  twice\nend\n");
+  ASSERT_TRUE(result.ok()) << result.errors[0].ToString();
+  std::vector<int> lines;
+  for (const auto& statement : result.script.statements) lines.push_back(statement.where.line);
+  EXPECT_EQ(lines, (std::vector<int>{7, 2, 4, 4, 2, 4, 4, 2, 4, 4}));
+  EXPECT_FALSE(Parse("repeat 100000\nrepeat 100000\nsuspend\nend\nend\n").ok());  // too many statements
+  EXPECT_FALSE(Parse("define a\ndefine b\nend\nend\n").ok());
+  // A block ends in the file that opens it.
+  EXPECT_FALSE(Parse("include \"open.inc\"\nend\n", {{"dir/open.inc", "repeat 2\n"}}).ok());
+}
+
+TEST(Parser, TagsTimeoutAndTheWordsTestersReachFor) {
+  ParseResult result = Parse("tag Slow keyboard\ntimeout 2 min\ntap shift\ntap lang\ntap key-a\n");
+  ASSERT_TRUE(result.ok()) << result.errors[0].ToString();
+  EXPECT_EQ(result.script.tags, (std::vector<std::string>{"slow", "keyboard"}));
+  EXPECT_EQ(result.script.timeoutMs, 120000u);
+  const std::pair<int, int> taps[] = {{16, 430}, {49, 463}, {49, 397}};  // as keys.inc has them
+  for (size_t i = 0; i < 3; ++i) {
+    const auto& pen = std::get<stmt::Pen>(result.script.statements[i].body);
+    EXPECT_EQ(std::make_pair(pen.at.x, pen.at.y), taps[i]);
+  }
+  // A point of the script's own wins over a key of the same name.
+  EXPECT_EQ(Only<stmt::Pen>(Parse("point shift 5 6\ntap shift\n")).at.x, 5);
+
+  const auto& contains = Only<stmt::ExpectText>(Parse("expect text contains \"Мир\"\n"));
+  EXPECT_EQ(contains.match, stmt::ExpectText::Match::Contains);
+  const auto& matches = Only<stmt::ExpectText>(Parse("expect text matches /a\\/b c/i\n"));
+  EXPECT_EQ(matches.match, stmt::ExpectText::Match::Matches);
+  EXPECT_EQ(matches.text, u"a/b c");
+  EXPECT_TRUE(matches.ignoreCase);
+  const auto& log = Only<stmt::ExpectLog>(Parse("expect no log matches /Has\\s+Signal/ from Backeye.exe\n"));
+  EXPECT_TRUE(log.regex && log.negate);
+  EXPECT_EQ(log.texts, (std::vector<std::u16string>{u"Has\\s+Signal"}));
+  EXPECT_EQ(Only<stmt::ExpectLog>(Parse("expect log contains \"a\"\n")).texts, (std::vector<std::u16string>{u"a"}));
+  // A path that starts with a slash is still a word.
+  EXPECT_EQ(Only<stmt::File>(Parse("file /APP/x.txt = \"a\"\n")).unitPath, u"/APP/x.txt");
+  EXPECT_EQ(Only<stmt::Type>(Parse("type \"Hi, Мир!\\n\"\n")).text, u"Hi, Мир!\n");
+}
+
+TEST(Parser, WindowStatementsAreRefusedOutsideTheWindow) {
+  ParseOptions run;
+  run.windowStatements = false;
+  ParseResult refused = ParseScript("suspend\nclick 1 2\nexpect shown screen\n", "t.scn", {}, run);
+  ASSERT_EQ(refused.errors.size(), 2u);
+  EXPECT_EQ(refused.errors[0].ToString().rfind("t.scn:2:1: 'click' needs the window of unitsim interactive", 0), 0u)
+      << refused.errors[0].ToString();
+  EXPECT_TRUE(ParseScript("suspend\nclick 1 2\n", "t.scn").ok());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 
+#include "keys.h"
 #include "parser.h"
 
 namespace unitsim {
@@ -73,7 +74,27 @@ class FakeTarget final : public Target {
   std::optional<bool> PanelShown() override { return std::nullopt; }
   std::optional<KeyboardState> Keyboard() override { return keyboard; }
   std::optional<KeyboardState> keyboard;
+  // A tap on the keyboard: the key's name, and the latches it moves as the keyboard does.
+  Status Key(Point at) {
+    for (const KeyInfo& key : Keys()) {
+      if (key.offset.x + keyboard->origin.x != at.x || key.offset.y + keyboard->origin.y != at.y) continue;
+      calls.push_back(std::string(key.name));
+      if (&key == &ShiftKey())
+        keyboard->shift = !keyboard->shift;
+      else if (&key == &CapsLockKey())
+        keyboard->capsLock = !keyboard->capsLock;
+      else if (&key == &LanguageKey())
+        keyboard->cyrillic = !keyboard->cyrillic;
+      else if (&key == &CtrlKey())
+        keyboard->ctrl = !keyboard->ctrl;
+      else
+        keyboard->shift = keyboard->ctrl = false;
+      return {};
+    }
+    return Status::Fail("no key there");
+  }
   Status Pen(stmt::Pen::What what, Point at) override {
+    if (keyboard) return Key(at);
     return Result("pen " + std::to_string(static_cast<int>(what)) + " " + std::to_string(at.x) + "," +
                   std::to_string(at.y));
   }
@@ -295,6 +316,35 @@ TEST_F(RunnerTest, MonkeyTapsAreTheSameForTheSameSeed) {
     const int x = std::stoi(tap.substr(6)), y = std::stoi(tap.substr(tap.find(',') + 1));
     EXPECT_TRUE(x >= 0 && x < 100 && y >= 0 && y < 50) << tap;
   }
+}
+
+// `type` looks at the keyboard before each key: the layer, Shift for one capital, Caps Lock for a
+// run of them, a latched Ctrl let go first; the unit runs to idle after each tap.
+TEST_F(RunnerTest, TypeTapsTheKeysAUserWould) {
+  fake_.keyboard = KeyboardState{};
+  fake_.keyboard->origin = Point{0, 319};
+  fake_.keyboard->ctrl = true;
+  Run("auto-idle off\ntype \"aB CDe й1\"\n");
+  std::vector<std::string> keys;
+  for (const auto& call : target_->calls)
+    if (call != "idle") keys.push_back(call);
+  EXPECT_EQ(keys, (std::vector<std::string>{"key-ctrl", "key-a", "key-shift", "key-b", "key-space", "key-caps", "key-c",
+                                            "key-d", "key-caps", "key-e", "key-space", "key-lang", "key-q", "key-1"}));
+  EXPECT_EQ(std::count(target_->calls.begin(), target_->calls.end(), "idle"), 14);
+
+  fake_.keyboard.reset();
+  const RunReport& hidden = Run("type \"a\"\n");
+  ASSERT_TRUE(hidden.error.has_value());
+  EXPECT_NE(hidden.error->message.find("no keyboard is shown"), std::string::npos);
+}
+
+TEST_F(RunnerTest, AScriptEndsAtItsTimeout) {
+  const RunReport& report = Run("timeout 1 s\nsuspend\nwait 5 s\nresume\n");
+  ASSERT_TRUE(report.error.has_value());
+  EXPECT_EQ(report.error->ToString(),
+            "t.scn:4:1: the script's timeout of 1000 ms of unit time has passed (at unit time 1000 ms)");
+  EXPECT_EQ(report.unitTime, 1000u);
+  EXPECT_TRUE(Run("timeout 1 s\nsuspend\nwait 1 s\n").passed());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "keys.h"
 #include "parser.h"
 
 namespace unitsim {
@@ -39,6 +40,25 @@ TEST(Statements, EachRowHasItsWordsOnceAndItsFunctions) {
     EXPECT_EQ(row.run == nullptr, row.family == Family::Script) << row.words;
     EXPECT_FALSE(row.summary.empty()) << row.words;
   }
+}
+
+// keys.inc, which scripts written before the names were built in include, names the same points.
+TEST(Statements, TheBuiltInKeysAreWhereKeysIncHasThem) {
+  std::ifstream in(std::string(SCENARIO_FIXTURES) + "/../keyboard/keys.inc");
+  std::string line;
+  size_t keys = 0;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string point, name;
+    int x = 0, y = 0;
+    if (!(words >> point >> name >> x >> y) || point != "point") continue;
+    const KeyInfo* key = KeyByName(name);
+    ASSERT_NE(key, nullptr) << name;
+    EXPECT_EQ(kDockedKeyboard.x + key->offset.x, x) << name;
+    EXPECT_EQ(kDockedKeyboard.y + key->offset.y, y) << name;
+    ++keys;
+  }
+  EXPECT_EQ(keys, Keys().size());
 }
 
 }  // namespace

@@ -141,16 +141,11 @@ class Live final : public LiveSource {
       }
       shown_ = latest_;
     }
-    auto frame = AllocFrame();
+    auto frame = PaddedRgbFrame(shown_.rgb.data(), shown_.width, shown_.height);
     if (!frame) {
       *error = "no memory for the frame";
       return false;
     }
-    frame->width = shown_.width;
-    frame->height = shown_.height;
-    frame->format = AV_PIX_FMT_RGB24;
-    frame->data[0] = shown_.rgb.data();
-    frame->linesize[0] = shown_.width * 3;
     const AVFrame* standard = scaler_.ToFrame(*frame, standard_, error);
     return standard && scaler_.ToPin(*standard, out, error);
   }

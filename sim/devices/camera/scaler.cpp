@@ -1,7 +1,10 @@
 #include "devices/camera/scaler.h"
 
+#include <cstring>
+
 extern "C" {
 #include <libavutil/frame.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 #include <libavutil/pixfmt.h>
 #include <libswscale/swscale.h>
@@ -12,6 +15,17 @@ namespace sim::camera {
 void FrameDeleter::operator()(AVFrame* frame) const { av_frame_free(&frame); }
 
 FramePtr AllocFrame() { return FramePtr(av_frame_alloc()); }
+
+FramePtr PaddedRgbFrame(const uint8_t* rgb, int width, int height) {
+  FramePtr frame = AllocFrame();
+  if (!frame) return nullptr;
+  frame->width = width;
+  frame->height = height;
+  frame->format = AV_PIX_FMT_RGB24;
+  if (av_frame_get_buffer(frame.get(), 0) < 0) return nullptr;
+  av_image_copy_plane(frame->data[0], frame->linesize[0], rgb, width * 3, width * 3, height);
+  return frame;
+}
 
 Scaler::Scaler() {
   // The libraries' own notes would mix with the unit's output; failures are reported by the callers.
@@ -59,9 +73,23 @@ bool Scaler::ToPin(const AVFrame& frame, unit::gdi::Surface& out, std::string* e
     *error = "cannot scale the frame to " + std::to_string(out.width()) + " x " + std::to_string(out.height());
     return false;
   }
-  uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(out.pixels()), nullptr, nullptr, nullptr};
-  int strides[4] = {out.stride() * 2, 0, 0, 0};
-  sws_scale(toPin_, frame.data, frame.linesize, 0, frame.height, planes, strides);
+  if (!pin_ || pin_->width != out.width() || pin_->height != out.height()) {
+    pin_ = AllocFrame();
+    if (pin_) {
+      pin_->width = out.width();
+      pin_->height = out.height();
+      pin_->format = AV_PIX_FMT_RGB565;
+    }
+    if (!pin_ || av_frame_get_buffer(pin_.get(), 0) < 0) {
+      pin_.reset();
+      *error = "no memory for the pin's picture";
+      return false;
+    }
+  }
+  sws_scale(toPin_, frame.data, frame.linesize, 0, frame.height, pin_->data, pin_->linesize);
+  for (int y = 0; y < out.height(); ++y)
+    std::memcpy(out.row(y), pin_->data[0] + static_cast<ptrdiff_t>(y) * pin_->linesize[0],
+                static_cast<size_t>(out.width()) * 2);
   return true;
 }
 

@@ -3,6 +3,7 @@
 // screen's RGB565, with libswscale.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,9 @@ struct FrameDeleter {
 };
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 FramePtr AllocFrame();
+// A copy of `rgb` (rows of width * 3 bytes) in a frame with libswscale's alignment and padding:
+// its vector code reads whole blocks past the end of a row, and so past the end of a bare buffer.
+FramePtr PaddedRgbFrame(const uint8_t* rgb, int width, int height);
 
 class Scaler {
  public:
@@ -41,6 +45,7 @@ class Scaler {
   SwsContext* toFrame_ = nullptr;
   SwsContext* toPin_ = nullptr;
   FramePtr frame_;
+  FramePtr pin_;  // the pin's picture, padded as libswscale writes it, then copied into `out`
 };
 
 }  // namespace sim::camera

@@ -117,14 +117,8 @@ class Still final : public FrameSource {
       : picture_(std::move(picture)), name_(std::move(name)) {
     // A picture of 480 lines is taken as an NTSC camera's, anything else as PAL.
     standard_ = options.standard.value_or(picture_.height == 480 ? Standard::Ntsc : Standard::Pal);
-    frame_ = AllocFrame();
-    if (frame_) {
-      frame_->width = picture_.width;
-      frame_->height = picture_.height;
-      frame_->format = AV_PIX_FMT_RGB24;
-      frame_->data[0] = picture_.rgb.data();
-      frame_->linesize[0] = picture_.width * 3;
-    }
+    frame_ = PaddedRgbFrame(picture_.rgb.data(), picture_.width, picture_.height);
+    picture_.rgb = {};
   }
 
   std::string Describe() const override {
@@ -147,7 +141,7 @@ class Still final : public FrameSource {
   RgbPicture picture_;
   std::string name_;
   Standard standard_ = Standard::Pal;
-  FramePtr frame_;  // borrows picture_'s pixels
+  FramePtr frame_;  // the picture's pixels, padded for the scaler
   Scaler scaler_;
 };
 
