@@ -39,6 +39,19 @@ HWND Make(int number, DWORD style, int x = 0, int y = 0, int width = 100, int he
 }
 
 LPARAM L(HWND hwnd) { return reinterpret_cast<LPARAM>(hwnd); }
+
+// The desktop erases a window's background as the window is shown, before WM_WINDOWPOSCHANGED,
+// and its first WM_PAINT then has nothing to erase; the unit erases at that WM_PAINT
+// (docs/platforms.md). `table` with the desktop's WM_ERASEBKGND put in for `window`.
+std::vector<Entry> ErasedWhenShown(std::vector<Entry> table, int window) {
+  if (OnTheUnit()) return table;
+  for (auto at = table.begin(); at != table.end(); ++at)
+    if (at->window == window && at->message == WM_WINDOWPOSCHANGED) {
+      table.insert(at, Entry{window, WM_ERASEBKGND, sent});
+      break;
+    }
+  return table;
+}
 WPARAM W(HWND hwnd) { return reinterpret_cast<WPARAM>(hwnd); }
 
 // Starts winpeer.exe with `name` as its command line and its window's title, and lets it run
@@ -70,13 +83,17 @@ TEST_F(WindowTest, ClassesAreUniqueWithinAProcessAndHeldByTheirWindows) {
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_CLASS_ALREADY_EXISTS);
   WNDCLASSW noProc = {};
   noProc.lpszClassName = TEXT("NoProc");
-  EXPECT_EQ(RegisterClassW(&noProc), 0);
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
-  EXPECT_EQ(RegisterClassW(NULL), 0);
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  // The desktop registers a class without a procedure, and reads a missing record (and faults).
+  EXPECT_EQ(RegisterClassW(&noProc) != 0, !OnTheUnit());
+  if (OnTheUnit()) {
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegisterClassW(NULL), 0);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  }
 
   EXPECT_EQ(Make(1, 0, 0, 0, 10, 10, NULL, 0, TEXT(""), TEXT("NoSuchClass")), nullptr);
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_CANNOT_FIND_WND_CLASS);
+  // Wine answers with the error of a class it cannot unregister.
+  EXPECT_EQ(GetLastError(), PerPlatform<DWORD>(ERROR_CANNOT_FIND_WND_CLASS, ERROR_CLASS_DOES_NOT_EXIST));
   EXPECT_EQ(Make(1, WS_CHILD), nullptr) << "a child needs a parent";
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_TLW_WITH_WSCHILD);
 
@@ -98,7 +115,7 @@ TEST_F(WindowTest, RegisteredMessagesAreSharedAndIgnoreCase) {
   EXPECT_EQ(RegisterWindowMessageW(TEXT("mtk3351_av-in")), first);
   EXPECT_NE(RegisterWindowMessageW(TEXT("Another")), first);
   EXPECT_EQ(RegisterWindowMessageW(TEXT("")), 0u);
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(GetLastError(), PerPlatform<DWORD>(ERROR_INVALID_PARAMETER, ERROR_INVALID_NAME));
   EXPECT_EQ(RegisterWindowMessageW(NULL), 0u);
 }
 
@@ -114,39 +131,45 @@ TEST_F(WindowTest, CreateShowHideAndDestroySendTheirMessagesInOrder) {
 
   const UINT show = SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE;
   EXPECT_FALSE(ShowWindow(one, SW_SHOW)) << "it was hidden";
-  EXPECT_TRUE(Matches({{1, WM_SHOWWINDOW, sent | wparam | lparam, TRUE, 0},
-                       Pos(1, WM_WINDOWPOSCHANGING, show),
-                       {1, WM_ACTIVATE, sent | wparam | lparam, WA_ACTIVE, 0},
-                       {1, WM_SETFOCUS, sent | wparam, 0},
-                       Pos(1, WM_WINDOWPOSCHANGED, show | SWP_NOZORDER, 10, 20, 100, 50)}))
+  EXPECT_TRUE(Matches(ErasedWhenShown({{1, WM_SHOWWINDOW, sent | wparam | lparam, TRUE, 0},
+                                       Pos(1, WM_WINDOWPOSCHANGING, show),
+                                       {1, WM_ACTIVATE, sent | wparam | lparam, WA_ACTIVE, 0},
+                                       {1, WM_SETFOCUS, sent | wparam, 0},
+                                       Pos(1, WM_WINDOWPOSCHANGED, show | SWP_NOZORDER, 10, 20, 100, 50)},
+                                      1)))
       << "already on top: the z-order stays";
   EXPECT_EQ(GetForegroundWindow(), one);
   EXPECT_EQ(GetActiveWindow(), one);
   EXPECT_EQ(GetFocus(), one);
   Pump();
-  EXPECT_TRUE(Matches({{1, WM_PAINT, dispatched}, {1, WM_ERASEBKGND, sent}}));
+  if (OnTheUnit())
+    EXPECT_TRUE(Matches({{1, WM_PAINT, dispatched}, {1, WM_ERASEBKGND, sent}}));
+  else
+    EXPECT_TRUE(Matches({{1, WM_PAINT, dispatched}})) << "erased when it was shown";
   EXPECT_TRUE(ShowWindow(one, SW_SHOW));
   EXPECT_TRUE(Matches({})) << "showing a visible window does nothing";
 
   HWND two = Make(2, WS_POPUP | WS_VISIBLE, 0, 0, 30, 30);
-  EXPECT_TRUE(Matches({{2, WM_CREATE, sent},
-                       {2, WM_SIZE, sent},
-                       {2, WM_MOVE, sent},
-                       {2, WM_SHOWWINDOW, sent | wparam, TRUE},
-                       Pos(2, WM_WINDOWPOSCHANGING, show),
-                       {1, WM_ACTIVATE, sent | wparam | lparam, WA_INACTIVE, L(two)},
-                       {2, WM_ACTIVATE, sent | wparam | lparam, WA_ACTIVE, L(one)},
-                       {1, WM_KILLFOCUS, sent | wparam, W(two)},
-                       {2, WM_SETFOCUS, sent | wparam, W(one)},
-                       Pos(2, WM_WINDOWPOSCHANGED, show | SWP_NOZORDER, 0, 0, 30, 30)}));
+  EXPECT_TRUE(Matches(ErasedWhenShown({{2, WM_CREATE, sent},
+                                       {2, WM_SIZE, sent},
+                                       {2, WM_MOVE, sent},
+                                       {2, WM_SHOWWINDOW, sent | wparam, TRUE},
+                                       Pos(2, WM_WINDOWPOSCHANGING, show),
+                                       {1, WM_ACTIVATE, sent | wparam | lparam, WA_INACTIVE, L(two)},
+                                       {2, WM_ACTIVATE, sent | wparam | lparam, WA_ACTIVE, L(one)},
+                                       {1, WM_KILLFOCUS, sent | wparam, W(two)},
+                                       {2, WM_SETFOCUS, sent | wparam, W(one)},
+                                       Pos(2, WM_WINDOWPOSCHANGED, show | SWP_NOZORDER, 0, 0, 30, 30)},
+                                      2)));
   HWND child = Make(3, WS_CHILD | WS_VISIBLE, 5, 5, 10, 10, one);
   const UINT inPlace = SWP_NOACTIVATE | SWP_NOZORDER;
-  EXPECT_TRUE(Matches({{3, WM_CREATE, sent},
-                       {3, WM_SIZE, sent},
-                       {3, WM_MOVE, sent},
-                       {3, WM_SHOWWINDOW, sent},
-                       Pos(3, WM_WINDOWPOSCHANGING, show | inPlace),
-                       Pos(3, WM_WINDOWPOSCHANGED, show | inPlace, 5, 5, 10, 10)}))
+  EXPECT_TRUE(Matches(ErasedWhenShown({{3, WM_CREATE, sent},
+                                       {3, WM_SIZE, sent},
+                                       {3, WM_MOVE, sent},
+                                       {3, WM_SHOWWINDOW, sent},
+                                       Pos(3, WM_WINDOWPOSCHANGING, show | inPlace),
+                                       Pos(3, WM_WINDOWPOSCHANGED, show | inPlace, 5, 5, 10, 10)},
+                                      3)))
       << "a child is shown without activation";
   EXPECT_EQ(GetParent(child), one);
 
@@ -186,7 +209,8 @@ TEST_F(WindowTest, CreateShowHideAndDestroySendTheirMessagesInOrder) {
   EXPECT_FALSE(PostMessageW(one, WM_USER, 0, 0));
   EXPECT_FALSE(ShowWindow(one, SW_SHOW));
   EXPECT_FALSE(DestroyWindow(one));
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
+  // Wine refuses it as a window of another thread's (ERROR_ACCESS_DENIED).
+  EXPECT_EQ(GetLastError(), PerPlatform<DWORD>(ERROR_INVALID_WINDOW_HANDLE, ERROR_ACCESS_DENIED));
   EXPECT_FALSE(DestroyWindow(NULL));
 }
 
@@ -205,8 +229,12 @@ LRESULT CALLBACK RefusingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 TEST_F(WindowTest, AWindowThatRefusesCreationIsDestroyedAndNotReturned) {
   ASSERT_NE(RegisterTestClass(TEXT("Refusing"), RefusingProc), 0);
   EXPECT_EQ(Make(4, WS_VISIBLE, 0, 0, 10, 10, NULL, 0, TEXT(""), TEXT("Refusing")), nullptr);
-  EXPECT_TRUE(Matches({{4, WM_CREATE, sent}, {4, WM_DESTROY, sent}}));
-  EXPECT_EQ(GetForegroundWindow(), nullptr);
+  // Wine takes the window down without WM_DESTROY; the unit destroys it as DestroyWindow does.
+  if (OnTheUnit())
+    EXPECT_TRUE(Matches({{4, WM_CREATE, sent}, {4, WM_DESTROY, sent}}));
+  else
+    EXPECT_TRUE(Matches({{4, WM_CREATE, sent}}));
+  EXPECT_EQ(GetForegroundWindow(), PerPlatform<HWND>(NULL, GetDesktopWindow())) << "no window of the test's";
 }
 
 TEST_F(WindowTest, DefaultProcessingClosesAndKeepsTheText) {
@@ -229,9 +257,11 @@ TEST_F(WindowTest, DefaultProcessingClosesAndKeepsTheText) {
 
 TEST_F(WindowTest, WindowLongsKeepTheirValuesAndRefuseUnknownIndexes) {
   HWND window = Make(1, WS_BORDER);
-  EXPECT_EQ(GetWindowLongW(window, GWL_STYLE), (LONG)WS_BORDER);
+  // The desktop gives a top-level window WS_CLIPSIBLINGS and an overlapped one a caption.
+  const LONG style = PerPlatform<LONG>(WS_BORDER, WS_BORDER | WS_CAPTION | WS_CLIPSIBLINGS);
+  EXPECT_EQ(GetWindowLongW(window, GWL_STYLE), style);
   ShowWindow(window, SW_SHOWNOACTIVATE);
-  EXPECT_EQ(GetWindowLongW(window, GWL_STYLE), (LONG)(WS_BORDER | WS_VISIBLE));
+  EXPECT_EQ(GetWindowLongW(window, GWL_STYLE), style | (LONG)WS_VISIBLE);
   EXPECT_EQ(SetWindowLongW(window, GWL_USERDATA, 1234), 1);  // the number Make gave it
   EXPECT_EQ(GetWindowLongW(window, GWL_USERDATA), 1234);
   EXPECT_EQ(GetWindowLongW(window, 77), 0);
@@ -436,7 +466,8 @@ TEST_F(WindowTest, GetMessageServesEachKindInItsTurn) {
     EXPECT_EQ(msg.wParam, e.wParam);
   }
   EXPECT_FALSE(PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) << "the quit was taken, the timer is not due";
-  EXPECT_EQ(GetMessageW(NULL, NULL, 0, 0), -1);
+  // No record to fill: -1 on the unit; Wine gives the status of the fault it caught.
+  EXPECT_EQ(GetMessageW(NULL, NULL, 0, 0), PerPlatform<BOOL>(-1, (BOOL)0xC0000005));
 }
 
 TEST_F(WindowTest, PeekMessageFiltersAndLeavesWhatItDoesNotRemove) {
@@ -892,9 +923,15 @@ TEST_F(WindowTest, PaintingCoversWhatWasInvalidatedAndErasesWithTheClassBrush) {
   HWND bare = Make(2, WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, blue, 0, TEXT(""), TEXT("Bare"));
   msgseq::g_log.clear();
   Pump();
-  EXPECT_TRUE(Matches(
-      {{1, WM_PAINT, dispatched}, {1, WM_ERASEBKGND, sent}, {2, WM_PAINT, dispatched}, {2, WM_ERASEBKGND, sent}}))
-      << "a parent paints before its children";
+  // The desktop erased both as it showed them; the child, which has no brush to erase with, is
+  // asked again at its WM_PAINT.
+  if (OnTheUnit())
+    EXPECT_TRUE(Matches(
+        {{1, WM_PAINT, dispatched}, {1, WM_ERASEBKGND, sent}, {2, WM_PAINT, dispatched}, {2, WM_ERASEBKGND, sent}}))
+        << "a parent paints before its children";
+  else
+    EXPECT_TRUE(Matches({{1, WM_PAINT, dispatched}, {2, WM_PAINT, dispatched}, {2, WM_ERASEBKGND, sent}}))
+        << "a parent paints before its children";
   EXPECT_TRUE(g_paint.fErase) << "no class brush: the window must erase for itself";
   HDC dc = GetDC(blue);
   EXPECT_EQ(GetPixel(dc, 50, 50), RGB(0, 0, 248));
@@ -910,12 +947,14 @@ TEST_F(WindowTest, PaintingCoversWhatWasInvalidatedAndErasesWithTheClassBrush) {
   EXPECT_EQ(update.left, 5);
   EXPECT_EQ(update.bottom, 40);
   Pump();
-  EXPECT_TRUE(Matches({{1, WM_PAINT, dispatched}, {2, WM_PAINT, dispatched}}))
-      << "the child lies under one of the areas and its parent does not clip it";
+  // On the desktop the child that erased nothing is still asked to erase (Wine).
+  std::vector<Entry> painted = {{1, WM_PAINT, dispatched}, {2, WM_PAINT, dispatched}};
+  if (!OnTheUnit()) painted.push_back({2, WM_ERASEBKGND, sent});
+  EXPECT_TRUE(Matches(painted)) << "the child lies under one of the areas and its parent does not clip it";
   EXPECT_EQ(g_paint.rcPaint.left, 10) << "the child's part of it, in its own coordinates";
   EXPECT_EQ(g_paint.rcPaint.top, 5);
   EXPECT_EQ(g_paint.rcPaint.bottom, 20);
-  EXPECT_FALSE(g_paint.fErase);
+  EXPECT_EQ(g_paint.fErase, PerPlatform<BOOL>(FALSE, TRUE));
 
   // What is validated is not painted; UpdateWindow paints at once; a hidden window never.
   InvalidateRect(blue, NULL, TRUE);
@@ -1014,9 +1053,13 @@ TEST_F(WindowTest, MsgWaitWakesForObjectsForNewMessagesAndForTimers) {
   const DWORD start = GetTickCount();
   SetTimer(window, 1, 30, NULL);
   EXPECT_EQ(MsgWaitForMultipleObjectsEx(0, NULL, INFINITE, QS_TIMER, 0), WAIT_OBJECT_0);
-  EXPECT_EQ(GetTickCount() - start, 30u);
-  EXPECT_EQ(MsgWaitForMultipleObjectsEx(1, NULL, 0, QS_ALLINPUT, 0), WAIT_FAILED);
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  if (OnTheUnit())
+    EXPECT_EQ(GetTickCount() - start, 30u);
+  else
+    EXPECT_GE(GetTickCount() - start, 29u) << "the desktop's clock is the machine's: the timer comes no sooner";
+  // No array of handles: WAIT_FAILED on the unit; Wine gives the status of the fault it caught.
+  EXPECT_EQ(MsgWaitForMultipleObjectsEx(1, NULL, 0, QS_ALLINPUT, 0), PerPlatform<DWORD>(WAIT_FAILED, 0xC0000005));
+  if (OnTheUnit()) EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
 }
 
 // --- Keys -------------------------------------------------------------------------------------------
