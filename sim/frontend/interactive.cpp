@@ -14,6 +14,7 @@
 #include "names.h"
 #include "parser.h"
 #include "screenshots.h"
+#include "trace.h"
 #include "unit_target.h"
 
 namespace unitsim {
@@ -357,6 +358,9 @@ int InteractiveCommand(const CommandLine& line) {
     if (!line.script.empty() && !scriptRunning && !line.quitAfterMs) break;
   }
 
+  if (!line.trace.empty()) {
+    if (std::string error = WriteTrace(line.trace, Recorded(target)); !error.empty()) console.Error("unitsim: " + error);
+  }
   if (line.script.empty()) return 0;
   const RunReport& report = runner.report();
   if (!runner.finished()) {

@@ -156,6 +156,8 @@ const std::map<std::string, std::string>& Helps() {
        "  --quit-after MS    end after this much unit time\n"
        "  --shots DIR        where F12 and the script's screenshots go (default: unitsim-shots)\n"
        "  --seed N           the seed for random taps (monkey)\n"
+       "  --trace FILE       the unit's run as trace-event JSON (Perfetto, chrome://tracing), written\n"
+       "                     when the window closes\n"
        "  --camera FILE      the camera films this picture (PNG, JPEG) or video file, or on\n"
        "                     real time the V4L2 camera /dev/videoN\n"
        "  --camera-standard pal|ntsc  the decoder's frame, 720 x 576 or 720 x 480 (default:\n"
@@ -376,7 +378,8 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
   if (line.command != "run" && (line.jobs != 1 || !line.junit.empty())) return "-j and --junit belong to 'run'";
   if (line.command != "run" && line.command != "soak" && line.shard) return "--shard belongs to 'run' and 'soak'";
   if (line.command != "run" && !line.artifacts.empty()) return "--artifacts belongs to 'run'";
-  if (line.command != "run" && line.command != "demo" && !line.trace.empty()) return "--trace belongs to 'run' and 'demo'";
+  if (line.command != "run" && line.command != "demo" && !interactive && !line.trace.empty())
+    return "--trace belongs to 'run', 'demo' and 'interactive'";
   if (line.jobs > 1 && !line.state.empty()) return "--state keeps one unit: it takes no -j";
   if ((line.command == "demo" || interactive) && !line.files.empty())
     return "'" + line.command + "' takes no files: '" + line.files[0] + "'";

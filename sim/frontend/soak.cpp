@@ -16,6 +16,7 @@
 #include "files/whole_file.h"
 #include "kernel/text.h"
 #include "parser.h"
+#include "soak_invariants.h"
 #include "unit/unit.h"
 #include "unit_target.h"
 
@@ -96,12 +97,15 @@ class Soaked {
     const Pixels screen = unit.Screen();
     if (screen.width != 800 || screen.height != 480 || screen.rgb565.empty())
       return "the screen is not composed after '" + line + "'";
+    if (std::string broken = avIn_.Check(unit.Log(), unit.AvInputTrace(), unit.Processes()); !broken.empty())
+      return broken + " after '" + line + "'";
     return {};
   }
 
   Script script_;
   std::unique_ptr<Execution> run_;
   std::string broken_;
+  AvInWatch avIn_;
   bool asleep_ = false;
   bool panelOn_ = true;
 };

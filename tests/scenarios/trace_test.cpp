@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 int Unitsim(const std::string& arguments) {
-  const std::string command = "env -u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS " + std::string(UNITSIM_PATH) + " " +
+  const std::string command = "env -u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS SDL_VIDEODRIVER=dummy " + std::string(UNITSIM_PATH) + " " +
                               arguments + " >/dev/null 2>&1";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -41,6 +41,12 @@ TEST(Trace, TheRunOfAScriptAsTraceEventsTheSameEachTime) {
                            "\"cat\":\"avinput\",\"name\":\"AvInputNotify\"", "\"args\":{\"Reserved\":0,\"Code\":"})
     EXPECT_NE(trace.find(part), std::string::npos) << part << "\n" << trace.substr(0, 2000);
   EXPECT_EQ(Unitsim("check --trace x.json " + script.string()), 2);
+  // The window writes its trace when it closes.
+  const fs::path window = folder / "window.json";
+  ASSERT_EQ(Unitsim("interactive --clock virtual --quit-after 300 --shots " + (folder / "shots").string() +
+                    " --trace " + window.string()),
+            0);
+  EXPECT_NE(ReadHostFile(window.string()).value_or("").find("\"name\":\"process_name\""), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+// The soak's invariants that follow the unit's history rather than its state now: each is fed the
+// unit's debug output and AvInputNotify calls as they come, and says after a step what broke.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "target.h"
+
+namespace unitsim {
+
+// Every WM_AVIN_BEGIN a peer received is followed by its WM_AVIN_END before the viewer is gone,
+// and the board is not left showing the video input: what the other video programs and the board
+// see of the viewer's hold on the screen.
+class AvInWatch {
+ public:
+  // Takes in the lines and calls since the last check; empty, or what broke.
+  std::string Check(const std::vector<LogLine>& log, const std::vector<TracedRecord>& avInput,
+                    const std::vector<ProcessState>& processes);
+
+ private:
+  size_t lines_ = 0;
+  size_t calls_ = 0;
+  std::map<uint32_t, std::string> open_;  // peer process id -> its open WM_AVIN_BEGIN, as logged
+  std::string shown_;                     // the AvInputNotify call that shows the input, while it is shown
+};
+
+}  // namespace unitsim

@@ -1,0 +1,70 @@
+// The soak's invariants on hand-made histories: each must catch the broken run and pass the sound one.
+#include "soak_invariants.h"
+
+#include <gtest/gtest.h>
+
+namespace unitsim {
+namespace {
+
+LogLine Line(uint32_t process, const char16_t* program, const char16_t* text) {
+  LogLine line;
+  line.processId = process;
+  line.process = program;
+  line.text = text;
+  return line;
+}
+
+TracedRecord AvInput(uint32_t code) {
+  TracedRecord record;
+  record.fields = {{"Code", code}};
+  record.description = code == 0x454 ? "AvInputNotify(0, 0x454, 0, 1)" : "AvInputNotify(0, 0x455, 0, 1)";
+  return record;
+}
+
+const ProcessState kViewer{u"Backeye.exe", true, 0, 3};
+const ProcessState kViewerEnded{u"Backeye.exe", false, 0, 3};
+const ProcessState kPlayer{u"videoplayer.exe", true, 0, 7};
+const ProcessState kPlayerEnded{u"videoplayer.exe", false, 0, 7};
+
+const LogLine kBegin = Line(7, u"videoplayer.exe", u"[VIDEO_QUINTAR] WM_AVIN_BEGIN 0 at 10\r\n");
+const LogLine kEnd = Line(7, u"videoplayer.exe", u"[VIDEO_QUINTAR] WM_AVIN_END 0 at 90\r\n");
+
+TEST(SoakAvIn, APeerLeftWithoutItsEndIsCaughtOnceTheViewerIsGone) {
+  AvInWatch watch;
+  std::vector<LogLine> log = {kBegin};
+  // While the viewer runs the screen is its to give back.
+  EXPECT_EQ(watch.Check(log, {}, {kViewer, kPlayer}), "");
+  EXPECT_EQ(watch.Check(log, {}, {kViewerEnded, kPlayer}),
+            "a peer got no WM_AVIN_END before the viewer exited (it logged \"[VIDEO_QUINTAR] WM_AVIN_BEGIN 0 at 10\")");
+}
+
+TEST(SoakAvIn, SoundHistoriesPass) {
+  struct Case {
+    const char* name;
+    std::vector<LogLine> log;
+    std::vector<ProcessState> processes;
+  };
+  const LogLine viewerLine = Line(3, u"Backeye.exe", u"[Backeye] WM_AVIN_BEGIN 0 at 5\r\n");
+  const Case cases[] = {
+      {"begin then end", {kBegin, kEnd}, {kViewerEnded, kPlayer}},
+      {"two begins, one end", {kBegin, kBegin, kEnd}, {kViewerEnded, kPlayer}},
+      {"the peer ended before its end came", {kBegin}, {kViewerEnded, kPlayerEnded}},
+      {"a line of another program", {viewerLine}, {kViewerEnded, kPlayer}},
+  };
+  for (const Case& c : cases) {
+    AvInWatch watch;
+    EXPECT_EQ(watch.Check(c.log, {}, c.processes), "") << c.name;
+  }
+}
+
+TEST(SoakAvIn, TheBoardLeftShowingTheInputIsCaught) {
+  AvInWatch watch;
+  EXPECT_EQ(watch.Check({}, {AvInput(0x454)}, {kViewer}), "");
+  EXPECT_EQ(watch.Check({}, {AvInput(0x454)}, {kViewerEnded}),
+            "the video input is still shown after the viewer exited (AvInputNotify(0, 0x454, 0, 1))");
+  AvInWatch sound;
+  EXPECT_EQ(sound.Check({}, {AvInput(0x454), AvInput(0x455)}, {kViewerEnded}), "");
+}
+
+}  // namespace
+}  // namespace unitsim
