@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace unit::windows {
 
@@ -23,5 +24,9 @@ void PenUp(int x, int y);
 void Tap(int x, int y);
 // Two taps at one point: a double-click for a window that asks for them.
 void DoubleTap(int x, int y);
+
+// The virtual keys that are down now in the unit's key state (as GetAsyncKeyState reports them),
+// in order; a key whose key-up never came stays in it.
+std::vector<uint8_t> KeysDown();
 
 }  // namespace unit::windows
