@@ -19,6 +19,20 @@ LPARAM KeyParam(BYTE scan, bool up, bool wasDown, bool extended) {
   return static_cast<LPARAM>(value);
 }
 
+// Tells the front end's observer, if there is one, what went into the keyboard input.
+void Observe(uint8_t vk, bool down, uint32_t flags, std::u16string characters = {}) {
+  WindowManager& wm = Manager();
+  if (!wm.keyObserver) return;
+  KeyInput input;
+  input.time = TheKernel().Now();
+  input.processId = CurrentThread()->process().id();
+  input.vk = vk;
+  input.down = down;
+  input.flags = flags;
+  input.characters = std::move(characters);
+  wm.keyObserver(input);
+}
+
 }  // namespace
 
 extern "C" {
@@ -123,6 +137,7 @@ void WINAPI keybd_event(BYTE bVk, BYTE bScan, DWORD dwFlags, ULONG_PTR) {
   const bool up = (dwFlags & KEYEVENTF_KEYUP) != 0;
   const bool wasDown = (wm.keys[bVk] & 0x80) != 0;
   SetKeyDown(wm.keys, bVk, !up);
+  Observe(bVk, !up, dwFlags);
   if (Window* target = KeyTarget())
     PostInput(*target, up ? WM_KEYUP : WM_KEYDOWN, bVk,
               KeyParam(bScan, up, wasDown, (dwFlags & KEYEVENTF_EXTENDEDKEY) != 0));
@@ -150,6 +165,14 @@ BOOL WINAPI PostKeybdMessage(HWND hwnd, UINT VKey, KEY_STATE_FLAGS KeyStateFlags
     SetKeyDown(wm.keys, vk, down);
     // Its characters come with it, so TranslateMessage makes none of its own.
     if (target) PostInput(*target, down ? WM_KEYDOWN : WM_KEYUP, vk, KeyParam(0, !down, wasDown, false), true);
+  }
+  if (wm.keyObserver) {
+    std::u16string characters;
+    for (UINT i = 0; i < cCharacters; ++i) {
+      const UINT shift = pShiftStateBuffer ? pShiftStateBuffer[i] : KeyStateFlags;
+      if (!(shift & KeyShiftNoCharacterFlag)) characters.push_back(static_cast<char16_t>(pCharacterBuffer[i]));
+    }
+    Observe(VKey < 256 ? static_cast<uint8_t>(VKey) : 0, down, KeyStateFlags, std::move(characters));
   }
   if (!target || !target->thread) return TRUE;
   for (UINT i = 0; i < cCharacters; ++i) {

@@ -72,6 +72,11 @@ void PenUp(int x, int y) {
   if (Window* target = PenTarget(pt)) PostInput(*target, WM_LBUTTONUP, 0, ClientPoint(*target, pt));
 }
 
+void ObserveKeys(KeyObserver observer) {
+  UNIT_CALL("ObserveKeys");
+  Manager().keyObserver = std::move(observer);
+}
+
 void Tap(int x, int y) {
   PenDown(x, y);
   PenUp(x, y);

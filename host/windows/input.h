@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace unit::windows {
@@ -28,5 +30,21 @@ void DoubleTap(int x, int y);
 // The virtual keys that are down now in the unit's key state (as GetAsyncKeyState reports them),
 // in order; a key whose key-up never came stays in it.
 std::vector<uint8_t> KeysDown();
+
+// What went into the keyboard input: a key event (keybd_event, PostKeybdMessage with a key) or
+// characters (PostKeybdMessage), with the process that gave it. For the front end's status and
+// debug lines; the observer is called on the giving thread while it holds the unit, so it must
+// neither block nor call the platform.
+struct KeyInput {
+  uint64_t time = 0;       // unit milliseconds
+  uint32_t processId = 0;  // the process of the thread that gave the input
+  uint8_t vk = 0;          // 0: characters without a key
+  bool down = false;
+  uint32_t flags = 0;         // the key-state flags (PostKeybdMessage) or KEYEVENTF_ bits (keybd_event)
+  std::u16string characters;  // the characters that go with it (PostKeybdMessage)
+};
+using KeyObserver = std::function<void(const KeyInput&)>;
+// Replaces the unit's observer (empty: none).
+void ObserveKeys(KeyObserver observer);
 
 }  // namespace unit::windows

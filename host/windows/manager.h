@@ -4,12 +4,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "gdi/screen.h"
 #include "kernel/kernel.h"
+#include "windows/input.h"
 #include "windows/queue.h"
 #include "windows/window.h"
 
@@ -78,6 +80,8 @@ class WindowManager final : public Service {
   bool penDown = false;
   // Per virtual key: 0x80 down, 0x01 toggled (Caps Lock and the like), as GetKeyState reports them.
   std::array<uint8_t, 256> keys{};
+  // Told of every key event and character of the keyboard input (input.h).
+  KeyObserver keyObserver;
 
   // GWL_WNDPROC values: window procedures are host addresses that do not fit the platform's 32-bit
   // LONG, so GetWindowLongW hands out a token that SetWindowLongW and CallWindowProcW take back.

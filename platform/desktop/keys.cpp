@@ -28,7 +28,9 @@ extern "C" BOOL WINAPI PostKeybdMessage(HWND hwnd, UINT VKey, KEY_STATE_FLAGS Ke
   }
   if (!target) return TRUE;
   const bool down = (KeyStateFlags & KeyStateDownFlag) != 0;
-  if (VKey != 0 && VKey < 256) PostMessageW(target, down ? WM_KEYDOWN : WM_KEYUP, VKey, down ? 1 : 0xC0000001);
+  // The characters are the ones given: the key's own is posted with the scan code's key-up bit,
+  // with which TranslateMessage (ToUnicode) makes no character of it.
+  if (VKey != 0 && VKey < 256) PostMessageW(target, down ? WM_KEYDOWN : WM_KEYUP, VKey, down ? 0x80000001 : 0xC0000001);
   for (UINT i = 0; i < cCharacters; ++i) {
     const UINT shift = pShiftStateBuffer ? pShiftStateBuffer[i] : KeyStateFlags;
     if (shift & KeyShiftNoCharacterFlag) continue;

@@ -34,5 +34,7 @@ std::string Seconds(uint64_t ms);
 
 // The showcase script shipped inside the program.
 extern const char kDemoScript[];
+// The unit the interactive window starts with.
+extern const char kInteractiveScript[];
 
 }  // namespace unitsim

@@ -63,6 +63,7 @@ Parsed ParsePeer(LineParser& line);
 Parsed ParsePen(LineParser& line);
 Parsed ParseDrag(LineParser& line);
 Parsed ParseType(LineParser& line);
+Parsed ParseKey(LineParser& line);
 Parsed ParseWait(LineParser& line);
 Parsed ParseIdle(LineParser& line);
 Parsed ParseScreenshot(LineParser& line);
@@ -79,6 +80,7 @@ Outcome RunPower(Execution& run, const Statement& statement, const stmt::Power& 
 Outcome RunExitRequest(Execution& run, const Statement& statement, const stmt::ExitRequest& request);
 Outcome RunPen(Execution& run, const Statement& statement, const stmt::Pen& pen);
 Outcome RunType(Execution& run, const Statement& statement, const stmt::Type& type);
+Outcome RunKey(Execution& run, const Statement& statement, const stmt::Key& key);
 Outcome RunSip(Execution& run, const Statement& statement, const stmt::Sip& sip);
 Outcome RunDismiss(Execution& run, const Statement& statement, const stmt::DismissMessageBox& dismiss);
 Outcome RunWait(Execution& run, const Statement& statement, const stmt::Wait& wait);

@@ -90,6 +90,8 @@ const std::map<std::string, std::string>& Helps() {
        "  --shard I/C        run the part I of C (I from 0 to C-1) of the selected scripts; without\n"
        "                     it, GTEST_SHARD_INDEX and GTEST_TOTAL_SHARDS when they are set\n"
        "  --progress, --no-progress  the progress line (default: on a terminal)\n"
+       "  --gif FILE         an animated GIF of the screen of one script's run\n"
+       "  --gif-rate N       at most N frames a second of unit time (default: 10)\n"
        "  --camera FILE      what the camera films in scripts that say nothing: a picture\n"
        "                     (PNG, JPEG) or video file\n"
        "  --camera-standard pal|ntsc  the decoder's frame, 720 x 576 or 720 x 480 (default:\n"
@@ -135,8 +137,12 @@ const std::map<std::string, std::string>& Helps() {
       {"interactive",
        "usage: unitsim interactive [options]\n"
        "\n"
-       "Shows the unit's screen in a window on real time. The mouse is the stylus: a click is a\n"
-       "tap, a drag moves the pen. The unit's debug output runs in the terminal. Keys:\n"
+       "Shows the unit in a window on real time: its screen in a frame with the hardware around it\n"
+       "as buttons (power key, camera, suspend and resume, the exit request, the other programs),\n"
+       "a status strip and a line of key help. The unit starts as the demo's does: Backeye waits\n"
+       "for the camera, the input panel is ready, Notepad is a button away. The mouse is the\n"
+       "stylus: a click is a tap, a drag moves the pen. The unit's debug output runs in the\n"
+       "terminal. Keys:\n"
        "  P  plug the camera in or out        F  picture found or lost\n"
        "  S  suspend                          R  resume\n"
        "  K  the power key                    X  the exit request to Backeye\n"
@@ -144,14 +150,23 @@ const std::map<std::string, std::string>& Helps() {
        "  1, 2, 3  start or stop the video player, the mobile-TV player, the mobile-data program\n"
        "  D  DirectDraw start or stop         I  show or hide the input panel\n"
        "  Enter  dismiss a message box       F12  screenshot\n"
-       "  H  this list                        Esc or Q  quit\n"
+       "  F2  typing mode: PC keys go to the unit as key events, F2 again for the keys above\n"
+       "  F3  the typing mode's layer: Latin or Cyrillic\n"
+       "  F10  a picture of the window        F11  hide or show the frame\n"
+       "  H, F1  this list\n"
+       "  Esc or Q  quit\n"
        "\n"
        "options:\n"
        "  --image DIR        boot from this unit image\n"
+       "  --start FILE       start with this scenario script instead of the built-in start\n"
        "  --state DIR        boot from the unit saved in DIR, if any, and save it there when the\n"
        "                     window closes (the image is never written)\n"
        "  --clock MODE       real (default) or virtual\n"
-       "  --scale N          window pixels per screen pixel (1 to 4)\n"
+       "  --scale N          window pixels per frame pixel (1 to 4)\n"
+       "  --record FILE.scn  write what is done at the window as a scenario script that\n"
+       "                     'unitsim run FILE.scn' replays; it ends with a check of the last screen\n"
+       "  --gif FILE         an animated GIF of the screen, a frame whenever it changes\n"
+       "  --gif-rate N       at most N frames a second (default: 10)\n"
        "  --script FILE      run a scenario script in the window, as its input\n"
        "  --quit-after MS    end after this much unit time\n"
        "  --shots DIR        where F12 and the script's screenshots go (default: unitsim-shots)\n"
@@ -344,6 +359,20 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
       error = flag(line.camera.once);
     } else if (arg == "--script") {
       if (!(error = needs(v))) line.script = *v;
+    } else if (arg == "--start") {
+      if (!(error = needs(v))) line.start = *v;
+    } else if (arg == "--record") {
+      if (!(error = needs(v))) line.record = *v;
+    } else if (arg == "--gif") {
+      if (!(error = needs(v))) line.gif = *v;
+    } else if (arg == "--gif-rate") {
+      if (!(error = needs(v))) {
+        auto n = Number(*v);
+        if (!n || *n < 1 || *n > 50)
+          error = "--gif-rate is 1 to 50 frames a second";
+        else
+          line.gifRate = static_cast<int>(*n);
+      }
     } else if (arg == "--scale") {
       if (!(error = needs(v))) {
         auto n = Number(*v);
@@ -383,8 +412,20 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
   if (line.jobs > 1 && !line.state.empty()) return "--state keeps one unit: it takes no -j";
   if ((line.command == "demo" || interactive) && !line.files.empty())
     return "'" + line.command + "' takes no files: '" + line.files[0] + "'";
-  if (!interactive && (!line.script.empty() || line.scale != 1 || line.quitAfterMs))
-    return "--script, --scale and --quit-after belong to 'interactive'";
+  if (!interactive &&
+      (!line.script.empty() || line.scale != 1 || line.quitAfterMs || !line.start.empty() || !line.record.empty()))
+    return "--script, --start, --scale, --record and --quit-after belong to 'interactive'";
+  if (!line.script.empty() && !line.start.empty())
+    return "--script and --start: the script is what the window starts with";
+  if (!line.script.empty() && !line.record.empty())
+    return "--record writes a session at the window, not a --script run";
+  // A replay boots the image and films what the file shows; a saved unit or a live camera it has not.
+  if (!line.record.empty() && !line.state.empty()) return "--record starts from the image, not from --state";
+  if (!line.record.empty() && line.camera.path.string().starts_with("/dev/video"))
+    return "--record cannot replay a live camera: record with a picture or video file";
+  if (line.command != "run" && !interactive && !line.gif.empty()) return "--gif belongs to 'run' and 'interactive'";
+  if (line.command == "run" && !line.gif.empty() && (line.files.size() != 1 || line.jobs > 1))
+    return "--gif pictures one scenario script, in this process (no -j)";
   if (line.command == "check" &&
       (line.log || !line.shots.empty() || line.clock || line.updateReferences || !line.camera.path.empty()))
     return "'check' runs nothing and takes no options";

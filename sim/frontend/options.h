@@ -52,6 +52,11 @@ struct CommandLine {
   std::string script;
   int scale = 1;
   std::optional<uint64_t> quitAfterMs;
+  std::string start;             // the start script instead of the built-in one
+  std::filesystem::path record;  // the session written as a scenario script
+  // run and interactive
+  std::filesystem::path gif;  // an animated picture of the screen
+  int gifRate = 10;           // its frames per second of unit time, at most
   // soak
   uint64_t runs = 10;         // seeds, from --seed on
   size_t steps = 200;         // steps of each seed

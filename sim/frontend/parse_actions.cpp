@@ -1,6 +1,7 @@
 // Reading the actions: programs, messages, the board, the pen, the keyboard, time and pictures.
 #include "families.h"
 #include "grammar.h"
+#include "keynames.h"
 #include "keys.h"
 
 namespace unitsim {
@@ -85,6 +86,17 @@ std::optional<StatementBody> ParseType(LineParser& line) {
     }
   }
   return stmt::Type{token.wide};
+}
+
+std::optional<StatementBody> ParseKey(LineParser& line) {
+  stmt::Key key;
+  key.down = Lower(line.line().tokens[1].text) == "down";
+  const Token& name = line.TextToken("a key (a, 7, shift, enter, 0x41, ...)");
+  const auto vk = VirtualKeyByName(Lower(name.text));
+  if (!vk) line.Fail(name, "unknown key '" + name.text + "': use a letter, a digit, a key's name or its number");
+  key.vk = vk.value_or(0);
+  if (key.down && !line.AtEnd()) key.characters = line.StringToken("the characters the key event carries").wide;
+  return key;
 }
 
 std::optional<StatementBody> ParseWait(LineParser& line) { return stmt::Wait{line.FinalDuration("a time to wait")}; }

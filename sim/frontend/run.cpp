@@ -16,6 +16,7 @@
 #include "files/whole_file.h"
 #include "kernel/debuglog.h"
 #include "devices/camera/open_footage.h"
+#include "gif.h"
 #include "parser.h"
 #include "results.h"
 #include "trace.h"
@@ -316,6 +317,15 @@ int RunCommand(const CommandLine& line) {
     console.Line("shard " + std::to_string(part.index) + "/" + std::to_string(part.count) + ": " +
                  std::to_string(mine.size()) + " of " + Plural(selected.size(), "script", "scripts"));
 
+  // The GIF of the one script, when asked for.
+  std::unique_ptr<GifWriter> gif;
+  if (!line.gif.empty()) {
+    std::string error;
+    if (!(gif = GifWriter::Open(line.gif, line.gifRate, &error))) {
+      console.Error("unitsim: " + error);
+      return ExitUsage;
+    }
+  }
   // The trace of each script: the file given, or with several scripts one beside it for each.
   auto traceOf = [&](size_t i) -> std::filesystem::path {
     if (line.trace.empty() || mine.size() == 1) return line.trace;
@@ -368,8 +378,20 @@ int RunCommand(const CommandLine& line) {
                         (current ? "  unit " + Seconds(current->Now()) : "") + "  " + statement.source);
       };
       if (line.log) options.onNote = [&](const std::string& note) { say("-- " + note); };
+      if (gif) {
+        // Each action's effect, and the screen every frame's time while the unit runs.
+        options.onStatement = [&, progress = options.onStatement](const Statement& statement, size_t index) {
+          if (current) gif->Offer(current->Screen(), current->Now());
+          progress(statement, index);
+        };
+      }
       options.onBoot = [&](Target& target) {
         current = &target;
+        if (gif) {
+          gif->Offer(target.Screen(), target.Now());
+          target.WatchRuns([&] { gif->Offer(current->Screen(), current->Now()); },
+                           static_cast<uint64_t>(1000 / line.gifRate));
+        }
         if (line.log) {
           auto show = [&](const LogLine& logged) {
             say(unit::FormatLogLine(
@@ -392,6 +414,13 @@ int RunCommand(const CommandLine& line) {
           failures += "cannot write the trace: " + error + "\n";
       }
       const bool ran = runner.target() != nullptr;
+      if (gif && ran) {
+        std::string error;
+        if (gif->Close(runner.target()->Screen(), runner.target()->Now(), &error))
+          say("wrote " + std::to_string(gif->frames()) + " frames to " + line.gif.string());
+        else
+          console.Error("unitsim: " + error);
+      }
       result.checks = report.checks;
       result.unitTime = report.unitTime;
       result.failures = report.failures;

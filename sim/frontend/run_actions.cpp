@@ -80,6 +80,10 @@ Outcome RunPen(Execution& run, const Statement& statement, const stmt::Pen& pen)
   return Done(run, statement, status);
 }
 
+Outcome RunKey(Execution& run, const Statement& statement, const stmt::Key& key) {
+  return Done(run, statement, run.target->Key(key));
+}
+
 Outcome RunSip(Execution& run, const Statement& statement, const stmt::Sip& sip) {
   return Done(run, statement, run.target->Sip(sip.what));
 }

@@ -181,6 +181,13 @@ struct Note {
 struct Type {
   std::u16string text;
 };
+// A key of the unit's keyboard input going down or up, as a hardware keyboard gives it; with
+// characters, the key event carries them (as the input panel sends the characters of a layer).
+struct Key {
+  bool down = true;
+  uint8_t vk = 0;
+  std::u16string characters;
+};
 
 // -- Checks.
 struct ExpectLog {
@@ -287,7 +294,7 @@ using StatementBody =
     std::variant<stmt::Image, stmt::Screen, stmt::Board, stmt::Seed, stmt::Boot, stmt::Registry, stmt::File, stmt::CameraSource,
                  stmt::Launch, stmt::Close, stmt::Message, stmt::Camera, stmt::Display, stmt::Peer, stmt::Power,
                  stmt::ExitRequest, stmt::Pen, stmt::Sip, stmt::DismissMessageBox, stmt::Wait, stmt::Idle,
-                 stmt::AutoIdle, stmt::Screenshot, stmt::Monkey, stmt::Note, stmt::Type, stmt::ExpectLog,
+                 stmt::AutoIdle, stmt::Screenshot, stmt::Monkey, stmt::Note, stmt::Type, stmt::Key, stmt::ExpectLog,
                  stmt::WaitForLog, stmt::ExpectWindow, stmt::ExpectRecord, stmt::ExpectPin, stmt::ExpectRegistry,
                  stmt::ExpectPeer, stmt::ExpectText, stmt::ExpectPixel, stmt::ExpectRegion, stmt::ExpectScreen,
                  stmt::ExpectProcess, stmt::ExpectMessageBox, stmt::ExpectPanel, stmt::ExpectTime, stmt::Click,

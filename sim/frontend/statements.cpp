@@ -70,6 +70,8 @@ const StatementRow kStatements[] = {
     {"pen up", "POINT", "the stylus leaves the screen", F::Action, K::Action, ParsePen, Call<RunPen>},
     {"drag", "POINT to POINT [in TIME] [steps N]", "down, moves, up", F::Action, K::Action, ParseDrag, Call<RunPen>},
     {"type", "\"text\"", "tap the keys of the on-screen keyboard that make the text, with the layer, Shift and Caps Lock it needs", F::Action, K::Action, ParseType, Call<RunType>},
+    {"key down", "KEY [\"text\"]", "a key of a hardware keyboard goes down, to the window with the focus: a letter, a digit, `shift`, `ctrl`, `alt`, `caps`, `enter`, `space`, `backspace`, `tab`, `esc`, `left`, `right`, `up`, `down`, `home`, `end`, `insert`, `delete`, `page-up`, `page-down`, `comma`, `period`, `minus`, `equals`, `slash`, `semicolon`, `quote`, `grave`, `lbracket`, `rbracket`, `backslash` or a number (`0x41`). Without a text the unit's layout makes the characters (hold `shift` for capitals); with one, the key event brings them, as a layer of the on-screen keyboard does. The typing mode of the interactive window records its keys so", F::Action, K::Action, ParseKey, Call<RunKey>},
+    {"key up", "KEY", "the key goes up", F::Action, K::Action, ParseKey, Call<RunKey>},
     {"sip show", "", "show the input panel", F::Action, K::Action, Fixed<stmt::Sip{Sp::Show}>, Call<RunSip>},
     {"sip hide", "", "hide the input panel", F::Action, K::Action, Fixed<stmt::Sip{Sp::Hide}>, Call<RunSip>},
     {"sip off", "", "switch the input method off and unload it", F::Action, K::Action, Fixed<stmt::Sip{Sp::Off}>, Call<RunSip>},

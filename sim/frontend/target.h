@@ -109,6 +109,13 @@ class Target {
   // a failure names what kept it busy.
   virtual Status RunUntilIdle(uint64_t limitMs) = 0;
   virtual void RunFor(uint64_t ms) = 0;
+  // Calls `watch` whenever the unit has run, and at least every `stepMs` of unit time while it
+  // runs (a GIF of a run takes its frames so). The unit runs the same either way: on virtual time a
+  // run cut into steps is the run in one piece. A target that cannot watch ignores it.
+  virtual void WatchRuns(std::function<void()> watch, uint64_t stepMs) {
+    (void)watch;
+    (void)stepMs;
+  }
 
   // -- The debug output: every line since boot, and each new line as it is written.
   virtual const std::vector<LogLine>& Log() = 0;
@@ -145,6 +152,9 @@ class Target {
   virtual std::optional<KeyboardState> Keyboard() = 0;  // none: no keyboard shown
   // The virtual keys down now in the unit's key state, as GetAsyncKeyState reports them.
   virtual std::vector<uint8_t> KeysDown() { return {}; }
+
+  // -- The keyboard input: a key event to the window that has the focus.
+  virtual Status Key(const stmt::Key& key) = 0;
 
   // -- The pen, in screen coordinates.
   virtual Status Pen(stmt::Pen::What what, Point at) = 0;

@@ -66,13 +66,28 @@ class UnitTarget final : public Target {
 
   Status RunUntilIdle(uint64_t limitMs) override {
     unit::RunResult result = unit_->kernel().RunUntilIdle(limitMs);
+    if (watch_) watch_();
     return result.idle ? Status() : Status::Fail(result.report);
   }
-  void RunFor(uint64_t ms) override { unit_->RunFor(ms); }
+  void RunFor(uint64_t ms) override {
+    if (!watch_) return unit_->RunFor(ms);
+    for (uint64_t done = 0; done < ms;) {
+      const uint64_t step = std::min(watchStepMs_, ms - done);
+      unit_->RunFor(step);
+      done += step;
+      watch_();
+    }
+  }
+  void WatchRuns(std::function<void()> watch, uint64_t stepMs) override {
+    watch_ = std::move(watch);
+    watchStepMs_ = std::max<uint64_t>(stepMs, 1);
+  }
   const std::vector<LogLine>& Log() override { return log_; }
   void Subscribe(LogSubscriber subscriber) override { subscribers_.push_back(std::move(subscriber)); }
   size_t WaitForLog(const std::u16string& text, uint64_t timeoutMs, size_t from) override {
-    return unit_->kernel().WaitForLog(text, timeoutMs, from);
+    const size_t found = unit_->kernel().WaitForLog(text, timeoutMs, from);
+    if (watch_) watch_();
+    return found;
   }
 
   Status Launch(const std::u16string& program, const std::u16string& commandLine) override {
@@ -283,6 +298,19 @@ class UnitTarget final : public Target {
     return (SendMessageW(panel, sip::kQuery, 0, 0) & sip::kStateShown) != 0;
   }
 
+  Status Key(const stmt::Key& key) override {
+    if (key.characters.empty()) {
+      keybd_event(key.vk, 0, key.down ? 0 : KEYEVENTF_KEYUP, 0);
+      return {};
+    }
+    std::vector<UINT> shift(key.characters.size(), key.down ? KeyStateDownFlag : 0);
+    std::vector<UINT> chars(key.characters.begin(), key.characters.end());
+    if (!PostKeybdMessage(reinterpret_cast<HWND>(static_cast<intptr_t>(-1)), key.vk, key.down ? KeyStateDownFlag : 0,
+                          static_cast<UINT>(chars.size()), shift.data(), chars.data()))
+      return Error("the key event was refused", GetLastError());
+    return {};
+  }
+
   Status Pen(stmt::Pen::What what, Point at) override {
     switch (what) {
       case stmt::Pen::What::Tap:
@@ -432,6 +460,8 @@ class UnitTarget final : public Target {
   std::vector<LogLine> log_;
   std::vector<LogSubscriber> subscribers_;
   int sink_ = 0;
+  std::function<void()> watch_;
+  uint64_t watchStepMs_ = 100;
 };
 
 }  // namespace

@@ -285,9 +285,10 @@ TEST_F(WindowTest, WindowLongsKeepTheirValuesAndRefuseUnknownIndexes) {
 }
 
 TEST_F(WindowTest, ZOrderPutsTheTopmostBandAboveTheOthers) {
-  HWND normal = Make(1, WS_VISIBLE, 0, 0, 100, 100, NULL, 0, TEXT("Normal"));
-  HWND topmost = Make(2, WS_VISIBLE, 50, 0, 100, 100, NULL, WS_EX_TOPMOST, TEXT("Topmost"));
-  HWND later = Make(3, WS_VISIBLE, 0, 0, 100, 100, NULL, 0, TEXT("Later"));
+  // Pop-ups: on the desktop too their windows are their client areas.
+  HWND normal = Make(1, WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, NULL, 0, TEXT("Normal"));
+  HWND topmost = Make(2, WS_POPUP | WS_VISIBLE, 50, 0, 100, 100, NULL, WS_EX_TOPMOST, TEXT("Topmost"));
+  HWND later = Make(3, WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, NULL, 0, TEXT("Later"));
   HWND child = Make(4, WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, normal);
 
   struct Probe {
@@ -298,11 +299,14 @@ TEST_F(WindowTest, ZOrderPutsTheTopmostBandAboveTheOthers) {
     for (const Probe& p : probes)
       EXPECT_EQ(WindowFromPoint(p.pt), p.expected) << when << " at " << p.pt.x << "," << p.pt.y;
   };
-  check({{{60, 10}, topmost}, {{20, 20}, later}, {{200, 200}, nullptr}}, "created");
-  // A new foreground window comes to the top of its band, not above the topmost band.
+  // Where no window is, the desktop has its desktop window.
+  check({{{60, 10}, topmost}, {{20, 20}, later}, {{200, 200}, PerPlatform<HWND>(NULL, GetDesktopWindow())}}, "created");
+  // A new foreground window comes to the top of its band, not above the topmost band. Wine
+  // activates it where it is (docs/platforms.md).
   EXPECT_TRUE(SetForegroundWindow(normal));
   EXPECT_EQ(GetForegroundWindow(), normal);
-  check({{{60, 10}, topmost}, {{20, 20}, child}, {{5, 5}, normal}}, "foreground");
+  check({{{60, 10}, topmost}, {{20, 20}, PerPlatform(child, later)}, {{5, 5}, PerPlatform(normal, later)}},
+        "foreground");
   EXPECT_TRUE(SetWindowPos(later, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
   EXPECT_TRUE(GetWindowLongW(later, GWL_EXSTYLE) & WS_EX_TOPMOST);
   check({{{60, 10}, later}, {{120, 10}, topmost}}, "made topmost");
@@ -332,8 +336,9 @@ TEST_F(WindowTest, ZOrderPutsTheTopmostBandAboveTheOthers) {
   EXPECT_TRUE(GetWindowRect(child, &rect));
   EXPECT_EQ(rect.left, 10);
   EXPECT_EQ(rect.bottom, 30);
-  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
-  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 480);
+  // The unit's panel; on the desktop, the screen of Wine's null graphics driver.
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), PerPlatform(800, 1024));
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), PerPlatform(480, 768));
 }
 
 // Every change of place is told with a WINDOWPOS record before and after; the record's flags

@@ -1,12 +1,16 @@
 // `unitsim` as a tester runs it: its command line, its exit status and what it prints.
 #include <gtest/gtest.h>
+#include <gif_lib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "footage/footage.h"
+#include "gdi/png.h"
 #include "options.h"
 #include "parser.h"
 
@@ -48,6 +52,14 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
       {{"interactive", "--scale", "9"}, "--scale is 1 to 4"},
       {{"check", "a.scn", "--log"}, "'check' runs nothing"},
       {{"run", "a.scn", "-x"}, "unknown option '-x'"},
+      {{"run", "a.scn", "--record", "b.scn"}, "belong to 'interactive'"},
+      {{"check", "a.scn", "--gif", "a.gif"}, "--gif belongs to 'run' and 'interactive'"},
+      {{"run", "a.scn", "b.scn", "--gif", "a.gif"}, "--gif pictures one scenario script"},
+      {{"interactive", "--gif-rate", "0"}, "--gif-rate is 1 to 50"},
+      {{"interactive", "--script", "a.scn", "--record", "b.scn"}, "--record writes a session at the window"},
+      {{"interactive", "--script", "a.scn", "--start", "b.scn"}, "--script and --start"},
+      {{"interactive", "--record", "a.scn", "--state", "kept"}, "--record starts from the image"},
+      {{"interactive", "--record", "a.scn", "--camera", "/dev/video0"}, "--record cannot replay a live camera"},
       {{"check", "a.scn", "-k", "x"}, "-k and --tag belong to 'run'"},
       {{"run", "a.scn", "--interactive"}, "--interactive belongs to 'check'"},
       {{"run", "a.scn", "-k"}, "-k needs a value"},
@@ -334,6 +346,78 @@ TEST(Unitsim, CheckReadsWithoutRunning) {
   EXPECT_NE(check.output.find("OK    " + Fixture("passes.scn")), std::string::npos) << check.output;
   EXPECT_NE(check.output.find("FAIL  " + Fixture("bad_syntax.scn") + "  (2 errors)"), std::string::npos)
       << check.output;
+}
+
+TEST(Unitsim, InteractiveSaysWhyItRunsOffscreen) {
+  // No display at all: SDL falls back to its offscreen driver, and the window says so and why. The
+  // graphics libraries SDL loads keep allocations of their own until the end.
+  Result run = Unitsim("interactive --clock virtual --quit-after 100 --shots " + std::string(SCENARIO_SHOTS),
+                       "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 ");
+  const std::string& output = run.output;
+  EXPECT_EQ(run.status, 0) << output;
+  EXPECT_NE(output.find("unitsim: no display (neither DISPLAY nor WAYLAND_DISPLAY is set"), std::string::npos)
+      << output;
+  EXPECT_NE(output.find("so SDL runs on its offscreen driver"), std::string::npos) << output;
+}
+
+// The pixels of one image of a GIF (each image covers the whole screen), in the panel's colours.
+unit::gdi::Surface GifImage(const GifFileType* gif, int index) {
+  const SavedImage& image = gif->SavedImages[index];
+  const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+  unit::gdi::Surface out(image.ImageDesc.Width, image.ImageDesc.Height);
+  for (int y = 0; y < out.height(); ++y)
+    for (int x = 0; x < out.width(); ++x) {
+      const GifColorType c = map->Colors[image.RasterBits[y * out.width() + x]];
+      out.Set(x, y, static_cast<uint16_t>(((c.Red >> 3) << 11) | ((c.Green >> 2) << 5) | (c.Blue >> 3)));
+    }
+  return out;
+}
+
+// Pixels of two pictures that differ by more than `tolerance` in a channel of eight bits.
+size_t Differing(const unit::gdi::Surface& a, const unit::gdi::Surface& b, int tolerance) {
+  size_t out = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const uint16_t p = a.At(x, y), q = b.At(x, y);
+      const int dr = std::abs(((p >> 11) & 0x1F) - ((q >> 11) & 0x1F)) * 8;
+      const int dg = std::abs(((p >> 5) & 0x3F) - ((q >> 5) & 0x3F)) * 4;
+      const int db = std::abs((p & 0x1F) - (q & 0x1F)) * 8;
+      if (std::max({dr, dg, db}) > tolerance) ++out;
+    }
+  return out;
+}
+
+TEST(Unitsim, RunWritesAGifFrameWheneverTheScreenChanges) {
+  const std::string shots = std::string(SCENARIO_SHOTS) + "/gif";
+  const std::string file = shots + "/run.gif";
+  std::filesystem::create_directories(shots);
+  Result run = Unitsim("run --no-progress --gif " + file + " --shots " + shots + " " + Fixture("gif.scn"));
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("wrote 3 frames to " + file), std::string::npos) << run.output;
+
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(file.c_str(), &error);
+  ASSERT_NE(gif, nullptr) << GifErrorString(error);
+  ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+  // The desktop, the picture, the screen without it: each image as the screenshot of that moment,
+  // exact where the screen has few colours, the camera's picture through the quantizer.
+  ASSERT_EQ(gif->ImageCount, 3);
+  EXPECT_EQ(gif->SWidth, 800);
+  const auto picture = unit::gdi::ReadPng(shots + "/gif/picture.png");
+  const auto desktop = unit::gdi::ReadPng(shots + "/gif/desktop.png");
+  ASSERT_TRUE(picture && desktop);
+  // The desktop with the taskbar, which the viewer hides while it runs.
+  EXPECT_EQ(GifImage(gif, 0).At(400, 470), 0xC618);  // #C0C0C0
+  EXPECT_LT(Differing(GifImage(gif, 1), *picture, 32), 800u * 480 / 100);
+  EXPECT_GT(Differing(*desktop, *picture, 32), 800u * 480 / 2);
+  EXPECT_TRUE(GifImage(gif, 2) == *desktop);
+  // The picture stays as long as the unit showed it: from its first frame to the picture lost,
+  // which comes a second after the picture was found.
+  GraphicsControlBlock control{};
+  ASSERT_EQ(DGifSavedExtensionToGCB(gif, 1, &control), GIF_OK);
+  EXPECT_GE(control.DelayTime, 80);
+  EXPECT_LE(control.DelayTime, 100);
+  DGifCloseFile(gif, &error);
 }
 
 TEST(Unitsim, CheckRefusesTheWindowsStatementsOutsideIt) {

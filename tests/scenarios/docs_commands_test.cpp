@@ -63,6 +63,10 @@ const std::map<std::string, Known>& KnownCommands() {
       {"scripts/unitsim --help", {0, "", "", ""}},
       {"scripts/unitsim run tests/scenarios/viewer", {0, "", " --no-progress -j 4", ""}},
       {"scripts/unitsim interactive", {0, "", " --clock virtual --quit-after 200", ""}},
+      // The recording is replayed by the command after it, from the same folder.
+      {"scripts/unitsim interactive --record session.scn", {0, "", " --clock virtual --quit-after 200", ""}},
+      {"scripts/unitsim run session.scn", {0, "", " --no-progress", ""}},
+      {"scripts/unitsim run --gif demo.gif sim/frontend/demo.scn", {0, "", " --no-progress", ""}},
       {"unitsim junit-merge shard-*.xml --junit report.xml", {0, shards, "", ""}},
       {"scripts/unitsim demo --camera street.mkv", {0, footage, " --quiet --no-progress", ""}},
       {"build/default/sim/unitsim interactive --camera street.mkv",

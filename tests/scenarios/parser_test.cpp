@@ -64,6 +64,8 @@ const ErrorCase kErrors[] = {
     {"DwordTooLong", "registry HKLM\\A \"v\" = dword:123456789\n", "1:23", "up to eight hex digits"},
     {"UnknownRoot", "registry HKXX\\A v = 1\n", "1:10", "starts with HKLM"},
     {"UnknownPeer", "peer start radio\n", "1:12", "unknown peer program 'radio'"},
+    {"UnknownKey", "key down hyper\n", "1:10", "unknown key 'hyper'"},
+    {"KeyNeitherDownNorUp", "key press a\n", "1:5", "expected down, up after 'key'"},
     {"FieldWithoutValue", "expect request Channel\n", "1:16", "Name=value"},
     {"UnknownFieldValue", "expect request CtrlCode=OPEN\n", "1:16", "unknown value 'OPEN'"},
     {"NoFields", "expect no request\n", "1:18", "at least one field"},
@@ -248,6 +250,19 @@ TEST(Parser, WindowsAndMessages) {
   EXPECT_EQ(request.fields[0].name, "Accepted");
   EXPECT_EQ(request.fields[1].value, 0x20u);
   EXPECT_EQ(request.fields[2].value, 3u);
+}
+
+TEST(Parser, KeysByNameOrNumberWithTheirCharacters) {
+  const auto& shift = Only<stmt::Key>(Parse("key down shift\n"));
+  EXPECT_TRUE(shift.down);
+  EXPECT_EQ(shift.vk, 0x10);
+  EXPECT_TRUE(shift.characters.empty());
+  const auto& letter = Only<stmt::Key>(Parse("key up H\n"));
+  EXPECT_FALSE(letter.down);
+  EXPECT_EQ(letter.vk, 'H');
+  const auto& cyrillic = Only<stmt::Key>(Parse("key down 0x48 \"\u0440\"\n"));
+  EXPECT_EQ(cyrillic.vk, 0x48);
+  EXPECT_EQ(cyrillic.characters, u"\u0440");
 }
 
 TEST(Parser, FilesInEachEncoding) {

@@ -73,6 +73,9 @@ class FakeTarget final : public Target {
   Status Sip(stmt::Sip::What) override { return Result("sip"); }
   std::optional<bool> PanelShown() override { return std::nullopt; }
   std::optional<KeyboardState> Keyboard() override { return keyboard; }
+  Status Key(const stmt::Key& key) override {
+    return Result(std::string("key ") + (key.down ? "down " : "up ") + std::to_string(key.vk));
+  }
   std::optional<KeyboardState> keyboard;
   // A tap on the keyboard: the key's name, and the latches it moves as the keyboard does.
   Status Key(Point at) {
