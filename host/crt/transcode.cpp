@@ -10,11 +10,12 @@
 #include <mutex>
 
 #include "crt/iconv_cache.h"
+#include "utf.h"
 
 namespace unit::crt {
 namespace {
 
-constexpr char16_t kReplacement = 0xFFFD;
+constexpr char16_t kReplacement = codec::kReplacement;
 constexpr char16_t kLegacyDefault = u'?';
 
 // Bytes 0x80-0x9F that the platform's tables map to the C1 control of the same value although
@@ -29,24 +30,6 @@ bool IsC1Hole(unsigned page, unsigned value) {
     default:
       return false;
   }
-}
-
-// Length of the invalid UTF-8 sequence at the start of `bytes` that becomes one U+FFFD: the
-// longest start of a well-formed sequence, or the single byte when none starts there.
-size_t InvalidUtf8Length(std::string_view bytes) {
-  auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
-  uint8_t lead = byte(0);
-  if (lead < 0xC2 || lead > 0xF4) return 1;
-  size_t needed = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  // The second byte's range excludes overlong forms, surrogates and values past U+10FFFF.
-  uint8_t low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-  uint8_t high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-  size_t length = 1;
-  if (length < bytes.size() && byte(length) >= low && byte(length) <= high) {
-    ++length;
-    while (length < needed && length < bytes.size() && byte(length) >= 0x80 && byte(length) <= 0xBF) ++length;
-  }
-  return length < needed ? length : 1;
 }
 
 void AppendUnits(const std::string& raw, std::u16string& out) {
@@ -138,8 +121,7 @@ TranscodeStatus EncodeSingleByte(const SingleByteTable& table, std::u16string_vi
       continue;
     }
     // A character outside the page, or an unpaired surrogate: one default for each.
-    if (unit >= 0xD800 && unit <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF)
-      ++at;
+    at += codec::DecodeUtf16(text, at).length - 1;
     out.append(defaultChar);
     usedDefault = true;
   }
@@ -173,7 +155,8 @@ TranscodeStatus Decode(const CodePage& page, std::string_view bytes, bool strict
     } else if (strict) {
       return TranscodeStatus::InvalidInput;
     } else if (page.kind == CodePageKind::Utf8) {
-      skip = InvalidUtf8Length(rest);
+      // One U+FFFD for each maximal invalid subsequence, as the codec measures it.
+      skip = codec::DecodeUtf8(rest, 0).length;
       out.push_back(kReplacement);
     } else {
       // A double-byte lead with a bad trail byte loses only the lead: the trail byte is read
@@ -211,9 +194,7 @@ TranscodeStatus Encode(const CodePage& page, std::u16string_view text, std::stri
       out += "\xEF\xBF\xBD";  // an unpaired surrogate
     } else {
       // A character outside the page, or an unpaired surrogate: one default for each.
-      bool pair =
-          unit >= 0xD800 && unit <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF;
-      if (pair) skip = 2;
+      skip = codec::DecodeUtf16(text, at).length;
       out.append(defaultChar);
       usedDefault = true;
     }

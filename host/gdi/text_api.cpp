@@ -18,10 +18,6 @@ using namespace unit::gdi;
 
 namespace {
 
-// Halving that rounds towards minus infinity, so that text wider than its rectangle overhangs
-// by the same amount on both sides however the odd pixel falls.
-constexpr LONG HalfDown(int64_t v) { return static_cast<LONG>(v >= 0 ? v / 2 : -((-v + 1) / 2)); }
-
 int FontSize(const DeviceContext& dc) { return dc.font.object ? dc.font.object->pixelSize() : kSystemFontPixels; }
 
 // The font must be there for any text call; a unit without it fails them all alike.
@@ -94,28 +90,12 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
                                int64_t{lprc->right} + t.origin.x, int64_t{lprc->bottom} + t.origin.y);
   const RECT clip = (format & DT_NOCLIP) ? t.clip : Intersect(t.clip, box);
   t.Damage(clip);
-  // Vertical placement applies to a single line only, as on the platform.
-  int64_t y = box.top;
-  if (options.singleLine && (format & DT_VCENTER))
-    y = box.top + HalfDown(int64_t{box.bottom} - box.top - lineHeight);
-  else if (options.singleLine && (format & DT_BOTTOM))
-    y = int64_t{box.bottom} - lineHeight;
-
   LineStyle style;
   style.pixelSize = size;
   style.color = dc->textColor;
   style.background = OpaqueBackground(*dc);
   style.tabStop = options.tabStop;
-  for (const TextLine& line : lines) {
-    int64_t x = box.left;
-    if (format & DT_CENTER)
-      x = box.left + HalfDown(int64_t{box.right} - box.left - line.width);
-    else if (format & DT_RIGHT)
-      x = int64_t{box.right} - line.width;
-    style.underline = line.underline;
-    DrawLine(t.raster, clip, *fonts, POINT{static_cast<LONG>(x), static_cast<LONG>(y)}, line.text, style);
-    y += lineHeight;
-  }
+  DrawTextLines(t.raster, clip, *fonts, box, lines, lineHeight, format, options.singleLine, style);
   return height;
 }
 

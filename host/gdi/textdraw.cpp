@@ -3,6 +3,8 @@
 #include "gdi/blit.h"
 #include "gdi/color.h"
 #include "gdi/rects.h"
+#include "wince/gdi.h"
+#include "utf.h"
 
 namespace unit::gdi {
 namespace {
@@ -12,14 +14,9 @@ namespace {
 template <class Fn>
 void ForEachCodePoint(std::u16string_view text, Fn&& fn) {
   for (size_t i = 0; i < text.size();) {
-    const char16_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      fn(0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00), i, size_t{2});
-      i += 2;
-    } else {
-      fn((c >= 0xD800 && c <= 0xDFFF) ? char32_t{0xFFFD} : char32_t{c}, i, size_t{1});
-      ++i;
-    }
+    const codec::Decoded d = codec::DecodeUtf16(text, i);
+    fn(d.code, i, d.length);
+    i += d.length;
   }
 }
 
@@ -101,6 +98,28 @@ void DrawLine(const Raster& raster, const RECT& clip, FontEngine& fonts, POINT a
       FillColor(raster, clip, SizedRect(pen, baseline + 1, g.advance, 1), style.color);
     pen += advance;
   });
+}
+
+void DrawTextLines(const Raster& raster, const RECT& clip, FontEngine& fonts, const RECT& box,
+                   std::span<const TextLine> lines, int lineHeight, UINT format, bool singleLine, LineStyle style) {
+  // Halving that rounds towards minus infinity, so that text wider than its rectangle overhangs
+  // by the same amount on both sides however the odd pixel falls.
+  const auto halfDown = [](int64_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); };
+  int64_t y = box.top;
+  if (singleLine && (format & DT_VCENTER))
+    y = box.top + halfDown(int64_t{box.bottom} - box.top - lineHeight);
+  else if (singleLine && (format & DT_BOTTOM))
+    y = int64_t{box.bottom} - lineHeight;
+  for (const TextLine& line : lines) {
+    int64_t x = box.left;
+    if (format & DT_CENTER)
+      x = box.left + halfDown(int64_t{box.right} - box.left - line.width);
+    else if (format & DT_RIGHT)
+      x = int64_t{box.right} - line.width;
+    style.underline = line.underline;
+    DrawLine(raster, clip, fonts, POINT{static_cast<LONG>(x), static_cast<LONG>(y)}, line.text, style);
+    y += lineHeight;
+  }
 }
 
 }  // namespace unit::gdi

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "gdi/font.h"
 #include "gdi/raster.h"
+#include "gdi/textlayout.h"
 
 namespace unit::gdi {
 
@@ -27,6 +29,14 @@ struct LineStyle {
 // edges are blended into what is already there; pixels no glyph covers are left alone.
 void DrawLine(const Raster& raster, const RECT& clip, FontEngine& fonts, POINT at, std::u16string_view text,
               const LineStyle& style);
+
+// Draws DrawTextW's laid-out lines in `box` (raster pixels), one `lineHeight` apart from its top:
+// each line at the left, or with DT_CENTER at left + (width - extent) / 2 rounded down (so that text
+// wider than the box overhangs it equally on both sides), or with DT_RIGHT against the right edge.
+// DT_VCENTER and DT_BOTTOM move a single line only, as on the platform. A line's mnemonic is
+// underlined.
+void DrawTextLines(const Raster& raster, const RECT& clip, FontEngine& fonts, const RECT& box,
+                   std::span<const TextLine> lines, int lineHeight, UINT format, bool singleLine, LineStyle style);
 
 // Fills `area` (within `clip`) with one colour, as an opaque text background does.
 void FillColor(const Raster& raster, const RECT& clip, const RECT& area, COLORREF color);

@@ -4,19 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "utf.h"
+
 namespace unit {
 
+// Both replace what is malformed (an unpaired surrogate, a byte that starts no well-formed
+// sequence) with U+FFFD: the stand-in's own text is for people to read, and never fails.
 std::string ToUtf8(std::u16string_view text);
-// Appends a code point as one UTF-16 unit or a surrogate pair.
-inline void AppendUtf16(std::u16string& out, char32_t c) {
-  if (c >= 0x10000) {
-    c -= 0x10000;
-    out += static_cast<char16_t>(0xD800 + (c >> 10));
-    out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-  } else {
-    out += static_cast<char16_t>(c);
-  }
-}
 std::u16string ToUtf16(std::string_view text);
 // Case-insensitive comparison as the platform does for names (ASCII and Latin-1 letters).
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b);

@@ -29,6 +29,10 @@ struct RegError {
   std::string ToString() const;
 };
 
+// A name or text for a fault's message: UTF-8, at most 80 characters (then "..."), anything
+// unprintable as '?'.
+std::string Quote(std::u16string_view text);
+
 // Adds the image in `bytes` (the file's contents as read) to `tree`: keys named in it are
 // created, "[-key]" deletes a key with everything below it, values are set or, with "=-",
 // deleted. Returns the fault when the image is refused; the tree is then unchanged.

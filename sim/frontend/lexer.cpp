@@ -4,53 +4,13 @@
 
 #include <optional>
 
+#include "utf.h"
+
 namespace unitsim {
 
 namespace {
 
-// One code point of a line with the byte offset after it; none for a malformed sequence.
-struct Decoded {
-  char32_t code = 0;
-  size_t next = 0;
-};
-
-std::optional<Decoded> DecodeUtf8(std::string_view s, size_t i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char lead = byte(i);
-  if (lead < 0x80) return Decoded{lead, i + 1};
-  int length = 0;
-  char32_t code = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    code = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    code = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    code = lead & 0x07;
-  } else {
-    return std::nullopt;
-  }
-  if (i + length > s.size()) return std::nullopt;
-  for (int k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return std::nullopt;
-    code = (code << 6) | (byte(i + k) & 0x3F);
-  }
-  static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < kMin[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
-  return Decoded{code, i + length};
-}
-
-void AppendUtf16(std::u16string& out, char32_t code) {
-  if (code < 0x10000) {
-    out.push_back(static_cast<char16_t>(code));
-  } else {
-    code -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-  }
-}
+using codec::AppendUtf16;
 
 int HexDigit(char32_t c) {
   if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
@@ -225,34 +185,7 @@ std::string ScriptError::ToString() const {
   return out + ": " + message;
 }
 
-std::string Utf8(std::u16string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t code = text[i];
-    if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (code >= 0xD800 && code <= 0xDFFF) {
-      code = 0xFFFD;
-    }
-    if (code < 0x80) {
-      out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-  }
-  return out;
-}
+std::string Utf8(std::u16string_view text) { return *codec::Utf16ToUtf8(text, codec::OnError::Replace); }
 
 LexResult Lex(std::string_view source, const std::string& file) {
   LexResult result;
@@ -273,13 +206,13 @@ LexResult Lex(std::string_view source, const std::string& file) {
     std::u32string codes;
     std::optional<ScriptError> error;
     for (size_t i = 0; i < raw.size();) {
-      auto decoded = DecodeUtf8(raw, i);
-      if (!decoded) {
+      const codec::Decoded decoded = codec::DecodeUtf8(raw, i);
+      if (!decoded.valid) {
         error = ScriptError{Location{file, number, static_cast<int>(codes.size()) + 1}, "the line is not valid UTF-8"};
         break;
       }
-      codes.push_back(decoded->code);
-      i = decoded->next;
+      codes.push_back(decoded.code);
+      i += decoded.length;
     }
     if (!error) error = LineLexer(codes, file, number).Run(line.tokens);
     if (error) {

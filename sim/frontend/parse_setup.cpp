@@ -4,6 +4,7 @@
 
 #include "families.h"
 #include "grammar.h"
+#include "utf.h"
 
 namespace unitsim {
 
@@ -42,16 +43,10 @@ std::string Encode(LineParser& line, const Token& text, const Encoding& encoding
     }
     return bytes;
   }
-  for (size_t i = 0; i < text.wide.size(); ++i) {
-    const char16_t unit = text.wide[i];
-    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-    const bool paired = high && i + 1 < text.wide.size() && text.wide[i + 1] >= 0xDC00 && text.wide[i + 1] <= 0xDFFF;
-    if ((unit >= 0xD800 && unit <= 0xDFFF) && !paired)
-      line.Fail(text, "UTF-8 text cannot hold half of a surrogate pair");
-    if (paired) ++i;
-  }
+  std::optional<std::string> utf8 = codec::Utf16ToUtf8(text.wide, codec::OnError::Reject);
+  if (!utf8) line.Fail(text, "UTF-8 text cannot hold half of a surrogate pair");
   if (encoding.mark) bytes = "\xEF\xBB\xBF";
-  return bytes + Utf8(text.wide);
+  return bytes + *utf8;
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <locale>
 #include <stdexcept>
 
+#include "utf.h"
+
 namespace unitsim {
 
 namespace {
@@ -19,13 +21,11 @@ constexpr uint64_t kMaxCopies = 1000;
 
 std::wstring Wide(const std::u16string& text) {
   std::wstring out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t code = text[i];
-    if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    }
-    out.push_back(static_cast<wchar_t>(code));
+  // An unpaired surrogate stays itself, so that a pattern can still name it.
+  for (size_t i = 0; i < text.size();) {
+    const codec::Decoded d = codec::DecodeUtf16(text, i);
+    out.push_back(static_cast<wchar_t>(d.valid ? d.code : text[i]));
+    i += d.length;
   }
   return out;
 }

@@ -47,6 +47,7 @@ struct FormatCase {
   const char* what;
   Formatted actual;
   const WCHAR* expected;
+  const WCHAR* desktop = nullptr;  // where the desktop's wsprintfW answers otherwise
 };
 
 TEST_F(CrtTest, WsprintfConversions) {
@@ -61,14 +62,15 @@ TEST_F(CrtTest, WsprintfConversions) {
       {"width", Format(TEXT("[%5d][%5s][%3c]"), 42, TEXT("ab"), TEXT('z')), TEXT("[   42][   ab][  z]")},
       {"too narrow", Format(TEXT("[%2d][%1s]"), 12345, TEXT("abc")), TEXT("[12345][abc]")},
       {"left", Format(TEXT("[%-5d][%-5s][%-05d]"), 42, TEXT("ab"), 7), TEXT("[42   ][ab   ][7    ]")},
-      {"zero fill", Format(TEXT("[%05d][%05d][%08X][%#06x]"), 42, -42, 0xABCu, 0xab), TEXT("[00042][-0042][00000ABC][0x00ab]")},
+      {"zero fill", Format(TEXT("[%05d][%05d][%08X][%#06x]"), 42, -42, 0xABCu, 0xab), TEXT("[00042][-0042][00000ABC][0x00ab]"),
+       TEXT("[00042][-0042][00000ABC][0x0000ab]")},
       {"zero fill of a string", Format(TEXT("[%05s]"), TEXT("ab")), TEXT("[   ab]")},
       {"integer precision", Format(TEXT("[%.3d][%.3d][%6.3d][%.0d][%06.3d]"), 7, -7, 7, 0, 7),
-       TEXT("[007][-007][   007][0][   007]")},
+       TEXT("[007][-007][   007][0][   007]"), TEXT("[007][-07][   007][0][000007]")},
       {"string precision", Format(TEXT("[%.3s][%5.2s][%.0s][%.9s]"), TEXT("abcdef"), TEXT("abcdef"), TEXT("abc"), TEXT("abc")),
-       TEXT("[abc][   ab][][abc]")},
+       TEXT("[abc][   ab][][abc]"), TEXT("[abc][   ab][abc][abc]")},
       {"long is 32 bits", Format(TEXT("%ld %lu %lx"), -5, 0xFFFFFFFFu, 0xFFFFFFFFu), TEXT("-5 4294967295 ffffffff")},
-      {"short", Format(TEXT("%hd %hu %hx"), 65535, 65537, 0x12345), TEXT("-1 1 2345")},
+      {"short", Format(TEXT("%hd %hu %hx"), 65535, 65537, 0x12345), TEXT("-1 1 2345"), TEXT("65535 65537 12345")},
       {"64 bits", Format(TEXT("%I64d %I64u %I64X"), -1000000000000LL, 18446744073709551615ULL, 0x123456789ABCULL),
        TEXT("-1000000000000 18446744073709551615 123456789ABC")},
       {"64 bits after 32", Format(TEXT("%d %I64d %d"), 1, 2LL, 3), TEXT("1 2 3")},
@@ -78,9 +80,9 @@ TEST_F(CrtTest, WsprintfConversions) {
        TEXT("w\u00e9|n|h|l|w|L")},
       {"narrow text is ANSI", Format(TEXT("%S %C"), "caf\xe9", '\x80'), TEXT("caf\u00e9 \u20ac")},
       {"null strings", Format(TEXT("%s %S %.2s"), nullWide, nullNarrow, nullWide), TEXT("(null) (null) (n")},
-      {"percent", Format(TEXT("100%% %5%|")), TEXT("100% %|")},
-      {"pointer", Format(TEXT("%p"), reinterpret_cast<void*>(0x1234)), TEXT("00001234")},
-      {"unknown types are copied", Format(TEXT("%y %+d %5q %lld|"), 5), TEXT("y +d q ld|")},
+      {"percent", Format(TEXT("100%% %5%|")), TEXT("100% %|"), TEXT("100%      |")},
+      {"pointer", Format(TEXT("%p"), reinterpret_cast<void*>(0x1234)), TEXT("00001234"), TEXT("0000000000001234")},
+      {"unknown types are copied", Format(TEXT("%y %+d %5q %lld|"), 5), TEXT("y +d q ld|"), TEXT("y +d      q ld|")},
       {"lone percent at the end", Format(TEXT("abc%")), TEXT("abc")},
       {"width at the end", Format(TEXT("abc%-08")), TEXT("abc")},
       {"no conversions", Format(TEXT("plain text")), TEXT("plain text")},
@@ -88,8 +90,9 @@ TEST_F(CrtTest, WsprintfConversions) {
   };
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(c.actual.text, WString(c.expected));
-    EXPECT_EQ(c.actual.result, static_cast<int>(WString(c.expected).size()));
+    WString expected = c.desktop ? PerPlatform(c.expected, c.desktop) : c.expected;
+    EXPECT_EQ(c.actual.text, expected);
+    EXPECT_EQ(c.actual.result, static_cast<int>(expected.size()));
   }
 }
 
@@ -106,15 +109,17 @@ TEST_F(CrtTest, WsprintfCutsAt1023Characters) {
       {"exactly 1023 fits", Format(TEXT("%1023d"), 5), 1023},
       {"1022 with room to spare", Format(TEXT("%1021d!"), 5), 1022},
   };
+  // Wine's wsprintfW writes as much but answers 1024 once the output reaches the 1023rd character.
+  auto counted = [](size_t length) { return static_cast<int>(length == 1023 ? PerPlatform(1023, 1024) : length); };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(c.actual.result, static_cast<int>(c.length));
+    EXPECT_EQ(c.actual.result, counted(c.length));
     EXPECT_EQ(c.actual.text.size(), c.length);
   }
 
   // The terminator is the 1024th character and nothing past it is touched.
   std::vector<WCHAR> buffer(1100, TEXT('#'));
-  EXPECT_EQ(wsprintfW(buffer.data(), TEXT("%s"), longText.c_str()), 1023);
+  EXPECT_EQ(wsprintfW(buffer.data(), TEXT("%s"), longText.c_str()), counted(1023));
   EXPECT_EQ(buffer[1022], TEXT('x'));
   EXPECT_EQ(buffer[1023], 0);
   EXPECT_EQ(buffer[1024], TEXT('#'));
@@ -156,6 +161,7 @@ TEST_F(CrtTest, DebugOutputIsFormattedLikeWsprintf) {
 }
 
 TEST_F(CrtTest, WsprintfRejectsMissingBuffers) {
+  UNIT_ONLY("the desktop's wsprintfW writes through a null buffer and faults");
   WCHAR buffer[4] = {TEXT('#'), TEXT('#'), 0, 0};
   SetLastError(0);
   EXPECT_EQ(wsprintfW(nullptr, TEXT("%d"), 1), 0);
@@ -219,7 +225,7 @@ TEST(Crt, Wcsstr) {
   const WCHAR* repeat = TEXT("aaab");
   EXPECT_EQ(wcsstr(repeat, TEXT("aab")), repeat + 1);
   const WCHAR* empty = TEXT("");
-  EXPECT_EQ(wcsstr(empty, TEXT("")), empty);
+  EXPECT_EQ(wcsstr(empty, TEXT("")), PerPlatform(empty, static_cast<const WCHAR*>(nullptr)));  // Wine: null
   EXPECT_EQ(wcsstr(empty, TEXT("a")), nullptr);
 
   WCHAR writable[] = TEXT("key=value");
@@ -299,6 +305,7 @@ TEST(Crt, FindCharacter) {
 
 // The stand-in never takes the host down over a null string: it reads as empty.
 TEST(Crt, NullStringsReadAsEmpty) {
+  UNIT_ONLY("the desktop's C runtime reads through a null string and faults");
   WCHAR buffer[4] = TEXT("ab");
   EXPECT_EQ(wcslen(static_cast<const WCHAR*>(nullptr)), 0u);
   EXPECT_EQ(wcscmp(nullptr, TEXT("")), 0);
@@ -357,6 +364,7 @@ TEST_F(CrtTest, MultiByteToWideCharCodePages) {
     DWORD flags;
     std::string bytes;
     WString text;
+    const WCHAR* desktop = nullptr;  // where the desktop decodes otherwise
   } cases[] = {
       {"1252 high bytes", 1252, 0, "\x80\xe9\x9f\xff", TEXT("\u20ac\u00e9\u0178\u00ff")},
       {"1252 unassigned bytes are C1 controls", 1252, MB_ERR_INVALID_CHARS, "\x81\x8d\x8f\x90\x9d",
@@ -367,7 +375,7 @@ TEST_F(CrtTest, MultiByteToWideCharCodePages) {
       {"936 double bytes", 936, 0, "A\xc4\xe3\xba\xc3", TEXT("A\u4f60\u597d")},
       {"936 euro", 936, 0, "\x80", TEXT("\u20ac")},
       {"936 lone lead byte", 936, 0, "A\xc4", TEXT("A?")},
-      {"936 bad trail byte keeps the ASCII after it", 936, 0, "\x81\x7f\x42", TEXT("?\u007fB")},
+      {"936 bad trail byte keeps the ASCII after it", 936, 0, "\x81\x7f\x42", TEXT("?\u007fB"), TEXT("?B")},
       {"UTF-8", CP_UTF8, 0, "h\xc3\xa9\xe2\x82\xac", TEXT("h\u00e9\u20ac")},
       {"UTF-8 outside the BMP", CP_UTF8, MB_ERR_INVALID_CHARS, "\xf0\x9f\x98\x80", TEXT("\xd83d\xde00")},
       {"UTF-8 byte order mark stays", CP_UTF8, 0, "\xef\xbb\xbfx", TEXT("\ufeffx")},
@@ -375,14 +383,16 @@ TEST_F(CrtTest, MultiByteToWideCharCodePages) {
       {"UTF-8 truncated sequence is one replacement", CP_UTF8, 0, "\xe2\x82\x41", TEXT("\ufffdA")},
       {"UTF-8 truncated at the end", CP_UTF8, 0, "A\xf0\x9f\x98", TEXT("A\ufffd")},
       {"UTF-8 overlong", CP_UTF8, 0, "\xc0\x80", TEXT("\ufffd\ufffd")},
-      {"UTF-8 encoded surrogate", CP_UTF8, 0, "\xed\xa0\x80", TEXT("\ufffd\ufffd\ufffd")},
-      {"UTF-8 past U+10FFFF", CP_UTF8, 0, "\xf4\x90\x80\x80", TEXT("\ufffd\ufffd\ufffd\ufffd")},
+      {"UTF-8 encoded surrogate", CP_UTF8, 0, "\xed\xa0\x80", TEXT("\ufffd\ufffd\ufffd"), TEXT("\ufffd\ufffd")},
+      {"UTF-8 past U+10FFFF", CP_UTF8, 0, "\xf4\x90\x80\x80", TEXT("\ufffd\ufffd\ufffd\ufffd"),
+       TEXT("\ufffd\ufffd\ufffd")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Decoded d = ToWide(c.cp, c.flags, c.bytes);
-    EXPECT_EQ(d.result, static_cast<int>(c.text.size()));
-    EXPECT_EQ(d.text, c.text);
+    WString text = c.desktop ? PerPlatform(c.text, WString(c.desktop)) : c.text;
+    EXPECT_EQ(d.result, static_cast<int>(text.size()));
+    EXPECT_EQ(d.text, text);
   }
   EXPECT_EQ(GetACP(), 1252u);
 }
@@ -398,26 +408,33 @@ TEST_F(CrtTest, MultiByteToWideCharFailures) {
     WCHAR* out;
     int room;
     DWORD error;
+    bool desktopConverts = false;  // the desktop converts where the unit refuses
   } cases[] = {
       {"invalid UTF-8, strict", CP_UTF8, MB_ERR_INVALID_CHARS, "a\xff", 2, buffer, 8, ERROR_NO_UNICODE_TRANSLATION},
       {"strict size query", CP_UTF8, MB_ERR_INVALID_CHARS, "\xc0\x80", 2, nullptr, 0, ERROR_NO_UNICODE_TRANSLATION},
       {"lone lead byte, strict", 936, MB_ERR_INVALID_CHARS, "A\xc4", 2, buffer, 8, ERROR_NO_UNICODE_TRANSLATION},
       {"unknown code page", 12345, 0, "a", 1, buffer, 8, ERROR_INVALID_PARAMETER},
-      {"UTF-7 is not carried", CP_UTF7, 0, "a", 1, buffer, 8, ERROR_INVALID_PARAMETER},
+      {"UTF-7 is not carried", CP_UTF7, 0, "a", 1, buffer, 8, ERROR_INVALID_PARAMETER, true},
       {"null source", CP_UTF8, 0, nullptr, 1, buffer, 8, ERROR_INVALID_PARAMETER},
       {"zero bytes", CP_UTF8, 0, "a", 0, buffer, 8, ERROR_INVALID_PARAMETER},
-      {"count below -1", CP_UTF8, 0, "a", -2, buffer, 8, ERROR_INVALID_PARAMETER},
+      {"count below -1", CP_UTF8, 0, "a", -2, buffer, 8, ERROR_INVALID_PARAMETER, true},
       {"room without a buffer", CP_UTF8, 0, "a", 1, nullptr, 8, ERROR_INVALID_PARAMETER},
       {"negative room", CP_UTF8, 0, "a", 1, buffer, -1, ERROR_INVALID_PARAMETER},
-      {"UTF-8 takes no composition flags", CP_UTF8, MB_PRECOMPOSED, "a", 1, buffer, 8, ERROR_INVALID_FLAGS},
-      {"precomposed and composite", 1252, MB_PRECOMPOSED | MB_COMPOSITE, "a", 1, buffer, 8, ERROR_INVALID_FLAGS},
+      {"UTF-8 takes no composition flags", CP_UTF8, MB_PRECOMPOSED, "a", 1, buffer, 8, ERROR_INVALID_FLAGS, true},
+      {"precomposed and composite", 1252, MB_PRECOMPOSED | MB_COMPOSITE, "a", 1, buffer, 8, ERROR_INVALID_FLAGS, true},
       {"unknown flag", 1252, 0x100, "a", 1, buffer, 8, ERROR_INVALID_FLAGS},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     SetLastError(0);
-    EXPECT_EQ(MultiByteToWideChar(c.cp, c.flags, c.bytes, c.count, c.out, c.room), 0);
-    EXPECT_EQ(GetLastError(), c.error);
+    int result = MultiByteToWideChar(c.cp, c.flags, c.bytes, c.count, c.out, c.room);
+    if (c.desktopConverts && !OnTheUnit()) {
+      EXPECT_GT(result, 0);
+      EXPECT_EQ(GetLastError(), 0u);
+    } else {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(GetLastError(), c.error);
+    }
   }
 }
 
@@ -447,12 +464,13 @@ TEST_F(CrtTest, WideCharToMultiByte) {
     const char* defaultChar;
     std::string bytes;
     BOOL usedDefault;
+    const char* desktop = nullptr;  // where the desktop encodes otherwise
   } cases[] = {
       {"1252", 1252, TEXT("\u20ac\u00e9x"), nullptr, "\x80\xe9x", FALSE},
       {"1252 C1 controls", 1252, TEXT("\u0081\u009d"), nullptr, "\x81\x9d", FALSE},
       {"1252 lacks Cyrillic", 1252, TEXT("a\u044fb"), nullptr, "a?b", TRUE},
       {"own default", CP_ACP, TEXT("\u044f"), "*", "*", TRUE},
-      {"one default for a surrogate pair", 1252, TEXT("\xd83d\xde00!"), nullptr, "?!", TRUE},
+      {"one default for a surrogate pair", 1252, TEXT("\xd83d\xde00!"), nullptr, "?!", TRUE, "??!"},
       {"unpaired surrogate", 1251, TEXT("\xdc00\u044f"), nullptr, "?\xff", TRUE},
       {"936", 936, TEXT("\u4f60\u597d"), nullptr, "\xc4\xe3\xba\xc3", FALSE},
       {"936 double-byte default", 936, TEXT("\u0e01"), "\xa1\xa1", "\xa1\xa1", TRUE},
@@ -460,8 +478,9 @@ TEST_F(CrtTest, WideCharToMultiByte) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Encoded e = ToBytes(c.cp, c.text, c.defaultChar);
-    EXPECT_EQ(e.result, static_cast<int>(c.bytes.size()));
-    EXPECT_EQ(e.bytes, c.bytes);
+    std::string bytes = c.desktop ? PerPlatform(c.bytes, std::string(c.desktop)) : c.bytes;
+    EXPECT_EQ(e.result, static_cast<int>(bytes.size()));
+    EXPECT_EQ(e.bytes, bytes);
     EXPECT_EQ(e.usedDefault, c.usedDefault);
   }
 
@@ -479,18 +498,20 @@ TEST_F(CrtTest, WideCharToMultiByteFailures) {
   EXPECT_EQ(small.result, 0);
   EXPECT_EQ(small.error, static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
 
-  // UTF-8 has no default character to use or to report.
-  EXPECT_EQ(ToBytes(CP_UTF8, TEXT("a"), "?", false).error, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-  EXPECT_EQ(ToBytes(CP_UTF8, TEXT("a"), nullptr, true).error, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  // UTF-8 has no default character to use or to report (Wine converts all the same).
+  DWORD noDefault = PerPlatform<DWORD>(ERROR_INVALID_PARAMETER, ERROR_SUCCESS);
+  EXPECT_EQ(ToBytes(CP_UTF8, TEXT("a"), "?", false).error, noDefault);
+  EXPECT_EQ(ToBytes(CP_UTF8, TEXT("a"), nullptr, true).error, noDefault);
   EXPECT_EQ(ToBytes(4242, TEXT("a")).error, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 
   char out[4];
   SetLastError(0);
   EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, nullptr, 1, out, 4, nullptr, nullptr), 0);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  // 0x80 is no flag of the platform's; the desktop knows it as WC_ERR_INVALID_CHARS.
   SetLastError(0);
-  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0x80, TEXT("a"), 1, out, 4, nullptr, nullptr), 0);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FLAGS));
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0x80, TEXT("a"), 1, out, 4, nullptr, nullptr), PerPlatform(0, 1));
+  EXPECT_EQ(GetLastError(), PerPlatform<DWORD>(ERROR_INVALID_FLAGS, ERROR_SUCCESS));
 }
 
 }  // namespace

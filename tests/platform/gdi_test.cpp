@@ -66,6 +66,15 @@ class Canvas {
 
 RGBQUAD Quad(COLORREF c) { return RGBQUAD{GetBValue(c), GetGValue(c), GetRValue(c), 0}; }
 
+// A device bitmap can be selected only into a context of its own format: the screen's (16 bits
+// on the unit).
+HBITMAP ScreenBitmap(int width, int height) {
+  HDC screen = GetDC(NULL);
+  int bits = GetDeviceCaps(screen, BITSPIXEL);
+  ReleaseDC(NULL, screen);
+  return CreateBitmap(width, height, 1, bits, NULL);
+}
+
 const WCHAR kExitNotice[] = TEXT("No Video, exit now!");
 
 }  // namespace
@@ -101,32 +110,33 @@ TEST_F(PlatformTest, NewMemoryContextHoldsAOneByOneMonochromeBitmapAndDefaultSta
 TEST_F(PlatformTest, SelectObjectReturnsWhatItDisplacesAndSelectedBitmapsStay) {
   HDC dc = CreateCompatibleDC(NULL);
   HGDIOBJ defaultBitmap = GetCurrentObject(dc, OBJ_BITMAP);
-  HBITMAP first = CreateBitmap(4, 4, 1, 16, NULL);
-  HBITMAP second = CreateBitmap(4, 4, 1, 16, NULL);
+  HBITMAP first = ScreenBitmap(4, 4);
+  HBITMAP second = ScreenBitmap(4, 4);
   EXPECT_EQ(SelectObject(dc, first), defaultBitmap);
   EXPECT_EQ(SelectObject(dc, second), first);
   EXPECT_EQ(SelectObject(dc, second), second);
 
   // A bitmap drawn on through one context cannot be selected into another or deleted.
   HDC other = CreateCompatibleDC(NULL);
+  // Wine takes the delete of a selected object and carries it out once the object is deselected.
   EXPECT_EQ(SelectObject(other, second), nullptr);
-  EXPECT_FALSE(DeleteObject(second));
+  EXPECT_EQ(DeleteObject(second), PerPlatform(FALSE, TRUE));
   EXPECT_EQ(GetObjectType(second), (DWORD)OBJ_BITMAP) << "a refused delete leaves the bitmap usable";
   EXPECT_TRUE(DeleteObject(first)) << "a bitmap that was displaced can go";
 
   // The brush slot works the same way.
   HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
   EXPECT_EQ(SelectObject(dc, red), GetStockObject(WHITE_BRUSH));
-  EXPECT_FALSE(DeleteObject(red));
+  EXPECT_EQ(DeleteObject(red), PerPlatform(FALSE, TRUE));
   EXPECT_EQ(SelectObject(dc, GetStockObject(BLACK_BRUSH)), red);
-  EXPECT_TRUE(DeleteObject(red));
+  EXPECT_EQ(DeleteObject(red), PerPlatform(TRUE, FALSE));
 
   EXPECT_EQ(SelectObject(dc, defaultBitmap), second);
-  EXPECT_TRUE(DeleteObject(second));
+  EXPECT_EQ(DeleteObject(second), PerPlatform(TRUE, FALSE));
   EXPECT_EQ(GetObjectType(second), 0u);
 
   // Deleting a context lets go of its bitmap.
-  HBITMAP third = CreateBitmap(2, 2, 1, 16, NULL);
+  HBITMAP third = ScreenBitmap(2, 2);
   SelectObject(other, third);
   EXPECT_TRUE(DeleteDC(other));
   EXPECT_TRUE(DeleteObject(third));
@@ -164,14 +174,15 @@ TEST_F(PlatformTest, PalettizedSourceConvertsToRgb565ThenTheOperationApplies) {
   EXPECT_EQ(dest.Pixels16(2), (std::vector<uint16_t>{0x0000, 0xFFFF, 0x11AA, 0x0000,  //
                                                      0xFFFF, 0x0000, 0xEE55, 0xFFFF}));
 
-  // The same through a device bitmap, read back with GetPixel (channel bits moved up).
+  // The same through a device bitmap of the screen's format, read back with GetPixel: on the unit
+  // RGB565 (channel bits moved up), on the desktop 32 bits (the palette's colour as it is).
   HDC dc = CreateCompatibleDC(NULL);
-  HBITMAP device = CreateBitmap(4, 1, 1, 16, NULL);
+  HBITMAP device = ScreenBitmap(4, 1);
   HGDIOBJ old = SelectObject(dc, device);
   BitBlt(dc, 0, 0, 4, 1, source.dc(), 0, 0, SRCCOPY);
-  EXPECT_EQ(GetPixel(dc, 2, 0), RGB(0x10, 0x34, 0x50));
+  EXPECT_EQ(GetPixel(dc, 2, 0), PerPlatform(RGB(0x10, 0x34, 0x50), RGB(0x12, 0x34, 0x56)));
   BitBlt(dc, 0, 0, 4, 1, source.dc(), 0, 0, NOTSRCCOPY);
-  EXPECT_EQ(GetPixel(dc, 2, 0), RGB(0xE8, 0xC8, 0xA8));
+  EXPECT_EQ(GetPixel(dc, 2, 0), PerPlatform(RGB(0xE8, 0xC8, 0xA8), RGB(0xED, 0xCB, 0xA9)));
   SelectObject(dc, old);
   DeleteObject(device);
   DeleteDC(dc);
@@ -417,10 +428,11 @@ TEST_F(PlatformTest, DibSectionHeadersAreChecked) {
     const char* what;
     BITMAPINFOHEADER header;
     UINT usage;
+    bool desktopMakes = false;  // Wine makes the section all the same
   };
   const Case cases[] = {
       {"bit count 3", {sizeof(BITMAPINFOHEADER), 4, 4, 1, 3, BI_RGB, 0, 0, 0, 0, 0}, DIB_RGB_COLORS},
-      {"two planes", {sizeof(BITMAPINFOHEADER), 4, 4, 2, 8, BI_RGB, 0, 0, 0, 0, 0}, DIB_RGB_COLORS},
+      {"two planes", {sizeof(BITMAPINFOHEADER), 4, 4, 2, 8, BI_RGB, 0, 0, 0, 0, 0}, DIB_RGB_COLORS, true},
       {"zero width", {sizeof(BITMAPINFOHEADER), 0, 4, 1, 8, BI_RGB, 0, 0, 0, 0, 0}, DIB_RGB_COLORS},
       {"zero height", {sizeof(BITMAPINFOHEADER), 4, 0, 1, 8, BI_RGB, 0, 0, 0, 0, 0}, DIB_RGB_COLORS},
       {"run-length compressed", {sizeof(BITMAPINFOHEADER), 4, 4, 1, 8, 1, 0, 0, 0, 0, 0}, DIB_RGB_COLORS},
@@ -433,20 +445,28 @@ TEST_F(PlatformTest, DibSectionHeadersAreChecked) {
   for (const Case& c : cases) {
     std::memcpy(info.data(), &c.header, sizeof c.header);
     void* bits = &info;
-    EXPECT_EQ(CreateDIBSection(NULL, reinterpret_cast<BITMAPINFO*>(info.data()), c.usage, &bits, NULL, 0), nullptr)
-        << c.what;
+    HBITMAP made = CreateDIBSection(NULL, reinterpret_cast<BITMAPINFO*>(info.data()), c.usage, &bits, NULL, 0);
+    if (c.desktopMakes && !OnTheUnit()) {
+      EXPECT_NE(made, nullptr) << c.what;
+      DeleteObject(made);
+      continue;
+    }
+    EXPECT_EQ(made, nullptr) << c.what;
     EXPECT_EQ(bits, nullptr) << c.what;
   }
+  SetLastError(0);
   EXPECT_EQ(CreateDIBSection(NULL, NULL, DIB_RGB_COLORS, NULL, NULL, 0), nullptr);
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(GetLastError(), PerPlatform<DWORD>(ERROR_INVALID_PARAMETER, ERROR_SUCCESS));
 }
 
 TEST_F(PlatformTest, SetPixelKeepsWhatTheFormatCanShow) {
   Canvas canvas(2, 2, 16);
-  EXPECT_EQ(SetPixel(canvas.dc(), 1, 1, RGB(0x12, 0x34, 0x56)), RGB(0x10, 0x34, 0x50));
+  // The channel bits read back moved up; the desktop repeats their top bits below them.
+  const COLORREF kept = PerPlatform(RGB(0x10, 0x34, 0x50), RGB(0x10, 0x34, 0x52));
+  EXPECT_EQ(SetPixel(canvas.dc(), 1, 1, RGB(0x12, 0x34, 0x56)), kept);
   EXPECT_EQ(canvas.at16(1, 1), 0x11AA);
-  EXPECT_EQ(GetPixel(canvas.dc(), 1, 1), RGB(0x10, 0x34, 0x50));
-  EXPECT_EQ(SetPixel(canvas.dc(), 2, 0, RGB(1, 2, 3)), CLR_INVALID);
+  EXPECT_EQ(GetPixel(canvas.dc(), 1, 1), kept);
+  EXPECT_EQ(SetPixel(canvas.dc(), 2, 0, RGB(1, 2, 3)), PerPlatform<COLORREF>(CLR_INVALID, 0));
   EXPECT_EQ(GetPixel(canvas.dc(), -1, 0), CLR_INVALID);
 
   RECT area{0, 0, 2, 1};
@@ -525,7 +545,11 @@ TEST_F(PlatformTest, DrawTextCalcRectMeasuresWithoutDrawing) {
       {TEXT("No Video, exit now!"), DT_CENTER, 180, width(TEXT("No Video, exit now!")), tm.tmHeight},
       {TEXT("ab\r\ncd\nlonger\re"), 0, 180, width(TEXT("longer")), 4 * tm.tmHeight},
       {TEXT("ab\ncd"), DT_SINGLELINE, 180, width(TEXT("ab\ncd")), tm.tmHeight},
-      {TEXT("one two three"), DT_WORDBREAK, oneTwo + 2, std::max(oneTwo, width(TEXT("three"))), 2 * tm.tmHeight},
+      // Wine breaks "one two" too, as if the space after it had to fit.
+      {TEXT("one two three"), DT_WORDBREAK, oneTwo + 2,
+       PerPlatform(std::max(oneTwo, width(TEXT("three"))),
+                   std::max({width(TEXT("one")), width(TEXT("two")), width(TEXT("three"))})),
+       PerPlatform(2, 3) * tm.tmHeight},
       {TEXT("one two three"), 0, oneTwo + 2, width(TEXT("one two three")), tm.tmHeight},
       {TEXT("unbreakable"), DT_WORDBREAK, 5, width(TEXT("unbreakable")), tm.tmHeight},
       {TEXT("&File"), 0, 180, width(TEXT("File")), tm.tmHeight},
@@ -551,9 +575,16 @@ TEST_F(PlatformTest, WrappedLinesAreDrawnOneBelowTheOther) {
   SIZE oneTwo{};
   GetTextExtentPoint32W(drawn.dc(), TEXT("one two"), 7, &oneTwo);
   RECT rect{3, 2, 3 + oneTwo.cx + 2, H};
-  EXPECT_EQ(DrawTextW(drawn.dc(), TEXT("one two three"), -1, &rect, DT_WORDBREAK), 2 * tm.tmHeight);
-  ExtTextOutW(expected.dc(), 3, 2, 0, NULL, TEXT("one two"), 7, NULL);
-  ExtTextOutW(expected.dc(), 3, 2 + tm.tmHeight, 0, NULL, TEXT("three"), 5, NULL);
+  // Wine breaks "one two" too, as if the space after it had to fit, and draws each line with the
+  // space that ends it.
+  const std::vector<WString> lines =
+      PerPlatform(std::vector<WString>{TEXT("one two"), TEXT("three")},
+                  std::vector<WString>{TEXT("one "), TEXT("two "), TEXT("three")});
+  EXPECT_EQ(DrawTextW(drawn.dc(), TEXT("one two three"), -1, &rect, DT_WORDBREAK),
+            static_cast<int>(lines.size()) * tm.tmHeight);
+  for (size_t i = 0; i < lines.size(); ++i)
+    ExtTextOutW(expected.dc(), 3, 2 + static_cast<int>(i) * tm.tmHeight, 0, NULL, lines[i].c_str(),
+                static_cast<UINT>(lines[i].size()), NULL);
   EXPECT_EQ(drawn.Pixels16(H), expected.Pixels16(H));
 }
 
@@ -609,7 +640,7 @@ TEST_F(PlatformTest, BadHandlesFailWithInvalidHandle) {
         {"GetPixel", GetPixel(dc, 0, 0) == CLR_INVALID},
         {"DrawTextW", DrawTextW(dc, TEXT("x"), 1, &rect, 0) == 0},
         {"SetTextColor", SetTextColor(dc, 0) == CLR_INVALID},
-        {"FillRect", FillRect(dc, &rect, brush) == 0},
+        {"FillRect", FillRect(dc, &rect, brush) == PerPlatform(0, 1)},  // Wine answers 1
         {"CreateCompatibleBitmap", CreateCompatibleBitmap(dc, 2, 2) == nullptr},
         {"GetDeviceCaps", GetDeviceCaps(dc, HORZRES) == 0},
     };
@@ -622,9 +653,10 @@ TEST_F(PlatformTest, BadHandlesFailWithInvalidHandle) {
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
   EXPECT_EQ(SelectObject(canvas.dc(), brush), nullptr);
   EXPECT_EQ(GetObjectType(brush), 0u);
-  EXPECT_FALSE(DeleteObject(canvas.dc()));
   EXPECT_EQ(SelectObject(canvas.dc(), canvas.dc()), nullptr);
-  EXPECT_EQ(FillRect(canvas.dc(), &rect, reinterpret_cast<HBRUSH>(canvas.bitmap())), 0);
+  EXPECT_EQ(FillRect(canvas.dc(), &rect, reinterpret_cast<HBRUSH>(canvas.bitmap())), PerPlatform(0, 1));
+  // Wine's DeleteObject deletes a context too.
+  EXPECT_EQ(DeleteObject(canvas.dc()), PerPlatform(FALSE, TRUE));
 }
 
 TEST_F(PlatformTest, ExtEscapeChecksItsBuffers) {

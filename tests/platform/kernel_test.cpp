@@ -61,9 +61,10 @@ TEST_F(PlatformTest, WaitAllNeedsEveryObjectAndTakesThemTogether) {
   SetEvent(events[1]);
   EXPECT_EQ(WaitForMultipleObjects(2, events, TRUE, 0), WAIT_OBJECT_0);
   EXPECT_EQ(WaitForMultipleObjects(2, events, FALSE, 0), WAIT_TIMEOUT);
+  // The array may not hold one handle twice (Wine waits as if it could, and times out).
   HANDLE twice[2] = {events[0], events[0]};
-  EXPECT_EQ(WaitForMultipleObjects(2, twice, TRUE, 0), WAIT_FAILED);
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(WaitForMultipleObjects(2, twice, TRUE, 0), PerPlatform<DWORD>(WAIT_FAILED, WAIT_TIMEOUT));
+  if (OnTheUnit()) EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
 }
 
 TEST_F(PlatformTest, WaitArgumentsAreChecked) {
@@ -261,12 +262,16 @@ TEST_F(PlatformTest, StaleAndWrongTypeHandlesFailWithInvalidHandle) {
     const char* what;
     BOOL result;
   };
-  SetLastError(0);
-  EXPECT_FALSE(SetEvent(event)) << "closed";
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
-  EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_FAILED);
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
-  EXPECT_FALSE(CloseHandle(event));
+  // The unit's handles carry a generation; the desktop gives a closed handle's value to the next
+  // object, so there the closed handle may well be `reused`.
+  if (OnTheUnit()) {
+    SetLastError(0);
+    EXPECT_FALSE(SetEvent(event)) << "closed";
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_FAILED);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
+    EXPECT_FALSE(CloseHandle(event));
+  }
   EXPECT_FALSE(SetEvent(mutex)) << "a mutex is no event";
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
   EXPECT_FALSE(ReleaseMutex(reused)) << "an event is no mutex";
@@ -275,7 +280,8 @@ TEST_F(PlatformTest, StaleAndWrongTypeHandlesFailWithInvalidHandle) {
   for (HANDLE h : junk) {
     EXPECT_FALSE(SetEvent(h));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
-    EXPECT_FALSE(CloseHandle(h));
+    // On the desktop INVALID_HANDLE_VALUE is the current process's own handle, which closes.
+    EXPECT_EQ(CloseHandle(h), h == INVALID_HANDLE_VALUE ? PerPlatform(FALSE, TRUE) : FALSE);
   }
   EXPECT_TRUE(SetEvent(reused));
 }

@@ -282,8 +282,12 @@ TEST_F(RegistryTest, EnumerateValues) {
 TEST_F(RegistryTest, DeletedOpenKey) {
   HKEY avin = Open(HKEY_LOCAL_MACHINE, TEXT("AVIN"));
   HKEY sub = Create(avin, TEXT("Sub"));
-  // Windows CE deletes a key together with its subkeys (desktop Windows refuses a key that has any).
-  ASSERT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, TEXT("avin")), ERROR_SUCCESS);
+  // Windows CE deletes a key together with its subkeys; the desktop refuses a key that has any.
+  EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, TEXT("avin")), PerPlatform<LONG>(ERROR_SUCCESS, ERROR_ACCESS_DENIED));
+  if (!OnTheUnit()) {
+    ASSERT_EQ(RegDeleteKeyW(avin, TEXT("sub")), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, TEXT("avin")), ERROR_SUCCESS);
+  }
 
   const DWORD one = 1;
   DWORD value = 0, size = 4;
@@ -306,12 +310,14 @@ TEST_F(RegistryTest, DeletedOpenKey) {
 }
 
 TEST_F(RegistryTest, BadHandles) {
-  HKEY closed = Open(HKEY_LOCAL_MACHINE, TEXT("AVIN"));
-  ASSERT_EQ(RegCloseKey(closed), ERROR_SUCCESS);
+  // The event is made first: the desktop would give it the closed key's value.
   HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   ASSERT_NE(event, nullptr);
+  HKEY closed = Open(HKEY_LOCAL_MACHINE, TEXT("AVIN"));
+  ASSERT_EQ(RegCloseKey(closed), ERROR_SUCCESS);
+  const HKEY unknownRoot = reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000010));
   const HKEY handles[] = {nullptr, closed, reinterpret_cast<HKEY>(event), reinterpret_cast<HKEY>(0x1234),
-                          reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000010))};
+                          unknownRoot};
   for (HKEY bad : handles) {
     SCOPED_TRACE(reinterpret_cast<ULONG_PTR>(bad));
     HKEY key = nullptr;
@@ -327,7 +333,13 @@ TEST_F(RegistryTest, BadHandles) {
     EXPECT_EQ(RegDeleteKeyW(bad, TEXT("AVIN")), ERROR_INVALID_HANDLE);
     EXPECT_EQ(RegEnumKeyExW(bad, 0, name, &count, nullptr, nullptr, nullptr, nullptr), ERROR_INVALID_HANDLE);
     EXPECT_EQ(RegEnumValueW(bad, 0, name, &count, nullptr, nullptr, nullptr, nullptr), ERROR_INVALID_HANDLE);
-    EXPECT_EQ(RegCloseKey(bad), ERROR_INVALID_HANDLE);
+    // The desktop's RegCloseKey closes whatever kernel handle it is given (the event, or whatever
+    // holds the closed key's value by then): it is tried there only with values that are no handle.
+    // Wine takes anything in the range of the predefined keys for one and answers ERROR_SUCCESS.
+    if (bad == unknownRoot)
+      EXPECT_EQ(RegCloseKey(bad), PerPlatform<LONG>(ERROR_INVALID_HANDLE, ERROR_SUCCESS));
+    else if (OnTheUnit() || bad == nullptr || bad == reinterpret_cast<HKEY>(0x1234))
+      EXPECT_EQ(RegCloseKey(bad), ERROR_INVALID_HANDLE);
   }
   CloseHandle(event);
 }
@@ -338,17 +350,26 @@ TEST_F(RegistryTest, BadArguments) {
   DWORD count = 16;
   EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, TEXT("AVIN"), 0, 0, nullptr), ERROR_INVALID_PARAMETER);
   EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, TEXT("\\AVIN"), 0, 0, &key), ERROR_BAD_PATHNAME);
-  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, TEXT("OEM\\\\ShellEx"), 0, 0, &key), ERROR_BAD_PATHNAME);
+  // The desktop answers as for a key that is not there.
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, TEXT("OEM\\\\ShellEx"), 0, 0, &key),
+            PerPlatform<LONG>(ERROR_BAD_PATHNAME, ERROR_FILE_NOT_FOUND));
+  // Wine makes a key of a name longer than 255 characters, and takes a null name for the key itself.
   const WString tooLong(256, TEXT('k'));
-  EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, tooLong.c_str(), 0, nullptr, 0, 0, nullptr, &key, nullptr),
-            ERROR_INVALID_PARAMETER);
-  EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, nullptr, 0, nullptr, 0, 0, nullptr, &key, nullptr),
-            ERROR_INVALID_PARAMETER);
-  EXPECT_EQ(RegSetValueExW(HKEY_LOCAL_MACHINE, TEXT("x"), 0, REG_BINARY, nullptr, 4), ERROR_INVALID_PARAMETER);
-  EXPECT_EQ(RegEnumKeyExW(HKEY_LOCAL_MACHINE, 0, nullptr, &count, nullptr, nullptr, nullptr, nullptr),
-            ERROR_INVALID_PARAMETER);
-  EXPECT_EQ(RegEnumKeyExW(HKEY_LOCAL_MACHINE, 0, name, nullptr, nullptr, nullptr, nullptr, nullptr),
-            ERROR_INVALID_PARAMETER);
+  const LONG refused = PerPlatform<LONG>(ERROR_INVALID_PARAMETER, ERROR_SUCCESS);
+  key = nullptr;
+  EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, tooLong.c_str(), 0, nullptr, 0, 0, nullptr, &key, nullptr), refused);
+  if (key) RegCloseKey(key);
+  key = nullptr;
+  EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, nullptr, 0, nullptr, 0, 0, nullptr, &key, nullptr), refused);
+  if (key) RegCloseKey(key);
+  EXPECT_EQ(RegSetValueExW(HKEY_LOCAL_MACHINE, TEXT("x"), 0, REG_BINARY, nullptr, 4),
+            PerPlatform<LONG>(ERROR_INVALID_PARAMETER, 998));  // the desktop's ERROR_NOACCESS
+  if (OnTheUnit()) {  // the desktop writes through the missing name or count and faults
+    EXPECT_EQ(RegEnumKeyExW(HKEY_LOCAL_MACHINE, 0, nullptr, &count, nullptr, nullptr, nullptr, nullptr),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegEnumKeyExW(HKEY_LOCAL_MACHINE, 0, name, nullptr, nullptr, nullptr, nullptr, nullptr),
+              ERROR_INVALID_PARAMETER);
+  }
   EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, TEXT("")), ERROR_ACCESS_DENIED);  // a root stays
   EXPECT_EQ(RegCloseKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
 }

@@ -6,8 +6,6 @@
 namespace {
 
 constexpr UINT kCameraInit = WM_USER + 3;
-constexpr UINT kPowerKey = 0x7001;
-constexpr UINT kExit = 0x7002;
 
 void Show(sim::Unit& unit) {
   unit.camera().PictureFound();

@@ -12,9 +12,6 @@ namespace {
 
 using Lines = std::vector<std::u16string>;
 
-constexpr UINT kPowerKey = 0x7001;
-constexpr UINT kExit = 0x7002;
-
 // The test picture's corners: its top-left is dark, top-right red, bottom-left blue,
 // bottom-right both. Which screen corner shows which tells the picture's turn and mirror.
 std::string Corners() {

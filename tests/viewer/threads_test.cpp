@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr UINT kPowerKey = 0x7001;
-constexpr UINT kExit = 0x7002;
-
 // Whether the viewer holds a signal: the power key stops the pin only then.
 bool SignalPresent(ViewerTest& t) {
   const size_t device = t.DeviceMark();

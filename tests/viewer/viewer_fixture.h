@@ -16,6 +16,10 @@
 inline constexpr const char* kStoredOrientation = "";
 inline constexpr const char* kNoSettingsKey = "REGEDIT4\n[-HKEY_LOCAL_MACHINE\\AVIN]\n";
 
+// The messages Backeye's window takes from outside: the board's power key, and the request to close.
+inline constexpr UINT kPowerKey = 0x7001;
+inline constexpr UINT kExit = 0x7002;
+
 // The helpers are public so that tables of cases can drive the fixture from their lambdas.
 class ViewerTest : public ::testing::Test {
  public:

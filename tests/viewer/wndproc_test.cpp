@@ -14,8 +14,6 @@ namespace {
 using Lines = std::vector<std::u16string>;
 
 constexpr UINT kCameraSignal = WM_USER + 7;
-constexpr UINT kPowerKey = 0x7001;
-constexpr UINT kExit = 0x7002;
 
 TEST_F(ViewerTest, AShowTakesTheScreenTopmostAndNotifiesOnce) {
   Boot();

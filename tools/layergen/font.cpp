@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "utf.h"
+
 namespace layergen {
 namespace {
 
@@ -16,15 +18,10 @@ std::runtime_error FreeTypeError(const std::string& what, FT_Error error) {
 // Decodes UTF-16 into code points; an unpaired surrogate becomes U+FFFD.
 std::vector<char32_t> CodePoints(std::u16string_view text) {
   std::vector<char32_t> out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    out.push_back(c);
+  for (size_t i = 0; i < text.size();) {
+    const codec::Decoded d = codec::DecodeUtf16(text, i);
+    out.push_back(d.code);
+    i += d.length;
   }
   return out;
 }

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "utf.h"
+
 namespace unitrc {
 namespace {
 
@@ -13,42 +15,14 @@ int HexValue(char c) {
   return -1;
 }
 
-void AppendCodePoint(std::u16string& out, char32_t cp) {
-  if (cp < 0x10000) {
-    out.push_back(static_cast<char16_t>(cp));
-  } else {
-    cp -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-  }
-}
+using codec::AppendUtf16;
 
 // One UTF-8 sequence at bytes[at]; 0 when it is not well formed (overlong, a surrogate, past
-// U+10FFFF, cut short).
+// U+10FFFF, cut short): a script with malformed text is refused.
 size_t DecodeUtf8(std::string_view bytes, size_t at, char32_t& cp) {
-  unsigned char lead = static_cast<unsigned char>(bytes[at]);
-  size_t length;
-  char32_t min;
-  if (lead < 0x80) {
-    cp = lead;
-    return 1;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2, min = 0x80, cp = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, min = 0x800, cp = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, min = 0x10000, cp = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (at + length > bytes.size()) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    unsigned char next = static_cast<unsigned char>(bytes[at + i]);
-    if ((next & 0xC0) != 0x80) return 0;
-    cp = cp << 6 | (next & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return length;
+  const codec::Decoded d = codec::DecodeUtf8(bytes, at);
+  cp = d.code;
+  return d.valid ? d.length : 0;
 }
 
 }  // namespace
@@ -86,7 +60,7 @@ std::u16string DecodeString(const Token& token) {
         char32_t cp;
         size_t length = DecodeUtf8(raw, at, cp);
         if (length == 0 || at + length > end) Fail(where(at), "invalid UTF-8 in string");
-        AppendCodePoint(wide, cp);
+        AppendUtf16(wide, cp);
         at += length;
       } else {
         unit(static_cast<unsigned char>(c), start);
@@ -142,40 +116,13 @@ std::u16string DecodeString(const Token& token) {
     char32_t cp;
     size_t length = DecodeUtf8(bytes, i, cp);
     if (length == 0) Fail(where(from[i]), "invalid UTF-8 in string (scripts are read as UTF-8)");
-    AppendCodePoint(text, cp);
+    AppendUtf16(text, cp);
     i += length;
   }
   return text;
 }
 
-std::string ToUtf8(std::u16string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t cp = text[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      cp = 0xFFFD;
-    }
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | cp >> 6));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | cp >> 12));
-      out.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | cp >> 18));
-      out.push_back(static_cast<char>(0x80 | (cp >> 12 & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-  }
-  return out;
-}
+std::string ToUtf8(std::u16string_view text) { return *codec::Utf16ToUtf8(text, codec::OnError::Replace); }
 
 std::u16string UpperCase(std::u16string_view text) {
   std::u16string out(text);
