@@ -87,4 +87,12 @@ void DoubleTap(int x, int y) {
   Tap(x, y);
 }
 
+std::vector<uint8_t> KeysDown() {
+  std::vector<uint8_t> down;
+  const auto& keys = Manager().keys;
+  for (size_t vk = 0; vk < keys.size(); ++vk)
+    if (keys[vk] & 0x80) down.push_back(static_cast<uint8_t>(vk));
+  return down;
+}
+
 }  // namespace unit::windows

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace unit::windows {
 
@@ -25,6 +26,10 @@ void PenUp(int x, int y);
 void Tap(int x, int y);
 // Two taps at one point: a double-click for a window that asks for them.
 void DoubleTap(int x, int y);
+
+// The virtual keys that are down now in the unit's key state (as GetAsyncKeyState reports them),
+// in order; a key whose key-up never came stays in it.
+std::vector<uint8_t> KeysDown();
 
 // What went into the keyboard input: a key event (keybd_event, PostKeybdMessage with a key) or
 // characters (PostKeybdMessage), with the process that gave it. For the front end's status and

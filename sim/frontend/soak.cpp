@@ -99,6 +99,11 @@ class Soaked {
       return "the screen is not composed after '" + line + "'";
     if (std::string broken = avIn_.Check(unit.Log(), unit.AvInputTrace(), unit.Processes()); !broken.empty())
       return broken + " after '" + line + "'";
+    // A hidden keyboard keeps its latches until it is shown again; switched off, it lets them go.
+    if (std::optional<KeyboardState> keyboard = unit.Keyboard()) latches_ = keyboard;
+    else if (!panelOn_) latches_.reset();
+    if (std::string stuck = StuckKey(unit.KeysDown(), latches_); !stuck.empty())
+      return stuck + " after '" + line + "'";
     return {};
   }
 
@@ -106,6 +111,7 @@ class Soaked {
   std::unique_ptr<Execution> run_;
   std::string broken_;
   AvInWatch avIn_;
+  std::optional<KeyboardState> latches_;  // as the keyboard last showed them
   bool asleep_ = false;
   bool panelOn_ = true;
 };

@@ -1,5 +1,7 @@
 #include "soak_invariants.h"
 
+#include <cstdio>
+
 #include "kernel/text.h"
 
 namespace unitsim {
@@ -56,6 +58,23 @@ std::string AvInWatch::Check(const std::vector<LogLine>& log, const std::vector<
   if (!open_.empty())
     return "a peer got no WM_AVIN_END before the viewer exited (it logged \"" + open_.begin()->second + "\")";
   if (!shown_.empty()) return "the video input is still shown after the viewer exited (" + shown_ + ")";
+  return {};
+}
+
+std::string StuckKey(const std::vector<uint8_t>& keysDown, const std::optional<KeyboardState>& keyboard) {
+  constexpr uint8_t kShift = 0x10, kControl = 0x11, kMenu = 0x12, kLeftMenu = 0xA4;
+  for (const uint8_t vk : keysDown) {
+    if (vk < 0x08) continue;  // the pen's buttons
+    if (keyboard) {
+      if (vk == kShift && keyboard->shift) continue;
+      if (vk == kControl && keyboard->ctrl) continue;
+      if ((vk == kMenu || vk == kLeftMenu) && keyboard->alt) continue;
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, "key 0x%02X is down with no key-up%s", vk,
+                  keyboard ? " and the keyboard does not show it latched" : " and there is no keyboard");
+    return text;
+  }
   return {};
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,10 @@ class AvInWatch {
   std::map<uint32_t, std::string> open_;  // peer process id -> its open WM_AVIN_BEGIN, as logged
   std::string shown_;                     // the AvInputNotify call that shows the input, while it is shown
 };
+
+// Every key-down the keyboard sent is followed by its key-up: a key still down in the unit's key
+// state once the unit has settled is one the keyboard has latched (Shift, Ctrl, Alt; `keyboard`
+// as it last showed them), and none is down without a keyboard. Empty, or the key that stays down.
+std::string StuckKey(const std::vector<uint8_t>& keysDown, const std::optional<KeyboardState>& keyboard);
 
 }  // namespace unitsim

@@ -150,6 +150,8 @@ class Target {
   virtual Status Sip(stmt::Sip::What what) = 0;
   virtual std::optional<bool> PanelShown() = 0;         // none: no input panel running
   virtual std::optional<KeyboardState> Keyboard() = 0;  // none: no keyboard shown
+  // The virtual keys down now in the unit's key state, as GetAsyncKeyState reports them.
+  virtual std::vector<uint8_t> KeysDown() { return {}; }
 
   // -- The keyboard input: a key event to the window that has the focus.
   virtual Status Key(const stmt::Key& key) = 0;

@@ -396,6 +396,8 @@ class UnitTarget final : public Target {
     return out;
   }
 
+  std::vector<uint8_t> KeysDown() override { return unit::windows::KeysDown(); }
+
   // The keyboard's latches and layer, read from the input method loaded into the input-panel
   // manager as a debugger would: what its window shows.
   std::optional<KeyboardState> Keyboard() override {

@@ -66,5 +66,29 @@ TEST(SoakAvIn, TheBoardLeftShowingTheInputIsCaught) {
   EXPECT_EQ(sound.Check({}, {AvInput(0x454), AvInput(0x455)}, {kViewerEnded}), "");
 }
 
+TEST(SoakKeys, AKeyWithoutItsKeyUpIsCaught) {
+  KeyboardState shifted;
+  shifted.shift = true;
+  KeyboardState plain;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> down;
+    std::optional<KeyboardState> keyboard;
+    std::string broken;
+  };
+  const Case cases[] = {
+      {"nothing down", {}, plain, ""},
+      {"the pen held", {0x01}, std::nullopt, ""},
+      {"Shift latched", {0x10}, shifted, ""},
+      {"a letter left down", {0x41}, plain, "key 0x41 is down with no key-up and the keyboard does not show it latched"},
+      {"Shift down, not latched", {0x10}, plain,
+       "key 0x10 is down with no key-up and the keyboard does not show it latched"},
+      {"Shift down, keyboard switched off", {0x10}, std::nullopt, "key 0x10 is down with no key-up and there is no keyboard"},
+      {"Caps Lock never stays down", {0x14}, shifted,
+       "key 0x14 is down with no key-up and the keyboard does not show it latched"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StuckKey(c.down, c.keyboard), c.broken) << c.name;
+}
+
 }  // namespace
 }  // namespace unitsim
