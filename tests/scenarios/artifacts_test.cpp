@@ -9,6 +9,7 @@
 
 #include "parser.h"
 #include "screenshots.h"
+#include "shell.h"
 
 namespace unitsim {
 namespace {
@@ -32,12 +33,8 @@ class ArtifactsTest : public testing::Test {
     const std::string command = "env -u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS " + std::string(UNITSIM_PATH) +
                                 " run --no-progress --shots " + (folder_ / "shots").string() + " --artifacts " +
                                 (folder_ / "left").string() + " " + arguments + " 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buffer;
-    for (size_t n; pipe && (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) output.append(buffer.data(), n);
-    const int status = pipe ? pclose(pipe) : -1;
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    ShellResult result = Shell(command);
+    return {result.status, std::move(result.output)};
   }
   fs::path folder_;
 };

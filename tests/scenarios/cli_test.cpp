@@ -13,28 +13,17 @@
 #include "gdi/png.h"
 #include "options.h"
 #include "parser.h"
+#include "shell.h"
 
 namespace unitsim {
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string output;
-};
+using Result = ShellResult;
 
 // `environment`: "NAME=VALUE " words for the program; the test's own shard variables are not passed on.
 Result Unitsim(const std::string& arguments, const std::string& environment = "") {
-  Result result;
-  const std::string command = "env -u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_STATUS_FILE " +
-                              environment + std::string(UNITSIM_PATH) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  return Shell("env -u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_STATUS_FILE " + environment +
+               std::string(UNITSIM_PATH) + " " + arguments + " 2>&1");
 }
 
 std::string Fixture(const char* name) { return std::string(SCENARIO_FIXTURES) + "/" + name; }

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "parser.h"
+#include "shell.h"
 
 namespace unitsim {
 namespace {
@@ -79,12 +80,11 @@ const std::map<std::string, Known>& KnownCommands() {
   return known;
 }
 
-int Shell(const std::string& command, std::string& output) {
-  FILE* pipe = popen(command.c_str(), "r");
-  std::array<char, 4096> buffer;
-  for (size_t n; pipe && (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) output.append(buffer.data(), n);
-  const int status = pipe ? pclose(pipe) : -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// Runs `command`, adds what it printed to `output` and gives its exit status.
+int RunInto(const std::string& command, std::string& output) {
+  ShellResult result = Shell(command);
+  output += result.output;
+  return result.status;
 }
 
 std::string WithProgram(std::string command) {
@@ -119,8 +119,8 @@ TEST(Docs, EveryUnitsimCommandRunsAsShown) {
     std::string output;
     const std::string environment =
         "cd '" + root.string() + "' && export SDL_VIDEODRIVER=dummy && unset GTEST_SHARD_INDEX GTEST_TOTAL_SHARDS && ";
-    if (!known->second.before.empty()) Shell(environment + WithProgram(known->second.before) + " 2>&1", output);
-    const int status = Shell(environment + WithProgram(command) + known->second.more + " 2>&1 </dev/null", output);
+    if (!known->second.before.empty()) RunInto(environment + WithProgram(known->second.before) + " 2>&1", output);
+    const int status = RunInto(environment + WithProgram(command) + known->second.more + " 2>&1 </dev/null", output);
     EXPECT_EQ(status, known->second.status) << file << ": " << command << "\n" << output;
   }
 }
@@ -137,10 +137,10 @@ TEST(Docs, DemoBootsTheImageItIsGiven) {
   std::ofstream(image / "registry.reg") << registry;
   const std::string demo = std::string(UNITSIM_PATH) + " demo --no-progress --shots " + (image.string() + "-shots");
   std::string output;
-  Shell(demo + " --image " + image.string() + " 2>&1", output);
+  RunInto(demo + " --image " + image.string() + " 2>&1", output);
   EXPECT_NE(output.find("m_Rotate=1"), std::string::npos) << output;
   output.clear();
-  EXPECT_EQ(Shell(demo + " --image /nonexistent 2>&1", output), 2);
+  EXPECT_EQ(RunInto(demo + " --image /nonexistent 2>&1", output), 2);
   EXPECT_NE(output.find("--image /nonexistent: not a unit image"), std::string::npos) << output;
 }
 

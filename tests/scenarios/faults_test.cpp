@@ -16,16 +16,14 @@
 #include "files/whole_file.h"
 #include "unit/private_folder.h"
 #include "unit/unit.h"
+#include "shell.h"
 
 namespace unitsim {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status = -1;
-  std::string output;
-};
+using Result = ShellResult;
 
 class Faults : public testing::Test {
  protected:
@@ -47,17 +45,7 @@ class Faults : public testing::Test {
 
   // Runs unitsim with the test's temporary folder.
   Result Unitsim(const std::string& arguments) {
-    Result result;
-    const std::string command =
-        "TMPDIR=" + (folder_ / "temp").string() + " " + UNITSIM_PATH + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return Shell("TMPDIR=" + (folder_ / "temp").string() + " " + UNITSIM_PATH + " " + arguments + " 2>&1");
   }
   Result Run(const fs::path& script) {
     return Unitsim("run --no-progress --shots " + (folder_ / "shots").string() + " " + script.string());
