@@ -1,6 +1,6 @@
 // `unitsim soak`: random but valid sequences of a user's and the other programs' actions on a unit,
 // from a seed, with the unit's invariants checked after every step. A sequence that breaks one is
-// shrunk to the fewest steps that still break it and written as a scenario script.
+// shrunk to the fewest and simplest steps that still break it and written as a scenario script.
 //
 // Each step is a line of the scenario language, run by the statement's own run function on a unit
 // booted as `unitsim run` boots it, so the written script does on `unitsim run` what the soak did.
@@ -93,6 +93,13 @@ class Soaked {
     check.row->run(*run_, check);
     if (run_->report.failures.size() > failures) return run_->report.failures.back().found + " after '" + line + "'";
     return {};
+  }
+
+  // How many processes run.
+  size_t ProcessesRunning() {
+    size_t running = 0;
+    for (const auto& process : target().Processes()) running += process.running;
+    return running;
   }
 
   // Steps that end every program the soak may have started, as their users would, for the
@@ -203,14 +210,17 @@ SoakResult Soak(const CommandLine& line, uint64_t seed) {
     if (!out.broken.empty()) return out;
   }
   // Each closing step ends one program, or answers the box that keeps one running.
-  for (size_t closing = 0; closing < 16; ++closing) {
-    const std::string step = unit.Closing();
-    if (step.empty()) return out;
+  for (std::string step = unit.Closing(); !step.empty(); step = unit.Closing()) {
+    const size_t running = unit.ProcessesRunning();
+    const bool box = unit.target().MessageBoxText().has_value();
     out.steps.push_back(step);
     out.broken = unit.Step(step);
     if (!out.broken.empty()) return out;
+    if (unit.ProcessesRunning() >= running && unit.target().MessageBoxText().has_value() == box) {
+      out.broken = "'" + step + "' ended no program";
+      return out;
+    }
   }
-  out.broken = "the programs did not end: '" + unit.Closing() + "' is still to do";
   return out;
 }
 
