@@ -45,4 +45,8 @@ COMP_WORDS=("$program" r); COMP_CWORD=1; _unitsim
 [ "${COMPREPLY[*]}" = "run" ] || fail "completion of 'r': ${COMPREPLY[*]}"
 COMP_WORDS=("$program" run --ju); COMP_CWORD=2; _unitsim
 [ "${COMPREPLY[*]}" = "--junit" ] || fail "completion of 'run --ju': ${COMPREPLY[*]}"
+COMP_WORDS=("$program" so); COMP_CWORD=1; _unitsim
+[ "${COMPREPLY[*]}" = "soak" ] || fail "completion of 'so': ${COMPREPLY[*]}"
+COMP_WORDS=("$program" soak --r); COMP_CWORD=2; _unitsim
+[ "${COMPREPLY[*]}" = "--runs" ] || fail "completion of 'soak --r': ${COMPREPLY[*]}"
 echo "install test: the moved prefix runs"
