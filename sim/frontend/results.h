@@ -44,12 +44,12 @@ std::string WriteJUnit(const std::filesystem::path& path, const std::vector<Scri
 // One seed of `unitsim soak`.
 struct SeedResult {
   uint64_t seed = 0;
-  bool ran = true;                // false: an earlier seed of this machine broke an invariant first
-  double seconds = 0;             // wall time, the shrinking included
+  bool ran = true;     // false: an earlier seed of this machine broke an invariant first
+  double seconds = 0;  // wall time, the shrinking included
   size_t steps = 0;
-  std::string broken;             // the invariant that broke, or empty
-  std::filesystem::path script;   // the fewest steps that show it, or empty when it could not be written
-  std::string output;             // what the soak printed for it
+  std::string broken;            // the invariant that broke, or empty
+  std::filesystem::path script;  // the fewest steps that show it, or empty when it could not be written
+  std::string output;            // what the soak printed for it
 };
 
 // The JUnit XML of a soak: one testsuite "soak", one testcase per seed of this machine; a broken

@@ -35,7 +35,7 @@ struct Shown {
   std::string file;
   std::string command;
   bool inText = false;
-  int block = 0;  // the shell block it is in, counted over all files
+  int block = 0;       // the shell block it is in, counted over all files
   bool whole = false;  // a CI job's step: a whole command line, though not run here
 };
 
@@ -53,7 +53,8 @@ std::string Trimmed(std::string text) {
 }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
   return text;
 }
 
@@ -62,10 +63,14 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 size_t ProgramAt(const std::vector<std::string>& words) {
   size_t at = 0;
   while (at < words.size()) {
-    if (words[at].find('=') != std::string::npos && !words[at].starts_with("-")) ++at;
-    else if (words[at] == "xvfb-run") at += at + 1 < words.size() && words[at + 1] == "-a" ? 2 : 1;
-    else if (words[at] == "taskset") at += 3;
-    else break;
+    if (words[at].find('=') != std::string::npos && !words[at].starts_with("-"))
+      ++at;
+    else if (words[at] == "xvfb-run")
+      at += at + 1 < words.size() && words[at + 1] == "-a" ? 2 : 1;
+    else if (words[at] == "taskset")
+      at += 3;
+    else
+      break;
   }
   return at;
 }
@@ -92,8 +97,8 @@ std::vector<Shown> DocumentedCommands() {
     const std::string name = file.filename().string();
     std::istringstream text(ReadHostFile(file.string()).value_or(""));
     bool block = false, shell = false;
-    std::string pending;                                 // a line continued with a backslash
-    std::string loopVariable;                            // inside `for VAR in WORDS; do` ... `done`
+    std::string pending;       // a line continued with a backslash
+    std::string loopVariable;  // inside `for VAR in WORDS; do` ... `done`
     std::vector<std::string> loopWords, loopBody;
     for (std::string line; std::getline(text, line);) {
       if (line.starts_with("```")) {
@@ -146,7 +151,8 @@ std::vector<Shown> DocumentedCommands() {
           continue;
         }
         for (const auto& word : loopWords)
-          for (const auto& body : loopBody) out.push_back({name, Replaced(body, "${" + loopVariable + "}", word), false, blocks, false});
+          for (const auto& body : loopBody)
+            out.push_back({name, Replaced(body, "${" + loopVariable + "}", word), false, blocks, false});
         loopVariable.clear();
         loopBody.clear();
         continue;
@@ -158,10 +164,10 @@ std::vector<Shown> DocumentedCommands() {
 }
 
 struct Known {
-  int status;              // what it exits with as shown
-  std::string before;      // commands that make what it needs, with `unitsim` for the program
-  std::string more;        // options that keep it short here (no terminal, no window, virtual time)
-  std::string skip;        // why it is not run here
+  int status;          // what it exits with as shown
+  std::string before;  // commands that make what it needs, with `unitsim` for the program
+  std::string more;    // options that keep it short here (no terminal, no window, virtual time)
+  std::string skip;    // why it is not run here
 };
 
 const std::map<std::string, Known>& KnownCommands() {
@@ -275,7 +281,8 @@ TEST(Docs, UnitsimCommandsInTheTextNameWhatTheProgramHas) {
       if (word.starts_with("-")) {
         const std::string option = word.substr(0, word.find('='));
         bool listed = option == "--help" || option == "-h";
-        for (size_t found = help.find(option); !listed && found != std::string::npos; found = help.find(option, found + 1)) {
+        for (size_t found = help.find(option); !listed && found != std::string::npos;
+             found = help.find(option, found + 1)) {
           const char after = found + option.size() < help.size() ? help[found + option.size()] : ' ';
           listed = !std::isalnum(static_cast<unsigned char>(after)) && after != '-';
         }
@@ -404,7 +411,8 @@ class BuildNames {
       auto where = Here(cwd, ".", why);
       if (!where) return why;
       const std::string listed =
-          Shell("cd '" + where->string() + "' && " + Replaced(command, "build/default", kBuild.string()) + " -N 2>&1").output;
+          Shell("cd '" + where->string() + "' && " + Replaced(command, "build/default", kBuild.string()) + " -N 2>&1")
+              .output;
       if (listed.find("Total Tests: 0") != std::string::npos || listed.find("Total Tests:") == std::string::npos)
         return "-R " + After(args, "-R") + " selects no test:\n" + listed;
       return {};
@@ -448,7 +456,8 @@ TEST(Docs, BuildCommandsNameWhatIsThere) {
     lastBlock = block;
     ++seen;
     fs::path here = inText ? fs::path() : cwd;
-    if (std::string why = names.Check(command, here); !why.empty()) ADD_FAILURE() << file << ": " << command << ": " << why;
+    if (std::string why = names.Check(command, here); !why.empty())
+      ADD_FAILURE() << file << ": " << command << ": " << why;
     if (!inText) cwd = here;
   }
   EXPECT_GT(seen, 10u);
