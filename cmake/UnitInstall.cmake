@@ -23,6 +23,8 @@ add_custom_command(OUTPUT ${man_page} ${man_page}.gz
   DEPENDS unitsim ${PROJECT_SOURCE_DIR}/cmake/UnitManPage.cmake
   COMMENT "Writing the man page of unitsim from its help")
 add_custom_target(unitsim_man ALL DEPENDS ${man_page}.gz)
+# What scripts/unitsim builds is what `cmake --install` installs.
+add_dependencies(unitsim_all unitsim_man)
 install(FILES ${man_page}.gz DESTINATION share/man/man1)
 
 set(CPACK_GENERATOR DEB)
