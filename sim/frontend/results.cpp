@@ -294,8 +294,12 @@ std::string MergeJUnit(const std::filesystem::path& out, const std::vector<std::
   std::map<std::string, tinyxml2::XMLElement*> suites;
   for (const auto& file : files) {
     tinyxml2::XMLDocument document;
-    if (document.LoadFile(file.c_str()) != tinyxml2::XML_SUCCESS)
-      return file + ": not a JUnit file: " + (document.ErrorStr() ? document.ErrorStr() : "cannot read it");
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return file + ": no such file";
+    if (document.LoadFile(file.c_str()) != tinyxml2::XML_SUCCESS) {
+      if (document.ErrorID() == tinyxml2::XML_ERROR_FILE_COULD_NOT_BE_OPENED) return file + ": cannot read it";
+      return file + ":" + std::to_string(document.ErrorLineNum()) + ": not a JUnit file: not XML";
+    }
     auto* top = document.RootElement();
     if (!top || (std::string(top->Name()) != "testsuites" && std::string(top->Name()) != "testsuite"))
       return file + ": not a JUnit file: no testsuites";

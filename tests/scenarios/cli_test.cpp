@@ -308,9 +308,18 @@ TEST(Unitsim, ShardsSplitTheScriptsAndTheirReportsMerge) {
       << xml;
   EXPECT_NE(xml.find("found:    hidden (not visible)"), std::string::npos) << xml;
   EXPECT_NE(xml.find("<error message=\"" + tree + "/bad.scn:3:8: unknown unit of time"), std::string::npos) << xml;
-  Result broken = Unitsim("junit-merge " + Fixture("passes.scn") + " --junit " + merged);
-  EXPECT_EQ(broken.status, 3) << broken.output;
-  EXPECT_NE(broken.output.find(Fixture("passes.scn") + ": not a JUnit file"), std::string::npos) << broken.output;
+  // What is no report is named with its place; a pattern that matched nothing is a missing file.
+  const std::pair<std::string, std::string> unusable[] = {
+      {Fixture("passes.scn"), Fixture("passes.scn") + ":1: not a JUnit file: not XML"},
+      {(out / "unclosed.xml").string(), (out / "unclosed.xml").string() + ":2: not a JUnit file: not XML"},
+      {(out / "shard-*.xml").string(), (out / "shard-*.xml").string() + ": no such file"},
+  };
+  std::ofstream(out / "unclosed.xml") << "<testsuites>\n<testsuite name=\"a\">\n";
+  for (const auto& [file, message] : unusable) {
+    Result broken = Unitsim("junit-merge '" + file + "' --junit " + merged);
+    EXPECT_EQ(broken.status, 3) << broken.output;
+    EXPECT_NE(broken.output.find("unitsim: " + message), std::string::npos) << broken.output;
+  }
 }
 
 // The seeds of a soak are divided among shards as scripts are: by their place, on every machine alike.
