@@ -295,6 +295,23 @@ TEST(Docs, UnitsimCommandsInTheTextNameWhatTheProgramHas) {
   EXPECT_GT(seen, 5u);
 }
 
+// The help texts, which the man page is written from, name only commands the program has.
+TEST(Docs, TheHelpTextsNameCommandsTheProgramHas) {
+  for (const char* command : {"", "demo", "run", "check", "interactive", "soak", "junit-merge", "statements"}) {
+    const std::string help = HelpText(command);
+    for (size_t at = help.find("unitsim "); at != std::string::npos; at = help.find("unitsim ", at + 1)) {
+      if (at > 0 && (std::isalnum(static_cast<unsigned char>(help[at - 1])) || help[at - 1] == '-')) continue;
+      auto words = Words(help.substr(at + 8, help.find_first_of("'`\n", at + 8) - at - 8));
+      if (words.empty() || words[0] == "<command>" || words[0] == "--version" || words[0] == "--help") continue;
+      while (!words[0].empty() && std::string(":.,;)").find(words[0].back()) != std::string::npos) words[0].pop_back();
+      auto parsed = ParseCommandLine({words[0]});
+      auto* error = std::get_if<std::string>(&parsed);
+      EXPECT_FALSE(error && error->starts_with("unknown command"))
+          << "unitsim help " << command << ": " << help.substr(at, help.find('\n', at) - at);
+    }
+  }
+}
+
 // What the build's commands name, asked of cmake, ctest and the build tree.
 class BuildNames {
  public:
