@@ -56,7 +56,8 @@ LRESULT Await(Window& window, const std::shared_ptr<SentMessage>& record) {
 // or 0.
 uint64_t Traced(Thread& to, bool posted, HWND hwnd, UINT message) {
   Tracer* tracer = TheKernel().tracer();
-  if (!tracer) return 0;
+  Thread* from = CurrentThread();
+  if (!tracer || !from) return 0;
   Tracer::MessageInfo info{posted, message, {}, reinterpret_cast<uintptr_t>(hwnd), {}, {}};
   std::u16string registered;
   if (message >= AtomTable::kFirst && message <= 0xFFFF) {
@@ -68,11 +69,12 @@ uint64_t Traced(Thread& to, bool posted, HWND hwnd, UINT message) {
     info.windowClass = window->cls->name;
     info.title = window->text;
   }
-  return tracer->Message(*CurrentThread(), to, info);
+  return tracer->Message(*from, to, info);
 }
 
 void Delivered(uint64_t traced) {
-  if (Tracer* tracer = TheKernel().tracer(); tracer && traced) tracer->Delivered(*CurrentThread(), traced);
+  Tracer* tracer = TheKernel().tracer();
+  if (Thread* thread = CurrentThread(); tracer && thread && traced) tracer->Delivered(*thread, traced);
 }
 
 bool Take(std::deque<QueuedMessage>& queue, const MessageFilter& filter, bool remove, MSG* out, bool* translated,
