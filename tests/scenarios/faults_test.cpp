@@ -349,7 +349,9 @@ TEST_F(Faults, ASoakThatBreaksTheUnitWritesTheFewestStepsThatShowIt) {
   EXPECT_NE(soak.output.find("FAIL  seed 7: 'sip on' failed"), std::string::npos) << soak.output;
   std::ifstream in(out / "soak-seed-7.scn");
   std::string script(std::istreambuf_iterator<char>(in), {});
-  EXPECT_NE(script.find("\nimage \"" + image.string() + "\"\nsip off\nsip on\n"), std::string::npos) << script;
+  EXPECT_NE(script.find("\nimage \"" + image.string() + "\"\nsip off\nexpect invariants\nsip on\n"),
+            std::string::npos)
+      << script;
   // The script shows the same fault on `unitsim run`.
   const Result run = Run(out / "soak-seed-7.scn");
   EXPECT_EQ(run.status, 1);
