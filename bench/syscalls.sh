@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # System calls and context switches per iteration of one benchmark, counted by perf's tracepoints
 # over the whole run (the iterations of Google Benchmark's trial runs included).
-#   bench/syscalls.sh build/bench/bench/kernel_bench 'BM_Handoff/oneCpu:1'
+#   bench/syscalls.sh build/bench/bench/kernel_bench 'BM_Handoff.oneCpu:1'
 set -euo pipefail
 if [[ $# -ne 2 ]]; then
   echo "usage: $0 BENCHMARK-PROGRAM FILTER" >&2
