@@ -23,8 +23,10 @@ namespace {
 using Result = ShellResult;
 
 // `environment`: "NAME=VALUE " words for the program; the test's own shard variables are not passed on.
-Result Unitsim(const std::string& arguments, const std::string& environment = "") {
-  return Shell("env -u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_STATUS_FILE " + environment +
+// unitsim with `arguments`, in the test's folder or in `folder`.
+Result Unitsim(const std::string& arguments, const std::string& environment = "", const std::string& folder = "") {
+  return Shell((folder.empty() ? "" : "cd " + folder + " && ") +
+               "env -u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_STATUS_FILE " + environment +
                std::string(UNITSIM_PATH) + " " + arguments + " 2>&1");
 }
 
@@ -448,7 +450,7 @@ TEST(Unitsim, RunWritesAGifFrameWheneverTheScreenChanges) {
   const std::string shots = std::string(SCENARIO_SHOTS) + "/gif";
   const std::string file = shots + "/run.gif";
   std::filesystem::create_directories(shots);
-  Result run = Unitsim("run --no-progress --gif " + file + " --shots " + shots + " " + Fixture("gif.scn"));
+  Result run = Unitsim("run --no-progress --gif " + file + " --shots " + shots + " gif.scn", "", SCENARIO_FIXTURES);
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("wrote 3 frames to " + file), std::string::npos) << run.output;
 
