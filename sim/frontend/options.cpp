@@ -123,8 +123,8 @@ const std::map<std::string, std::string>& Helps() {
        "                     runs belongs to part n mod C; without it, GTEST_SHARD_INDEX and\n"
        "                     GTEST_TOTAL_SHARDS when they are set\n"
        "  --junit FILE       write the results as JUnit XML, one testcase per seed: a broken\n"
-       "                     invariant is a failure with its script attached, the seeds after it\n"
-       "                     are skipped\n"
+       "                     invariant is a failure with its script attached; the seeds after it\n"
+       "                     are one skipped testcase\n"
        "  --image DIR        boot from this unit image\n"
        "  --progress, --no-progress  the progress line (default: on a terminal)\n"},
       {"check",

@@ -240,9 +240,10 @@ double SecondsSince(std::chrono::steady_clock::time_point started) {
 }
 
 // `status`, once the JUnit report is written when one was asked for; 3 when it cannot be.
-int Reported(const CommandLine& line, Console& console, const std::vector<SeedResult>& seeds, int status) {
+int Reported(const CommandLine& line, Console& console, const std::vector<SeedResult>& seeds, uint64_t notRun,
+             int status) {
   if (line.junit.empty()) return status;
-  if (std::string error = WriteSoakJUnit(line.junit, seeds); !error.empty()) {
+  if (std::string error = WriteSoakJUnit(line.junit, seeds, notRun); !error.empty()) {
     console.Error("unitsim: " + error);
     return 3;
   }
@@ -275,7 +276,7 @@ int SoakCommand(const CommandLine& line) {
     const SoakResult soaked = Soak(line, seed);
     steps += soaked.steps.size();
     if (soaked.broken.empty()) {
-      seeds.push_back(SeedResult{seed, true, SecondsSince(seedStarted), soaked.steps.size(), {}, {}, {}});
+      seeds.push_back(SeedResult{seed, SecondsSince(seedStarted), soaked.steps.size(), {}, {}, {}});
       continue;
     }
     const std::vector<std::string> shrunk = Shrink(line, soaked.steps, soaked.broken);
@@ -292,11 +293,11 @@ int SoakCommand(const CommandLine& line) {
         (error.empty() ? "      " + std::to_string(shrunk.size()) + " steps that show it: " + script.string()
                        : "      " + error);
     console.Line(printed);
-    seeds.push_back(SeedResult{seed, true, SecondsSince(seedStarted), soaked.steps.size(), soaked.broken,
+    seeds.push_back(SeedResult{seed, SecondsSince(seedStarted), soaked.steps.size(), soaked.broken,
                                error.empty() ? script : std::filesystem::path(), printed + "\n"});
-    for (uint64_t later = run + 1; later < line.runs; ++later)
-      if (later % part.count == part.index) seeds.push_back(SeedResult{line.seed + later, false, 0, 0, {}, {}, {}});
-    return Reported(line, console, seeds, 1);
+    // This machine's seeds after this one: runs run + count, run + 2 count, ... below line.runs.
+    const uint64_t notRun = (line.runs - 1 - run) / part.count;
+    return Reported(line, console, seeds, notRun, 1);
   }
   const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
   const std::string which = part.count == 1 ? std::to_string(line.runs) + " seeds"
@@ -304,7 +305,7 @@ int SoakCommand(const CommandLine& line) {
                                                   std::to_string(part.index) + "/" + std::to_string(part.count) + ")";
   console.Line("PASS  " + which + " from " + std::to_string(line.seed) + ", " +
                std::to_string(steps) + " steps, every invariant held (" + Seconds(wall.count()) + " of wall time)");
-  return Reported(line, console, seeds, 0);
+  return Reported(line, console, seeds, 0, 0);
 }
 
 }  // namespace unitsim

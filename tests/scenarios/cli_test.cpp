@@ -345,7 +345,7 @@ TEST(Unitsim, SoakShardsDivideTheSeeds) {
 
 // A soak's JUnit report has a testcase for each seed of its machine, and the shards' reports merge
 // into one suite; a broken invariant is a failure with the script that shows it attached, and the
-// seeds after it are reported as not run.
+// seeds after it are counted as not run.
 TEST(Unitsim, SoakReportsEachSeedAsJUnit) {
   namespace fs = std::filesystem;
   const fs::path out = fs::path(SCENARIO_SHOTS) / "soak-junit";
@@ -377,20 +377,20 @@ TEST(Unitsim, SoakReportsEachSeedAsJUnit) {
   fs::copy(sim::DefaultImage(), image, fs::copy_options::recursive);
   std::ofstream(image / "registry.reg", std::ios::binary | std::ios::trunc) << "REGEDIT4\r\n";
   const fs::path report = out / "broken.xml";
-  Result broken = Unitsim(soak + " --seed 7 --runs 3 --image " + image.string() + " --junit " + report.string());
+  // Shard 0 of 2 has every other seed from 7; the many left when the first breaks are one testcase.
+  Result broken = Unitsim(soak + " --seed 7 --runs 100000000 --shard 0/2 --image " + image.string() + " --junit " +
+                          report.string());
   EXPECT_EQ(broken.status, 1) << broken.output;
   xml = ReadHostFile(report.string()).value_or("");
-  EXPECT_NE(xml.find("<testsuite name=\"soak\" tests=\"3\" failures=\"1\" errors=\"0\" skipped=\"2\""),
+  EXPECT_NE(xml.find("<testsuite name=\"soak\" tests=\"2\" failures=\"1\" errors=\"0\" skipped=\"1\""),
             std::string::npos)
       << xml;
   EXPECT_NE(xml.find("<failure message=\"&apos;sip on&apos; failed"), std::string::npos) << xml;
   EXPECT_NE(xml.find("[[ATTACHMENT|" + (out / "scripts/soak-seed-7.scn").string() + "]]"), std::string::npos) << xml;
-  for (const char* later : {"seed 8", "seed 9"}) {
-    const size_t at = xml.find("<testcase name=\"" + std::string(later) + "\"");
-    EXPECT_LT(xml.find("<skipped message=\"not run: an earlier seed broke an invariant\"/>", at),
-              xml.find("</testcase>", at))
-        << later << "\n" << xml;
-  }
+  EXPECT_EQ(xml.find("name=\"seed 9\""), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<skipped message=\"not run: 49999999 seeds of this machine after the one that broke an invariant\"/>"),
+            std::string::npos)
+      << xml;
 
   // A report that cannot be written is the soak's error.
   Result unwritten = Unitsim(soak + " --runs 1 --steps 5 --junit " + out.string());
