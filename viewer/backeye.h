@@ -180,6 +180,9 @@ extern HANDLE m_hGetImageEvent;
 extern HANDLE m_hLossImageEvent;
 extern UINT m_AvInMessage;
 extern BOOL m_bAvInputNotified;
+// The show told the other programs to let go of the screen (WM_AVIN_BEGIN, "MTK3351_AV-IN" 0)
+// and nothing has given it back since (WM_AVIN_END, "MTK3351_AV-IN" 1).
+extern BOOL m_bAvInEndDue;
 extern BOOL m_bExiting;
 
 // ---------------------------------------------------------------------------------------------

@@ -62,6 +62,19 @@ static void AvInputRouteOff(void)
     }
 }
 
+// Tell the other programs that they may take the screen back.
+static void PostAvInEnd(void)
+{
+    PostMessageW(HWND_BROADCAST, WM_AVIN_END, 0, 0);
+    m_bAvInEndDue = FALSE;
+}
+
+static void PostAvInBegin(void)
+{
+    PostMessageW(HWND_BROADCAST, WM_AVIN_BEGIN, 0, 0);
+    m_bAvInEndDue = TRUE;
+}
+
 // Stop the pin for one occasion; the stop's fields and the request are one pin sequence.
 static void StopCameraPin(DWORD dwKeepAlive, WORD wStopReason)
 {
@@ -103,7 +116,7 @@ BOOL OnSignal(HWND hWnd)
             NKDbgPrintfW(TEXT("[Backeye] dwPowerState: %d.\r\n"), dwPowerState);
             m_bWaitDisplayReady = FALSE;
         }
-        PostMessageW(HWND_BROADCAST, WM_AVIN_BEGIN, 0, 0);
+        PostAvInBegin();
         Sleep(50);
     }
 
@@ -118,6 +131,7 @@ BOOL OnSignal(HWND hWnd)
             m_bResumePending = FALSE;
         }
         PostMessageW(HWND_BROADCAST, m_AvInMessage, 0, 0);
+        m_bAvInEndDue = TRUE;
         // The flag is written by the DDraw notify thread; it is read afresh before every sleep.
         for (nWait = 0; m_bDDrawBusy && nWait < DDRAW_WAIT_STEPS; nWait++)
         {
@@ -127,7 +141,7 @@ BOOL OnSignal(HWND hWnd)
 
     if (FindWindowW(NULL, TITLE_MOBILE_DATA) != NULL)
     {
-        PostMessageW(HWND_BROADCAST, WM_AVIN_BEGIN, 0, 0);
+        PostAvInBegin();
     }
 
     ShowWindow(hWnd, SW_SHOWNORMAL);
@@ -168,6 +182,13 @@ BOOL OnPlugOut(HWND hWnd)
 
     if (!(m_bCameraReady == TRUE && m_PinState == PIN_STATE_RUNNING))
     {
+        // A show may have told the others to let go before its picture ran (a suspend, a failed
+        // open): they get the screen back all the same, or the video player stays paused for good.
+        if (m_bAvInEndDue)
+        {
+            PostAvInEnd();
+            PostMessageW(HWND_BROADCAST, m_AvInMessage, 1, 0);
+        }
         return FALSE;
     }
 
@@ -177,7 +198,7 @@ BOOL OnPlugOut(HWND hWnd)
     InvalidateRect(hWnd, NULL, TRUE);
     SendMessageW(hWnd, WM_CAMERA_HIDE, 0, 0);
     Sleep(10);
-    PostMessageW(HWND_BROADCAST, WM_AVIN_END, 0, 0);
+    PostAvInEnd();
     PostMessageW(HWND_BROADCAST, m_AvInMessage, 1, 0);
 
     return TRUE;
@@ -189,7 +210,7 @@ BOOL OnNoSignal(HWND hWnd)
 
     StopCameraPin(1, PIN_REASON_NOSIGNAL);
     SendMessageW(hWnd, WM_CAMERA_HIDE, 0, 0);
-    PostMessageW(HWND_BROADCAST, WM_AVIN_END, 0, 0);
+    PostAvInEnd();
     Sleep(10);
     PostMessageW(HWND_BROADCAST, m_AvInMessage, 1, 0);
 
@@ -253,14 +274,14 @@ BOOL OnExit(HWND hWnd)
 
     StopCameraPin(0, PIN_REASON_EXIT);
 
-    // The other programs get the screen back as after a loss of signal, when the picture had
-    // taken it and nothing has given it back since.
-    if (m_bAvInputNotified)
+    // The other programs get the screen back as after a loss of signal, when a show had told
+    // them to let go and nothing has given it back since; the platform likewise.
+    if (m_bAvInEndDue)
     {
-        PostMessageW(HWND_BROADCAST, WM_AVIN_END, 0, 0);
+        PostAvInEnd();
         PostMessageW(HWND_BROADCAST, m_AvInMessage, 1, 0);
-        AvInputRouteOff();
     }
+    AvInputRouteOff();
 
     m_bCameraReady = FALSE;
 

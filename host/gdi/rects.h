@@ -1,4 +1,4 @@
-// Rectangle arithmetic for the drawing code (the exported RECT helpers are in rect.cpp and keep
+// Rectangle arithmetic for the drawing code (the exported RECT helpers are in api_rect.cpp and keep
 // the platform's conventions for null pointers and results).
 #pragma once
 

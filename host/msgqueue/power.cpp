@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "kernel/text.h"
 #include "wince.h"
 
 using namespace unit;
@@ -45,24 +44,3 @@ size_t PowerNotifications::Deliver(uint32_t message, std::span<const uint8_t> re
 }
 
 }  // namespace unit
-
-extern "C" {
-
-HANDLE WINAPI RequestPowerNotifications(HANDLE hMsgQ, DWORD Flags) {
-  UNIT_CALL("RequestPowerNotifications");
-  auto queue = Resolve<QueueEnd>(hMsgQ, ObjectType::MsgQueue);
-  if (!queue || Flags == 0) {
-    SetError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  return MakeHandle(TheKernel().Get<PowerNotifications>().Register(*queue, Flags));
-}
-
-DWORD WINAPI StopPowerNotifications(HANDLE h) {
-  UNIT_CALL("StopPowerNotifications");
-  if (!Resolve<PowerNotification>(h, ObjectType::PowerNotification)) return ERROR_INVALID_HANDLE;
-  TheKernel().handles().Remove(ToValue(h));
-  return ERROR_SUCCESS;
-}
-
-}  // extern "C"

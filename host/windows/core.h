@@ -107,4 +107,9 @@ void SetKeyDown(KeyState& keys, BYTE vk, bool down);
 // The character that TranslateMessage makes of a key-down with the given key state, or 0.
 WCHAR CharacterOf(const KeyState& keys, BYTE vk);
 
+// --- Message boxes (message_box.cpp) ---
+// MessageBoxW: shows the box and runs its loop on the calling thread until it is answered; the
+// button's identifier, or 0.
+int MessageBoxCore(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+
 }  // namespace unit::windows

@@ -1,7 +1,8 @@
-// MessageBoxW: a topmost box of the calling thread with the text and its buttons, drawn with the
-// GDI, and a message loop of its own on that thread until a button is tapped (or the box is
-// answered from outside, DismissMessageBox). Meanwhile the thread goes on handling what is sent
-// or posted to its other windows; the owner window, if any, is disabled for that time.
+// The message box behind MessageBoxW: a topmost box of the calling thread with the text and its
+// buttons, drawn with the GDI, and a message loop of its own on that thread until a button is
+// tapped (or the box is answered from outside, DismissMessageBox). Meanwhile the thread goes on
+// handling what is sent or posted to its other windows; the owner window, if any, is disabled for
+// that time.
 #include <algorithm>
 #include <map>
 
@@ -237,13 +238,7 @@ bool DismissMessageBox(HWND hwnd, int result) {
   return true;
 }
 
-}  // namespace unit::windows
-
-using namespace unit;
-using namespace unit::windows;
-
-extern "C" int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) {
-  UNIT_CALL("MessageBoxW");
+int MessageBoxCore(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) {
   WindowManager& wm = Manager();
   std::shared_ptr<Window> owner;
   if (hWnd) {
@@ -307,3 +302,5 @@ extern "C" int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, 
   if (quit) PostQuitMessage(quitCode);
   return box.done ? box.result : 0;
 }
+
+}  // namespace unit::windows

@@ -258,6 +258,51 @@ TEST_F(ViewerTest, ExitGivesTheScreenBackWhenThePictureHadIt) {
   }
 }
 
+// A resume takes the picture down without a word to the others (it stops the pin and hides the
+// window), and a plug-out after it finds no running picture and does not act. The others were told
+// to let go by the show and get the screen back all the same, from that plug-out or else from the
+// exit, once.
+TEST_F(ViewerTest, TheScreenComesBackAfterAResumeTookThePictureDown) {
+  const Lines givenBack = {u"[MERIDOX] DirectDraw start", u"[MERIDOX] MTK3351_AV-IN 1", u"[MERIDOX] WM_AVIN_END 0",
+                           u"[VIDEO_QUINTAR] MTK3351_AV-IN 1", u"[VIDEO_QUINTAR] WM_AVIN_END 0"};
+  for (const bool plugOut : {true, false}) {
+    SCOPED_TRACE(plugOut ? "plug-out, then exit" : "exit");
+    Boot();
+    StartViewer();
+    StartPeer(u"videoplayer.exe");
+    StartPeer(u"mobiletv.exe");
+    const auto sorted = [this](size_t from) {
+      Lines lines = PeerLines(from);
+      std::sort(lines.begin(), lines.end());
+      return lines;
+    };
+    const size_t shown = LogMark();
+    Picture();
+    ASSERT_EQ(sorted(shown), (Lines{u"[MERIDOX] DirectDraw stop", u"[MERIDOX] MTK3351_AV-IN 0",
+                                    u"[MERIDOX] WM_AVIN_BEGIN 0", u"[VIDEO_QUINTAR] MTK3351_AV-IN 0",
+                                    u"[VIDEO_QUINTAR] WM_AVIN_BEGIN 0"}));
+    unit().Suspend();
+    Settle();
+    unit().Resume();
+    Settle();
+    ASSERT_FALSE(Visible());
+    const size_t taken = LogMark();
+    if (plugOut) {
+      const size_t device = DeviceMark();
+      unit().camera().PlugOut();
+      Settle();
+      EXPECT_EQ(ViewerLines(taken), Lines{u"[Backeye] XXXXXXXX---- Plug Out ----XXXXXXX\r\n"});
+      EXPECT_EQ(Codes(device), "");
+      EXPECT_EQ(sorted(taken), givenBack);
+    }
+    const size_t exit = LogMark();
+    PostMessageW(Window(), kExit, 0, 0);
+    Settle();
+    EXPECT_EQ(sorted(exit), plugOut ? Lines{} : givenBack);
+    EXPECT_EQ(Window(), nullptr);
+  }
+}
+
 // The exit waits half a second before the program ends; a picture event in that time shows
 // nothing and takes the screen from nobody.
 TEST_F(ViewerTest, APictureDuringTheExitStartsNoShow) {
