@@ -99,9 +99,9 @@ void ApplyRow(const Raster& dst, uint8_t* row, int x0, int n, const uint32_t* s,
 bool Overlaps(const Raster& a, const Raster& b) { return a.identity != nullptr && a.identity == b.identity; }
 
 // 8-bit indexed source to a 16-bit destination, copied or complemented: the path the keyboard
-// paints with, a lookup per pixel over a table of the 256 converted palette entries. The table is
-// kept for the last palette and destination format seen: painting one key copies a thousand
-// pixels, and converting 256 colours again each time would cost more than the copy itself.
+// paints with, a lookup per pixel over a table of the 256 converted palette entries. A bitmap
+// keeps its table for the screen's format; for other 16-bit formats the table is kept for the
+// last palette and format seen, since painting one key copies only a thousand pixels.
 struct Indexed8Table {
   std::array<RGBQUAD, 256> palette{};
   int paletteSize = -1;
@@ -126,7 +126,8 @@ const PaletteTable16& TableFor(const Raster& src, const Raster& dst) {
 }
 
 void Indexed8To16(const Raster& dst, const RECT& d, const Raster& src, int sx, int sy, bool invert) {
-  PaletteRows(TableFor(src, dst), invert ? 0xFFFF : 0, src.Row(sy) + sx, src.step,
+  const PaletteTable16& table = src.rgb565 && dst.IsRgb565() ? *src.rgb565 : TableFor(src, dst);
+  PaletteRows(table, invert ? 0xFFFF : 0, src.Row(sy) + sx, src.step,
               dst.Row(d.top) + 2 * ptrdiff_t{d.left}, dst.step, d.right - d.left, d.bottom - d.top);
 }
 

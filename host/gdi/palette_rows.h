@@ -1,8 +1,8 @@
 // Rows of 8-bit palette indices turned into 16-bit pixels through a table of 256 values: the
 // copy the keyboard paints every key with, where rows are short (31 pixels) and many. On
-// processors with AVX-512 VBMI a row of up to 32 pixels is one masked load, four byte permutes
-// and one masked store, with no per-row tail and no per-pixel branch; elsewhere a plain lookup
-// per pixel.
+// processors with AVX-512 VBMI two rows of up to 32 pixels are two masked loads, six byte
+// permutes and two masked stores, with no per-row tail and no per-pixel branch; longer rows go 64
+// pixels a step. Elsewhere a plain lookup per pixel.
 #pragma once
 
 #include <cstddef>

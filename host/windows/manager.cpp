@@ -33,7 +33,7 @@ std::shared_ptr<Window> WindowManager::Lookup(HWND hwnd) const {
   if (!hwnd) return nullptr;
   auto object = kernel_.handles().Lookup(ToValue(hwnd));
   if (!object || object->type() != ObjectType::Window) return nullptr;
-  auto window = std::static_pointer_cast<Window>(object);
+  auto window = std::static_pointer_cast<Window>(std::move(object));
   if (window->destroyed) return nullptr;
   if (window == desktopWindow_) window->rect = RECT{0, 0, screen_.width(), screen_.height()};
   return window;
