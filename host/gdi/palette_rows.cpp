@@ -1,6 +1,7 @@
 #include "gdi/palette_rows.h"
 
 #include <array>
+#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -11,15 +12,25 @@ namespace unit::gdi {
 
 void PaletteRowsPortable(const PaletteTable16& table, uint16_t flip, const uint8_t* source, ptrdiff_t sourceStep,
                          uint8_t* target, ptrdiff_t targetStep, int width, int rows) {
-  // A local copy with the flip applied: the loop then reads a table that nothing it writes can
-  // touch, and does one lookup per pixel (which measured faster than combining pixels into
-  // words on these short rows).
-  uint16_t lut[256];
-  for (int i = 0; i < 256; ++i) lut[i] = table.values[i] ^ flip;
+  // The table is never written through the target, which lets the loop keep its reads in flight.
+  const uint16_t* __restrict lut = table.values;
+  const uint64_t flips = flip * uint64_t{0x0001000100010001};
   for (int y = 0; y < rows; ++y) {
     const uint8_t* s = source + y * sourceStep;
     uint16_t* t = reinterpret_cast<uint16_t*>(target + y * targetStep);
-    for (int x = 0; x < width; ++x) t[x] = lut[s[x]];
+    // Four pixels a step, read and written as whole words: with a store per pixel the next
+    // pixel's read waits on the store whenever source and target addresses look alike to the
+    // processor, which rows of a bitmap and a window often do.
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+      uint32_t q;
+      std::memcpy(&q, s + x, 4);
+      const uint64_t v = uint64_t{lut[q & 0xFF]} | (uint64_t{lut[(q >> 8) & 0xFF]} << 16) |
+                         (uint64_t{lut[(q >> 16) & 0xFF]} << 32) | (uint64_t{lut[q >> 24]} << 48);
+      const uint64_t out = v ^ flips;
+      std::memcpy(t + x, &out, 8);
+    }
+    for (; x < width; ++x) t[x] = static_cast<uint16_t>(lut[s[x]] ^ flip);
   }
 }
 

@@ -2,7 +2,7 @@
 // copy the keyboard paints every key with, where rows are short (31 pixels) and many. On
 // processors with AVX-512 VBMI two rows of up to 32 pixels are two masked loads, six byte
 // permutes and two masked stores, with no per-row tail and no per-pixel branch; longer rows go 64
-// pixels a step. Elsewhere a plain lookup per pixel.
+// pixels a step. Elsewhere four pixels a step, one lookup each.
 #pragma once
 
 #include <cstddef>
