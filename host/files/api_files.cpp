@@ -35,11 +35,11 @@ BOOL FailBool(uint32_t error) {
   return FALSE;
 }
 
-// A handle that ReadFile and WriteFile accept: a file or a device.
-std::shared_ptr<Object> ResolveStream(HANDLE handle) {
+// A handle that ReadFile, WriteFile and DeviceIoControl accept: a file or a device.
+std::shared_ptr<Stream> ResolveStream(HANDLE handle) {
   auto object = TheKernel().handles().Lookup(ToValue(handle));
-  bool device = object && object->type() == ObjectType::Device;
-  return ResolveHandle(handle, device ? ObjectType::Device : ObjectType::File);
+  if (object && object->type() == ObjectType::Device) return Resolve<DeviceObject>(handle, ObjectType::Device);
+  return Resolve<File>(handle, ObjectType::File);
 }
 
 // The storage entry a path names, or null with the error set.
@@ -115,21 +115,10 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, 
                      LPOVERLAPPED) {
   UNIT_CALL("ReadFile");
   if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
-  auto object = ResolveStream(hFile);
-  if (!object) return FALSE;
+  auto stream = ResolveStream(hFile);
+  if (!stream) return FALSE;
   DWORD done = 0;
-  uint32_t error = 0;
-  if (object->type() == ObjectType::Device) {
-    OpenDevice* device = static_cast<DeviceObject&>(*object).device();
-    if (!device) return FailBool(ERROR_DEV_NOT_EXIST);
-    BOOL ok = device->Read(lpBuffer, nNumberOfBytesToRead, &done, &error);
-    if (lpNumberOfBytesRead) *lpNumberOfBytesRead = done;
-    return ok ? TRUE : FailBool(error ? error : ERROR_GEN_FAILURE);
-  }
-  auto& file = static_cast<File&>(*object);
-  if (!file.canRead()) return FailBool(ERROR_ACCESS_DENIED);
-  if (!lpBuffer && nNumberOfBytesToRead) return FailBool(ERROR_INVALID_PARAMETER);
-  error = file.Read(lpBuffer, nNumberOfBytesToRead, &done);
+  uint32_t error = stream->Read(lpBuffer, nNumberOfBytesToRead, &done);
   if (lpNumberOfBytesRead) *lpNumberOfBytesRead = done;
   return error ? FailBool(error) : TRUE;
 }
@@ -138,21 +127,10 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
                       LPOVERLAPPED) {
   UNIT_CALL("WriteFile");
   if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = 0;
-  auto object = ResolveStream(hFile);
-  if (!object) return FALSE;
+  auto stream = ResolveStream(hFile);
+  if (!stream) return FALSE;
   DWORD done = 0;
-  uint32_t error = 0;
-  if (object->type() == ObjectType::Device) {
-    OpenDevice* device = static_cast<DeviceObject&>(*object).device();
-    if (!device) return FailBool(ERROR_DEV_NOT_EXIST);
-    BOOL ok = device->Write(lpBuffer, nNumberOfBytesToWrite, &done, &error);
-    if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = done;
-    return ok ? TRUE : FailBool(error ? error : ERROR_GEN_FAILURE);
-  }
-  auto& file = static_cast<File&>(*object);
-  if (!file.canWrite()) return FailBool(ERROR_ACCESS_DENIED);
-  if (!lpBuffer && nNumberOfBytesToWrite) return FailBool(ERROR_INVALID_PARAMETER);
-  error = file.Write(lpBuffer, nNumberOfBytesToWrite, &done);
+  uint32_t error = stream->Write(lpBuffer, nNumberOfBytesToWrite, &done);
   if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = done;
   return error ? FailBool(error) : TRUE;
 }
@@ -280,20 +258,14 @@ DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) {
   return attributes;
 }
 
-// On a file handle the file system knows no control codes and answers ERROR_NOT_SUPPORTED, as
-// the device's file systems do for a code they do not handle.
 BOOL WINAPI DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer, DWORD nInBufferSize,
                             LPVOID lpOutBuffer, DWORD nOutBufferSize, LPDWORD lpBytesReturned, LPOVERLAPPED) {
   UNIT_CALL("DeviceIoControl");
-  auto object = ResolveStream(hDevice);
-  if (!object) return FALSE;
-  if (object->type() == ObjectType::File) return FailBool(ERROR_NOT_SUPPORTED);
-  OpenDevice* device = static_cast<DeviceObject&>(*object).device();
-  if (!device) return FailBool(ERROR_DEV_NOT_EXIST);
-  uint32_t error = 0;
-  BOOL ok = device->IoControl(dwIoControlCode, lpInBuffer, nInBufferSize, lpOutBuffer, nOutBufferSize, lpBytesReturned,
-                              &error);
-  return ok ? TRUE : FailBool(error ? error : ERROR_GEN_FAILURE);
+  auto stream = ResolveStream(hDevice);
+  if (!stream) return FALSE;
+  uint32_t error =
+      stream->IoControl(dwIoControlCode, lpInBuffer, nInBufferSize, lpOutBuffer, nOutBufferSize, lpBytesReturned);
+  return error ? FailBool(error) : TRUE;
 }
 
 }  // extern "C"

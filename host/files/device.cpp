@@ -21,6 +21,42 @@ BOOL OpenDevice::Write(const void*, DWORD, DWORD*, uint32_t* error) {
   return FALSE;
 }
 
+namespace {
+
+uint32_t Outcome(BOOL ok, uint32_t error) {
+  if (ok) return 0;
+  return error ? error : ERROR_GEN_FAILURE;
+}
+
+}  // namespace
+
+uint32_t DeviceObject::Read(void* buffer, uint32_t size, uint32_t* done) {
+  *done = 0;
+  OpenDevice* open = device();
+  if (!open) return ERROR_DEV_NOT_EXIST;
+  uint32_t error = 0;
+  const BOOL ok = open->Read(buffer, size, done, &error);
+  return Outcome(ok, error);
+}
+
+uint32_t DeviceObject::Write(const void* buffer, uint32_t size, uint32_t* done) {
+  *done = 0;
+  OpenDevice* open = device();
+  if (!open) return ERROR_DEV_NOT_EXIST;
+  uint32_t error = 0;
+  const BOOL ok = open->Write(buffer, size, done, &error);
+  return Outcome(ok, error);
+}
+
+uint32_t DeviceObject::IoControl(uint32_t code, void* in, uint32_t inSize, void* out, uint32_t outSize,
+                                 uint32_t* returned) {
+  OpenDevice* open = device();
+  if (!open) return ERROR_DEV_NOT_EXIST;
+  uint32_t error = 0;
+  const BOOL ok = open->IoControl(code, in, inSize, out, outSize, returned, &error);
+  return Outcome(ok, error);
+}
+
 bool Devices::IsDeviceName(std::u16string_view name) {
   auto letter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
   return name.size() == 5 && letter(name[0]) && letter(name[1]) && letter(name[2]) && name[3] >= u'0' &&

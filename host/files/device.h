@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/stream.h"
 #include "kernel/kernel.h"
 #include "wince/types.h"
 
@@ -36,8 +37,10 @@ class Driver {
   virtual std::unique_ptr<OpenDevice> Open(DWORD access, DWORD share, uint32_t* error) = 0;
 };
 
-// The object behind a device handle.
-class DeviceObject final : public Object {
+// The object behind a device handle. As a stream it hands the calls to the open instance; once
+// the driver is unregistered they fail with ERROR_DEV_NOT_EXIST, and a driver that fails without
+// saying why gives ERROR_GEN_FAILURE.
+class DeviceObject final : public Object, public Stream {
  public:
   struct Registration {
     std::u16string name;
@@ -51,6 +54,11 @@ class DeviceObject final : public Object {
   // Null once the driver has been unregistered: the handle is then of no further use.
   OpenDevice* device() const { return registration_->active ? open_.get() : nullptr; }
   const std::u16string& deviceName() const { return registration_->name; }
+
+  uint32_t Read(void* buffer, uint32_t size, uint32_t* done) override;
+  uint32_t Write(const void* buffer, uint32_t size, uint32_t* done) override;
+  uint32_t IoControl(uint32_t code, void* in, uint32_t inSize, void* out, uint32_t outSize,
+                     uint32_t* returned) override;
 
  private:
   std::shared_ptr<Registration> registration_;

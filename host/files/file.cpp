@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "files/storage.h"
+#include "wince/errors.h"
 
 namespace unit {
 
@@ -14,6 +15,8 @@ File::~File() { ::close(fd_); }
 
 uint32_t File::Read(void* buffer, uint32_t size, uint32_t* done) {
   *done = 0;
+  if (!read_) return ERROR_ACCESS_DENIED;
+  if (!buffer && size) return ERROR_INVALID_PARAMETER;
   auto* bytes = static_cast<char*>(buffer);
   while (*done < size) {
     ssize_t n = ::pread(fd_, bytes + *done, size - *done, static_cast<off_t>(position_));
@@ -30,6 +33,8 @@ uint32_t File::Read(void* buffer, uint32_t size, uint32_t* done) {
 
 uint32_t File::Write(const void* buffer, uint32_t size, uint32_t* done) {
   *done = 0;
+  if (!write_) return ERROR_ACCESS_DENIED;
+  if (!buffer && size) return ERROR_INVALID_PARAMETER;
   const auto* bytes = static_cast<const char*>(buffer);
   while (*done < size) {
     ssize_t n = ::pwrite(fd_, bytes + *done, size - *done, static_cast<off_t>(position_));
@@ -42,6 +47,8 @@ uint32_t File::Write(const void* buffer, uint32_t size, uint32_t* done) {
   }
   return 0;
 }
+
+uint32_t File::IoControl(uint32_t, void*, uint32_t, void*, uint32_t, uint32_t*) { return ERROR_NOT_SUPPORTED; }
 
 uint32_t File::Size(uint64_t* size) const {
   struct stat st;

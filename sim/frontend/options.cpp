@@ -117,7 +117,11 @@ const std::map<std::string, std::string>& Helps() {
        "  --shard I/C        only the seeds of part I of C (I from 0 to C-1): seed number n of the\n"
        "                     runs belongs to part n mod C; without it, GTEST_SHARD_INDEX and\n"
        "                     GTEST_TOTAL_SHARDS when they are set\n"
-       "  --image DIR        boot from this unit image\n"},
+       "  --junit FILE       write the results as JUnit XML, one testcase per seed: a broken\n"
+       "                     invariant is a failure with its script attached, the seeds after it\n"
+       "                     are skipped\n"
+       "  --image DIR        boot from this unit image\n"
+       "  --progress, --no-progress  the progress line (default: on a terminal)\n"},
       {"check",
        "usage: unitsim check FILE...\n"
        "\n"
@@ -132,8 +136,9 @@ const std::map<std::string, std::string>& Helps() {
       {"junit-merge",
        "usage: unitsim junit-merge FILE... --junit OUT\n"
        "\n"
-       "Merges JUnit reports (those of the shards of one run) into OUT: testsuites of the same name\n"
-       "become one, with their counts added up. The exit status is 3 when a file cannot be read.\n"},
+       "Merges JUnit reports (those of the shards of one run or one soak) into OUT: testsuites of\n"
+       "the same name become one, with their counts added up. The exit status is 3 when a file\n"
+       "cannot be read.\n"},
       {"interactive",
        "usage: unitsim interactive [options]\n"
        "\n"
@@ -404,7 +409,8 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
     if (line.files.empty() || line.junit.empty()) return "'junit-merge' needs JUnit files and --junit OUT";
     return line;
   }
-  if (line.command != "run" && (line.jobs != 1 || !line.junit.empty())) return "-j and --junit belong to 'run'";
+  if (line.command != "run" && line.jobs != 1) return "-j belongs to 'run'";
+  if (line.command != "run" && line.command != "soak" && !line.junit.empty()) return "--junit belongs to 'run' and 'soak'";
   if (line.command != "run" && line.command != "soak" && line.shard) return "--shard belongs to 'run' and 'soak'";
   if (line.command != "run" && !line.artifacts.empty()) return "--artifacts belongs to 'run'";
   if (line.command != "run" && line.command != "demo" && !interactive && !line.trace.empty())
@@ -438,7 +444,7 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
   if (!soak && (!line.out.empty() || line.runs != 10 || line.steps != 200))
     return "--runs, --steps and --out belong to 'soak'";
   if (soak && (!line.shots.empty() || line.log || line.updateReferences || line.clock))
-    return "'soak' takes --seed, --runs, --steps, --out and --image";
+    return "'soak' takes --seed, --runs, --steps, --out, --shard, --junit and --image";
   if (line.command != "run" && !interactive && !line.state.empty()) return "--state belongs to 'run' and 'interactive'";
   if (line.camera.path.empty() &&
       (line.camera.once || line.camera.standard != sim::CameraFootage::Standard::FromSource))

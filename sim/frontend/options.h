@@ -42,8 +42,8 @@ struct CommandLine {
   std::vector<std::string> keywords;
   std::vector<std::string> tags;
   size_t jobs = 1;              // run: scripts run at once
-  std::optional<Shard> shard;   // run
-  std::filesystem::path junit;  // run, junit-merge: where the JUnit report goes
+  std::optional<Shard> shard;   // run, soak
+  std::filesystem::path junit;  // run, soak, junit-merge: where the JUnit report goes
   std::filesystem::path trace;  // run, demo: the unit's run as trace-event JSON
   // run, in a worker process of `run -j N`: the script's screenshot folder and where its result goes
   std::filesystem::path workerShots, workerResult;

@@ -1,5 +1,5 @@
-// The outcomes of `unitsim run`: the totals line, the exit status and the JUnit XML files, merged
-// across shards.
+// The outcomes of `unitsim run` and `unitsim soak`: the totals line, the exit status and the JUnit
+// XML files, merged across shards.
 #include "results.h"
 
 #include <tinyxml2.h>
@@ -93,6 +93,28 @@ std::string Save(const std::filesystem::path& path, tinyxml2::XMLDocument& docum
   return unit::WriteWhole(path, std::string_view(printer.CStr(), printer.CStrSize() - 1));
 }
 
+// What the case printed, and its attachments as the CI servers' JUnit readers take them from it.
+void AddOutput(tinyxml2::XMLDocument& document, tinyxml2::XMLElement* testcase, const std::string& output,
+               const std::vector<std::filesystem::path>& attachments) {
+  std::string out = output;
+  for (const auto& file : attachments)
+    out += "[[ATTACHMENT|" + std::filesystem::absolute(file).lexically_normal().string() + "]]\n";
+  if (out.empty()) return;
+  auto* system = document.NewElement("system-out");
+  system->SetText(XmlText(out).c_str());
+  testcase->InsertEndChild(system);
+}
+
+void AddProperty(tinyxml2::XMLDocument& document, tinyxml2::XMLElement* testcase, const char* name,
+                 const std::string& value) {
+  auto* properties = testcase->FirstChildElement("properties");
+  if (!properties) properties = testcase->InsertFirstChild(document.NewElement("properties"))->ToElement();
+  auto* p = document.NewElement("property");
+  p->SetAttribute("name", name);
+  p->SetAttribute("value", value.c_str());
+  properties->InsertEndChild(p);
+}
+
 tinyxml2::XMLElement* NewDocument(tinyxml2::XMLDocument& document) {
   document.InsertEndChild(document.NewDeclaration());
   auto* root = document.NewElement("testsuites");
@@ -135,16 +157,8 @@ std::string WriteJUnit(const std::filesystem::path& path, const std::vector<Scri
     c->SetAttribute("file", result.file.c_str());
     c->SetAttribute("time", Time(result.seconds).c_str());
     suite->InsertEndChild(c);
-    auto* properties = document.NewElement("properties");
-    auto property = [&](const char* name, const std::string& value) {
-      auto* p = document.NewElement("property");
-      p->SetAttribute("name", name);
-      p->SetAttribute("value", value.c_str());
-      properties->InsertEndChild(p);
-    };
-    property("checks", std::to_string(result.checks));
-    property("unit time ms", std::to_string(result.unitTime));
-    c->InsertEndChild(properties);
+    AddProperty(document, c, "checks", std::to_string(result.checks));
+    AddProperty(document, c, "unit time ms", std::to_string(result.unitTime));
     for (const auto& failure : result.failures) {
       auto* f = document.NewElement("failure");
       const std::string where = failure.where.file + ":" + std::to_string(failure.where.line);
@@ -162,15 +176,41 @@ std::string WriteJUnit(const std::filesystem::path& path, const std::vector<Scri
       e->SetText(XmlText(result.error).c_str());
       c->InsertEndChild(e);
     }
-    // Attachments as the CI servers' JUnit readers take them from the case's output.
-    std::string out = result.output;
-    for (const auto& file : result.attachments)
-      out += "[[ATTACHMENT|" + std::filesystem::absolute(file).lexically_normal().string() + "]]\n";
-    if (!out.empty()) {
-      auto* system = document.NewElement("system-out");
-      system->SetText(XmlText(out).c_str());
-      c->InsertEndChild(system);
+    AddOutput(document, c, result.output, result.attachments);
+  }
+  RecountAll(root);
+  return Save(path, document);
+}
+
+std::string WriteSoakJUnit(const std::filesystem::path& path, const std::vector<SeedResult>& seeds) {
+  tinyxml2::XMLDocument document;
+  auto* root = NewDocument(document);
+  auto* suite = document.NewElement("testsuite");
+  suite->SetAttribute("name", "soak");
+  root->InsertEndChild(suite);
+  for (const auto& seed : seeds) {
+    auto* c = document.NewElement("testcase");
+    c->SetAttribute("name", ("seed " + std::to_string(seed.seed)).c_str());
+    c->SetAttribute("classname", "soak");
+    c->SetAttribute("time", Time(seed.seconds).c_str());
+    suite->InsertEndChild(c);
+    if (!seed.ran) {
+      auto* skipped = document.NewElement("skipped");
+      skipped->SetAttribute("message", "not run: an earlier seed broke an invariant");
+      c->InsertEndChild(skipped);
+      continue;
     }
+    AddProperty(document, c, "steps", std::to_string(seed.steps));
+    if (!seed.broken.empty()) {
+      auto* f = document.NewElement("failure");
+      f->SetAttribute("message", XmlText(seed.broken).c_str());
+      f->SetAttribute("type", "invariant");
+      f->SetText(XmlText(seed.output).c_str());
+      c->InsertEndChild(f);
+    }
+    std::vector<std::filesystem::path> attachments;
+    if (!seed.script.empty()) attachments.push_back(seed.script);
+    AddOutput(document, c, seed.output, attachments);
   }
   RecountAll(root);
   return Save(path, document);
@@ -254,8 +294,12 @@ std::string MergeJUnit(const std::filesystem::path& out, const std::vector<std::
   std::map<std::string, tinyxml2::XMLElement*> suites;
   for (const auto& file : files) {
     tinyxml2::XMLDocument document;
-    if (document.LoadFile(file.c_str()) != tinyxml2::XML_SUCCESS)
-      return file + ": not a JUnit file: " + (document.ErrorStr() ? document.ErrorStr() : "cannot read it");
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return file + ": no such file";
+    if (document.LoadFile(file.c_str()) != tinyxml2::XML_SUCCESS) {
+      if (document.ErrorID() == tinyxml2::XML_ERROR_FILE_COULD_NOT_BE_OPENED) return file + ": cannot read it";
+      return file + ":" + std::to_string(document.ErrorLineNum()) + ": not a JUnit file: not XML";
+    }
     auto* top = document.RootElement();
     if (!top || (std::string(top->Name()) != "testsuites" && std::string(top->Name()) != "testsuite"))
       return file + ": not a JUnit file: no testsuites";

@@ -1,5 +1,6 @@
-// The results of `unitsim run` as a CI server reads them: each script's outcome, the totals line,
-// the exit status, and JUnit XML (written by a run, merged from the files of several shards).
+// The results of `unitsim run` and `unitsim soak` as a CI server reads them: each script's outcome,
+// the totals line, the exit status, and JUnit XML (written by a run or a soak, merged from the files
+// of several shards).
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,22 @@ ExitStatus StatusOf(const std::vector<ScriptResult>& results);
 // JUnit XML: one testsuite for each folder or file named on the command line, in that order, one
 // testcase per script run. An error text, or empty.
 std::string WriteJUnit(const std::filesystem::path& path, const std::vector<ScriptResult>& results);
+
+// One seed of `unitsim soak`.
+struct SeedResult {
+  uint64_t seed = 0;
+  bool ran = true;     // false: an earlier seed of this machine broke an invariant first
+  double seconds = 0;  // wall time, the shrinking included
+  size_t steps = 0;
+  std::string broken;            // the invariant that broke, or empty
+  std::filesystem::path script;  // the fewest steps that show it, or empty when it could not be written
+  std::string output;            // what the soak printed for it
+};
+
+// The JUnit XML of a soak: one testsuite "soak", one testcase per seed of this machine; a broken
+// invariant is a failure with the script of its steps attached, a seed left out after it skipped.
+// The suites of several shards' files merge into one. An error text, or empty.
+std::string WriteSoakJUnit(const std::filesystem::path& path, const std::vector<SeedResult>& seeds);
 
 // One script's result in a file, as a worker process of `run -j N` hands it to the run.
 std::string SaveResult(const std::filesystem::path& path, const ScriptResult& result);

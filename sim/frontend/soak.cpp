@@ -16,6 +16,7 @@
 #include "files/whole_file.h"
 #include "kernel/text.h"
 #include "parser.h"
+#include "results.h"
 #include "soak_invariants.h"
 #include "unit/unit.h"
 #include "unit_target.h"
@@ -231,6 +232,20 @@ std::vector<std::string> Shrink(const CommandLine& line, std::vector<std::string
   return steps;
 }
 
+double SecondsSince(std::chrono::steady_clock::time_point started) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+// `status`, once the JUnit report is written when one was asked for; 3 when it cannot be.
+int Reported(const CommandLine& line, Console& console, const std::vector<SeedResult>& seeds, int status) {
+  if (line.junit.empty()) return status;
+  if (std::string error = WriteSoakJUnit(line.junit, seeds); !error.empty()) {
+    console.Error("unitsim: " + error);
+    return 3;
+  }
+  return status;
+}
+
 }  // namespace
 
 int SoakCommand(const CommandLine& line) {
@@ -245,6 +260,7 @@ int SoakCommand(const CommandLine& line) {
   const auto started = std::chrono::steady_clock::now();
   size_t steps = 0;
   uint64_t mine = 0;
+  std::vector<SeedResult> seeds;  // for --junit
   for (uint64_t run = 0; run < line.runs; ++run) {
     // The seeds are divided among the shards the same way on every machine.
     if (run % part.count != part.index) continue;
@@ -252,9 +268,13 @@ int SoakCommand(const CommandLine& line) {
     const uint64_t seed = line.seed + run;
     console.Progress("seed " + std::to_string(seed) + " (" + std::to_string(run + 1) + "/" + std::to_string(line.runs) +
                      ")");
+    const auto seedStarted = std::chrono::steady_clock::now();
     const SoakResult soaked = Soak(line, seed);
     steps += soaked.steps.size();
-    if (soaked.broken.empty()) continue;
+    if (soaked.broken.empty()) {
+      seeds.push_back(SeedResult{seed, true, SecondsSince(seedStarted), soaked.steps.size(), {}, {}, {}});
+      continue;
+    }
     const std::vector<std::string> shrunk = Shrink(line, soaked.steps, soaked.broken);
     std::string text = "# unitsim soak --seed " + std::to_string(seed) + ": " + soaked.broken + "\n# " +
                        std::to_string(soaked.steps.size()) + " steps, shrunk to " + std::to_string(shrunk.size()) +
@@ -263,10 +283,16 @@ int SoakCommand(const CommandLine& line) {
     for (const std::string& step : shrunk) text += step + "\n";
     const std::filesystem::path script = out / ("soak-seed-" + std::to_string(seed) + ".scn");
     const std::string error = unit::WriteWhole(script, text);
-    console.Line("FAIL  seed " + std::to_string(seed) + ": " + soaked.broken);
-    console.Line(error.empty() ? "      " + std::to_string(shrunk.size()) + " steps that show it: " + script.string()
-                               : "      " + error);
-    return 1;
+    const std::string printed =
+        "FAIL  seed " + std::to_string(seed) + ": " + soaked.broken + "\n" +
+        (error.empty() ? "      " + std::to_string(shrunk.size()) + " steps that show it: " + script.string()
+                       : "      " + error);
+    console.Line(printed);
+    seeds.push_back(SeedResult{seed, true, SecondsSince(seedStarted), soaked.steps.size(), soaked.broken,
+                               error.empty() ? script : std::filesystem::path(), printed + "\n"});
+    for (uint64_t later = run + 1; later < line.runs; ++later)
+      if (later % part.count == part.index) seeds.push_back(SeedResult{line.seed + later, false, 0, 0, {}, {}, {}});
+    return Reported(line, console, seeds, 1);
   }
   const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
   const std::string which = part.count == 1 ? std::to_string(line.runs) + " seeds"
@@ -274,7 +300,7 @@ int SoakCommand(const CommandLine& line) {
                                                   std::to_string(part.index) + "/" + std::to_string(part.count) + ")";
   console.Line("PASS  " + which + " from " + std::to_string(line.seed) + ", " +
                std::to_string(steps) + " steps, every invariant held (" + Seconds(wall.count()) + " of wall time)");
-  return 0;
+  return Reported(line, console, seeds, 0);
 }
 
 }  // namespace unitsim

@@ -22,9 +22,17 @@ grep -q "^font:    $work/moved/share/unitsim/fonts/DejaVuSans.ttf$" <<<"$version
 libraries=$(ldd "$program")
 grep -q "libunithost.so => $work/moved/bin/../lib/libunithost.so" <<<"$libraries" ||
   fail "the host library is not the installed one"
-for part in share/man/man1/unitsim.1 share/bash-completion/completions/unitsim lib/unitsim/modules/Backeye.exe.so \
+for part in share/man/man1/unitsim.1.gz share/bash-completion/completions/unitsim lib/unitsim/modules/Backeye.exe.so \
             lib/unitsim/modules/Digipad.dll.so; do
   [ -f "$work/moved/$part" ] || fail "$part is not installed"
+done
+# The man page as Debian's policy wants it: gzip -9n (no name, no time stamp: the same bytes from
+# every build), with a section for each command.
+header=$(od -An -tx1 -N9 "$work/moved/share/man/man1/unitsim.1.gz" | tr -d ' \n')
+[ "$header" = "1f8b08000000000002" ] || fail "the man page is not compressed with gzip -9n: $header"
+page=$(gzip -dc "$work/moved/share/man/man1/unitsim.1.gz")
+for section in DEMO RUN CHECK INTERACTIVE SOAK JUNIT-MERGE STATEMENTS; do
+  grep -q "^\.SH $section\$" <<<"$page" || fail "the man page has no section $section"
 done
 # The modules of the build tree are out of reach: a program that looked there would not start Backeye.
 cd "$work"
@@ -37,4 +45,8 @@ COMP_WORDS=("$program" r); COMP_CWORD=1; _unitsim
 [ "${COMPREPLY[*]}" = "run" ] || fail "completion of 'r': ${COMPREPLY[*]}"
 COMP_WORDS=("$program" run --ju); COMP_CWORD=2; _unitsim
 [ "${COMPREPLY[*]}" = "--junit" ] || fail "completion of 'run --ju': ${COMPREPLY[*]}"
+COMP_WORDS=("$program" so); COMP_CWORD=1; _unitsim
+[ "${COMPREPLY[*]}" = "soak" ] || fail "completion of 'so': ${COMPREPLY[*]}"
+COMP_WORDS=("$program" soak --r); COMP_CWORD=2; _unitsim
+[ "${COMPREPLY[*]}" = "--runs" ] || fail "completion of 'soak --r': ${COMPREPLY[*]}"
 echo "install test: the moved prefix runs"

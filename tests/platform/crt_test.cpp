@@ -470,7 +470,7 @@ TEST_F(CrtTest, WideCharToMultiByte) {
       {"1252 C1 controls", 1252, TEXT("\u0081\u009d"), nullptr, "\x81\x9d", FALSE},
       {"1252 lacks Cyrillic", 1252, TEXT("a\u044fb"), nullptr, "a?b", TRUE},
       {"own default", CP_ACP, TEXT("\u044f"), "*", "*", TRUE},
-      {"one default for a surrogate pair", 1252, TEXT("\xd83d\xde00!"), nullptr, "?!", TRUE, "??!"},
+      {"one default for a surrogate pair", 1252, TEXT("\xd83d\xde00!"), nullptr, "?!", TRUE, "?\?!"},
       {"unpaired surrogate", 1251, TEXT("\xdc00\u044f"), nullptr, "?\xff", TRUE},
       {"936", 936, TEXT("\u4f60\u597d"), nullptr, "\xc4\xe3\xba\xc3", FALSE},
       {"936 double-byte default", 936, TEXT("\u0e01"), "\xa1\xa1", "\xa1\xa1", TRUE},

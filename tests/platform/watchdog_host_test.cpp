@@ -14,8 +14,8 @@ namespace {
 
 DWORD WINAPI Spinner(LPVOID) {
   Sleep(10);
-  for (volatile unsigned long spins = 0;; spins = spins + 1) {
-  }
+  volatile unsigned long spins = 0;
+  for (;;) spins = spins + 1;
   return 0;
 }
 

@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "footage/footage.h"
 #include "gdi/png.h"
 #include "options.h"
 #include "parser.h"
 #include "shell.h"
+#include "unit/unit.h"
 
 namespace unitsim {
 namespace {
@@ -59,7 +61,8 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
       {{"run", "a.scn", "-j", "x"}, "-j is 1 to 256"},
       {{"run", "a.scn", "--shard", "3"}, "--shard is INDEX/COUNT"},
       {{"run", "a.scn", "--shard", "1/0"}, "--shard is INDEX/COUNT"},
-      {{"check", "a.scn", "--junit", "r.xml"}, "belong to 'run'"},
+      {{"check", "a.scn", "--junit", "r.xml"}, "--junit belongs to 'run' and 'soak'"},
+      {{"soak", "-j", "2"}, "-j belongs to 'run'"},
       {{"junit-merge", "a.xml"}, "needs JUnit files and --junit OUT"},
       {{"run", "a.scn", "--camera-once"}, "go with --camera FILE"},
       {{"run", "a.scn", "--camera", "a.png", "--camera-standard", "secam"}, "pal or ntsc, not 'secam'"},
@@ -305,9 +308,18 @@ TEST(Unitsim, ShardsSplitTheScriptsAndTheirReportsMerge) {
       << xml;
   EXPECT_NE(xml.find("found:    hidden (not visible)"), std::string::npos) << xml;
   EXPECT_NE(xml.find("<error message=\"" + tree + "/bad.scn:3:8: unknown unit of time"), std::string::npos) << xml;
-  Result broken = Unitsim("junit-merge " + Fixture("passes.scn") + " --junit " + merged);
-  EXPECT_EQ(broken.status, 3) << broken.output;
-  EXPECT_NE(broken.output.find(Fixture("passes.scn") + ": not a JUnit file"), std::string::npos) << broken.output;
+  // What is no report is named with its place; a pattern that matched nothing is a missing file.
+  const std::pair<std::string, std::string> unusable[] = {
+      {Fixture("passes.scn"), Fixture("passes.scn") + ":1: not a JUnit file: not XML"},
+      {(out / "unclosed.xml").string(), (out / "unclosed.xml").string() + ":2: not a JUnit file: not XML"},
+      {(out / "shard-*.xml").string(), (out / "shard-*.xml").string() + ": no such file"},
+  };
+  std::ofstream(out / "unclosed.xml") << "<testsuites>\n<testsuite name=\"a\">\n";
+  for (const auto& [file, message] : unusable) {
+    Result broken = Unitsim("junit-merge '" + file + "' --junit " + merged);
+    EXPECT_EQ(broken.status, 3) << broken.output;
+    EXPECT_NE(broken.output.find("unitsim: " + message), std::string::npos) << broken.output;
+  }
 }
 
 // The seeds of a soak are divided among shards as scripts are: by their place, on every machine alike.
@@ -327,6 +339,62 @@ TEST(Unitsim, SoakShardsDivideTheSeeds) {
   EXPECT_NE(matrix.output.find("PASS  2 of 5 seeds (shard 1/3) from 1"), std::string::npos) << matrix.output;
   Result wrong = Unitsim(soak, "GTEST_SHARD_INDEX=3 GTEST_TOTAL_SHARDS=3 ");
   EXPECT_EQ(wrong.status, 2) << wrong.output;
+}
+
+// A soak's JUnit report has a testcase for each seed of its machine, and the shards' reports merge
+// into one suite; a broken invariant is a failure with the script that shows it attached, and the
+// seeds after it are reported as not run.
+TEST(Unitsim, SoakReportsEachSeedAsJUnit) {
+  namespace fs = std::filesystem;
+  const fs::path out = fs::path(SCENARIO_SHOTS) / "soak-junit";
+  fs::remove_all(out);
+  const std::string soak = "soak --no-progress --out " + (out / "scripts").string();
+  std::string reports;
+  for (const char* shard : {"0/2", "1/2"}) {
+    const fs::path report = out / ("shard-" + std::string(1, shard[0]) + ".xml");
+    Result part = Unitsim(soak + " --runs 3 --steps 5 --shard " + shard + " --junit " + report.string());
+    ASSERT_EQ(part.status, 0) << part.output;
+    reports += " " + report.string();
+  }
+  const fs::path merged = out / "soak.xml";
+  Result merge = Unitsim("junit-merge" + reports + " --junit " + merged.string());
+  ASSERT_EQ(merge.status, 0) << merge.output;
+  std::string xml = ReadHostFile(merged.string()).value_or("");
+  EXPECT_NE(xml.find("<testsuite name=\"soak\" tests=\"3\" failures=\"0\" errors=\"0\" skipped=\"0\""),
+            std::string::npos)
+      << xml;
+  // Shard 0 had the first and third seed, shard 1 the second.
+  const size_t first = xml.find("<testcase name=\"seed 1\" classname=\"soak\"");
+  const size_t third = xml.find("<testcase name=\"seed 3\" classname=\"soak\"");
+  const size_t second = xml.find("<testcase name=\"seed 2\" classname=\"soak\"");
+  EXPECT_TRUE(first < third && third < second && second != std::string::npos) << xml;
+  EXPECT_NE(xml.find("<property name=\"steps\" value=\"5\"/>"), std::string::npos) << xml;
+
+  // An image whose registry names no input method: the panel refuses to show.
+  const fs::path image = out / "no-input-method";
+  fs::copy(sim::DefaultImage(), image, fs::copy_options::recursive);
+  std::ofstream(image / "registry.reg", std::ios::binary | std::ios::trunc) << "REGEDIT4\r\n";
+  const fs::path report = out / "broken.xml";
+  Result broken = Unitsim(soak + " --seed 7 --runs 3 --image " + image.string() + " --junit " + report.string());
+  EXPECT_EQ(broken.status, 1) << broken.output;
+  xml = ReadHostFile(report.string()).value_or("");
+  EXPECT_NE(xml.find("<testsuite name=\"soak\" tests=\"3\" failures=\"1\" errors=\"0\" skipped=\"2\""),
+            std::string::npos)
+      << xml;
+  EXPECT_NE(xml.find("<failure message=\"&apos;sip on&apos; failed"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("[[ATTACHMENT|" + (out / "scripts/soak-seed-7.scn").string() + "]]"), std::string::npos) << xml;
+  for (const char* later : {"seed 8", "seed 9"}) {
+    const size_t at = xml.find("<testcase name=\"" + std::string(later) + "\"");
+    EXPECT_LT(xml.find("<skipped message=\"not run: an earlier seed broke an invariant\"/>", at),
+              xml.find("</testcase>", at))
+        << later << "\n" << xml;
+  }
+
+  // A report that cannot be written is the soak's error.
+  Result unwritten = Unitsim(soak + " --runs 1 --steps 5 --junit " + out.string());
+  EXPECT_EQ(unwritten.status, 3) << unwritten.output;
+  EXPECT_NE(unwritten.output.find("cannot write " + out.string() + ": it is a folder"), std::string::npos)
+      << unwritten.output;
 }
 
 TEST(Unitsim, CheckReadsWithoutRunning) {
