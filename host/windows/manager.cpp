@@ -45,6 +45,17 @@ std::shared_ptr<Window> WindowManager::Resolve(HWND hwnd) const {
   return window;
 }
 
+Window* WindowManager::Peek(HWND hwnd) const {
+  const std::shared_ptr<Object>* object = hwnd ? kernel_.handles().Peek(ToValue(hwnd), nullptr) : nullptr;
+  auto* window = object && (*object)->type() == ObjectType::Window ? static_cast<Window*>(object->get()) : nullptr;
+  if (!window || window->destroyed) {
+    SetError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  if (window == desktopWindow_.get()) window->rect = RECT{0, 0, screen_.width(), screen_.height()};
+  return window;
+}
+
 namespace {
 
 // Where a window enters the list: the top of the topmost band, or the top of the ordinary band
