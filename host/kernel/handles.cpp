@@ -83,4 +83,11 @@ std::vector<std::shared_ptr<Object>> HandleTable::RemoveAllOf(const Process* own
   return objects;
 }
 
+std::map<ObjectType, size_t> HandleTable::CountOf(const Process* owner) const {
+  std::map<ObjectType, size_t> counts;
+  for (const Entry& entry : entries_)
+    if (entry.object && entry.owner == owner) ++counts[entry.object->type()];
+  return counts;
+}
+
 }  // namespace unit

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,8 @@ class HandleTable {
   // Removes every handle that `owner` holds and returns their objects (to be released by the caller).
   std::vector<std::shared_ptr<Object>> RemoveAllOf(const Process* owner);
   size_t Count() const { return count_; }
+  // How many handles `owner` holds, by the type of their objects.
+  std::map<ObjectType, size_t> CountOf(const Process* owner) const;
 
  private:
   struct Entry {

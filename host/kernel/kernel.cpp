@@ -224,6 +224,14 @@ void Kernel::TerminateProcess(Process& process, uint32_t exitCode) {
 
 std::vector<std::shared_ptr<Process>> Kernel::Processes() const { return processes_; }
 
+std::map<std::string, size_t> Kernel::HeldBy(const Process& process) const {
+  std::map<std::string, size_t> held;
+  for (const auto& [type, count] : handles_.CountOf(&process)) held[std::string(ObjectTypeName(type)) + " handle"] += count;
+  if (!process.threads_.empty()) held["thread"] += process.threads_.size();
+  for (const auto& service : services_) service->CountHeld(process, held);
+  return held;
+}
+
 Process* Kernel::FindProcess(uint32_t id) const {
   for (const auto& process : processes_)
     if (process->id_ == id && !process->ended_) return process.get();

@@ -43,6 +43,12 @@ class Service {
   virtual ~Service() = default;
   virtual void OnThreadExit(Thread& thread) { (void)thread; }
   virtual void OnProcessExit(Process& process) { (void)process; }
+  // What the subsystem keeps for `process` outside its handles (its windows, ...), added to
+  // `held` by kind ("window"); nothing once the process has ended.
+  virtual void CountHeld(const Process& process, std::map<std::string, size_t>& held) const {
+    (void)process;
+    (void)held;
+  }
 };
 
 struct RunResult {
@@ -92,6 +98,10 @@ class Kernel {
   // Ends a process: its other threads are ended where they wait, its handles are closed.
   void TerminateProcess(Process& process, uint32_t exitCode);
   std::vector<std::shared_ptr<Process>> Processes() const;
+  // What the unit still keeps for a process, by kind: its handles by object type ("Bitmap
+  // handle"), its threads that have not ended ("thread") and what each subsystem keeps for it.
+  // Empty for a process that has ended and left nothing behind.
+  std::map<std::string, size_t> HeldBy(const Process& process) const;
   Process* FindProcess(uint32_t id) const;
   Thread* FindThread(uint32_t id) const;
   bool SetPriority(Thread& thread, int priority);

@@ -235,4 +235,13 @@ void WindowManager::OnProcessExit(Process& process) {
     if (!window->destroyed) DestroySilently(*window);
 }
 
+void WindowManager::CountHeld(const Process& process, std::map<std::string, size_t>& held) const {
+  for (const auto& window : windows_)
+    if (window->process == &process && !window->destroyed) ++held["window"];
+  // Timers and messages live in the queues of the process's threads.
+  for (Thread* thread : process.threads())
+    if (const ThreadState* state = thread->extensions().Find<ThreadState>())
+      if (!state->queue->timers.empty()) held["timer"] += state->queue->timers.size();
+}
+
 }  // namespace unit::windows

@@ -11,8 +11,14 @@
 namespace unitsim {
 
 Artifacts::Artifacts(std::filesystem::path folder) : folder_(std::move(folder)) {
+  // Only the files: the folders in it belong to the scripts of a folder of the same name
+  // ("viewer/" beside "viewer.scn").
   std::error_code error;
-  std::filesystem::remove_all(folder_, error);
+  for (std::filesystem::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
+    std::error_code kind, gone;
+    if (it->symlink_status(kind).type() != std::filesystem::file_type::directory)
+      std::filesystem::remove(it->path(), gone);
+  }
 }
 
 void Artifacts::Keep(const std::string& error, const std::filesystem::path& path) {

@@ -1,6 +1,7 @@
 // What a failed check leaves for a person to look at: the screen at that moment, the debug lines
 // of its step and, for a comparison with a picture, the expected picture, the one found and a
-// picture of their difference. Each script has a folder of its own, emptied when it runs again.
+// picture of their difference. Each script has a folder of its own, whose files go when it runs
+// again.
 #pragma once
 
 #include <filesystem>
@@ -16,7 +17,8 @@ struct Statement;
 
 class Artifacts {
  public:
-  // Removes what an earlier run of the script left in `folder`.
+  // Removes what an earlier run of the script left in `folder` (its files; the folders of other
+  // scripts may be in it).
   explicit Artifacts(std::filesystem::path folder);
 
   // The pictures of a failed comparison, when there are any.

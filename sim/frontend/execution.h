@@ -18,6 +18,8 @@
 
 namespace unitsim {
 
+class UnitInvariants;  // soak_invariants.h
+
 // Statements about the interactive window; only `unitsim interactive` provides them.
 class InteractiveHost {
  public:
@@ -92,6 +94,8 @@ class Execution {
     size_t avInputStart = 0, avInput = 0;
   } cursors;
   std::mt19937_64 random;
+  // What `expect invariants` follows of the unit's history, from its first use on.
+  std::shared_ptr<UnitInvariants> invariants;
   // Paced mode: the statement waiting for unit time, and until when.
   std::optional<uint64_t> waitUntil;
   // Paced mode: frames to let pass before the next statement, so that the input a statement gave

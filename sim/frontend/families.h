@@ -125,6 +125,7 @@ Outcome RunExpectProcess(Execution& run, const Statement& statement, const stmt:
 Outcome RunExpectMessageBox(Execution& run, const Statement& statement, const stmt::ExpectMessageBox& expect);
 Outcome RunExpectPanel(Execution& run, const Statement& statement, const stmt::ExpectPanel& expect);
 Outcome RunExpectTime(Execution& run, const Statement& statement, const stmt::ExpectTime& expect);
+Outcome RunExpectInvariants(Execution& run, const Statement& statement, const stmt::ExpectInvariants& expect);
 
 // -- The interactive window (parse_window.cpp, run_window.cpp).
 Parsed ParseClick(LineParser& line);

@@ -69,10 +69,14 @@ bool IsName(const Token& token) {
 void LineParser::Parse() {
   const Token& first = Next("a statement");
   if (first.kind != Token::Kind::Word) Fail(first, "a statement starts with a word, not a string");
-  // The row with the most words that open the line.
+  // The row with the most words that open the line; rows of another first letter are passed over
+  // at once, as most are for any line.
   const StatementRow* row = nullptr;
   size_t matched = 0;
+  const char lead =
+      first.text.empty() ? '\0' : static_cast<char>(std::tolower(static_cast<unsigned char>(first.text[0])));
   for (const StatementRow& candidate : StatementTable()) {
+    if (candidate.words.front() != lead) continue;
     const size_t words = WordsMatched(candidate, line_.tokens);
     if (words > matched) {
       row = &candidate;
@@ -195,8 +199,9 @@ std::optional<StatementBody> ParseEnd(LineParser& line) {
   out.resize(block.start);
   for (int i = 0; i < block.count; ++i)
     for (const Statement& statement : once) {
-      if (i > 0 && ++context.statements > kMaxStatements)
-        line.Fail(line.first(), "the script comes to more than " + std::to_string(kMaxStatements) + " statements");
+      if (i > 0 && ++context.statements > context.options.maxStatements)
+        line.Fail(line.first(),
+                  "the script comes to more than " + std::to_string(context.options.maxStatements) + " statements");
       out.push_back(statement);
     }
   return std::nullopt;

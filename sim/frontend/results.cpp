@@ -182,7 +182,7 @@ std::string WriteJUnit(const std::filesystem::path& path, const std::vector<Scri
   return Save(path, document);
 }
 
-std::string WriteSoakJUnit(const std::filesystem::path& path, const std::vector<SeedResult>& seeds) {
+std::string WriteSoakJUnit(const std::filesystem::path& path, const std::vector<SeedResult>& seeds, uint64_t notRun) {
   tinyxml2::XMLDocument document;
   auto* root = NewDocument(document);
   auto* suite = document.NewElement("testsuite");
@@ -194,12 +194,6 @@ std::string WriteSoakJUnit(const std::filesystem::path& path, const std::vector<
     c->SetAttribute("classname", "soak");
     c->SetAttribute("time", Time(seed.seconds).c_str());
     suite->InsertEndChild(c);
-    if (!seed.ran) {
-      auto* skipped = document.NewElement("skipped");
-      skipped->SetAttribute("message", "not run: an earlier seed broke an invariant");
-      c->InsertEndChild(skipped);
-      continue;
-    }
     AddProperty(document, c, "steps", std::to_string(seed.steps));
     if (!seed.broken.empty()) {
       auto* f = document.NewElement("failure");
@@ -211,6 +205,18 @@ std::string WriteSoakJUnit(const std::filesystem::path& path, const std::vector<
     std::vector<std::filesystem::path> attachments;
     if (!seed.script.empty()) attachments.push_back(seed.script);
     AddOutput(document, c, seed.output, attachments);
+  }
+  if (notRun) {
+    auto* c = document.NewElement("testcase");
+    c->SetAttribute("name", "the seeds after the broken one");
+    c->SetAttribute("classname", "soak");
+    c->SetAttribute("time", Time(0).c_str());
+    auto* skipped = document.NewElement("skipped");
+    skipped->SetAttribute("message", ("not run: " + std::to_string(notRun) + (notRun == 1 ? " seed" : " seeds") +
+                                      " of this machine after the one that broke an invariant")
+                                         .c_str());
+    c->InsertEndChild(skipped);
+    suite->InsertEndChild(c);
   }
   RecountAll(root);
   return Save(path, document);

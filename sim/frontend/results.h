@@ -44,7 +44,6 @@ std::string WriteJUnit(const std::filesystem::path& path, const std::vector<Scri
 // One seed of `unitsim soak`.
 struct SeedResult {
   uint64_t seed = 0;
-  bool ran = true;     // false: an earlier seed of this machine broke an invariant first
   double seconds = 0;  // wall time, the shrinking included
   size_t steps = 0;
   std::string broken;            // the invariant that broke, or empty
@@ -52,10 +51,11 @@ struct SeedResult {
   std::string output;            // what the soak printed for it
 };
 
-// The JUnit XML of a soak: one testsuite "soak", one testcase per seed of this machine; a broken
-// invariant is a failure with the script of its steps attached, a seed left out after it skipped.
-// The suites of several shards' files merge into one. An error text, or empty.
-std::string WriteSoakJUnit(const std::filesystem::path& path, const std::vector<SeedResult>& seeds);
+// The JUnit XML of a soak: one testsuite "soak", one testcase per seed this machine ran; a broken
+// invariant is a failure with the script of its steps attached. The `notRun` seeds of this machine
+// after it are one skipped testcase (however many were asked for). The suites of several shards'
+// files merge into one. An error text, or empty.
+std::string WriteSoakJUnit(const std::filesystem::path& path, const std::vector<SeedResult>& seeds, uint64_t notRun);
 
 // One script's result in a file, as a worker process of `run -j N` hands it to the run.
 std::string SaveResult(const std::filesystem::path& path, const ScriptResult& result);

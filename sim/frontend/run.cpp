@@ -151,32 +151,18 @@ std::vector<Named> Scripts(const std::vector<std::string>& names) {
   return out;
 }
 
-// The folder of each script's screenshots: its name, or where scripts of one run share a name, as
-// many of its folders' names in front as tell it from the others ("viewer-boot", "keyboard-boot").
-std::vector<std::filesystem::path> ShotFolders(const std::vector<std::string>& files) {
-  std::vector<std::vector<std::string>> parts;
-  for (const auto& file : files) {
-    const std::filesystem::path path = std::filesystem::absolute(file).lexically_normal();
-    std::vector<std::string> names{path.stem().string()};
-    for (auto folder = path.parent_path(); folder.has_relative_path(); folder = folder.parent_path())
-      names.push_back(folder.filename().string());
-    parts.push_back(std::move(names));
-  }
-  auto name = [&](size_t i, size_t depth) {
-    std::string out;
-    for (size_t d = std::min(depth, parts[i].size()); d-- > 0;) out += (out.empty() ? "" : "-") + parts[i][d];
-    return out;
-  };
-  std::vector<std::filesystem::path> out;
-  for (size_t i = 0; i < files.size(); ++i) {
-    size_t depth = 1;
-    for (size_t j = 0; j < files.size(); ++j) {
-      if (j == i || parts[j] == parts[i]) continue;
-      while (depth < parts[i].size() && name(i, depth) == name(j, depth)) ++depth;
-    }
-    out.push_back(name(i, depth));
-  }
-  return out;
+// The folder of a script's screenshots and artifacts: its path without ".scn", relative to the
+// current folder for a script inside it ("boot", "viewer/boot"), and from the root for one outside
+// it ("home/user/tests/boot"). It comes from the script's own path alone, so scripts of other
+// folders never share one, in one run or in several into the same folder.
+std::filesystem::path ShotFolder(const std::string& file) {
+  const std::filesystem::path path = std::filesystem::absolute(file).lexically_normal();
+  std::error_code error;
+  const std::filesystem::path here = std::filesystem::current_path(error);
+  std::filesystem::path folder = error ? std::filesystem::path() : path.lexically_relative(here);
+  if (folder.empty() || *folder.begin() == "..") folder = path.relative_path();
+  if (folder.extension() == ".scn") folder.replace_extension();
+  return folder;
 }
 
 std::string Errors(const ParseResult& parsed) {
@@ -290,9 +276,8 @@ int RunCommand(const CommandLine& line) {
     console.Error("unitsim: no scenario scripts in " + line.files[0]);
     return ExitNotRun;
   }
-  std::vector<std::string> files;
-  for (const auto& script : named) files.push_back(script.file);
-  const std::vector<std::filesystem::path> folders = ShotFolders(files);
+  std::vector<std::filesystem::path> folders;
+  for (const auto& script : named) folders.push_back(ShotFolder(script.file));
 
   // Every script is read first: -k and --tag select by the tags in it, and the shards divide what
   // is selected (a script that cannot be read counts as selected, so that one shard reports it).
@@ -330,7 +315,9 @@ int RunCommand(const CommandLine& line) {
   auto traceOf = [&](size_t i) -> std::filesystem::path {
     if (line.trace.empty() || mine.size() == 1) return line.trace;
     const std::filesystem::path& t = line.trace;
-    return t.parent_path() / (t.stem().string() + "-" + folders[i].string() + t.extension().string());
+    std::string name = folders[i].generic_string();
+    std::replace(name.begin(), name.end(), '/', '-');
+    return t.parent_path() / (t.stem().string() + "-" + name + t.extension().string());
   };
   OrderedOutput output(console, mine.size());
   std::atomic<size_t> next{0};

@@ -9,6 +9,7 @@
 #include "kernel/text.h"
 #include "lexer.h"
 #include "names.h"
+#include "soak_invariants.h"
 
 namespace unitsim {
 
@@ -255,6 +256,13 @@ Outcome RunExpectPanel(Execution& run, const Statement& statement, const stmt::E
     run.Failed(statement, wanted, "no input panel running");
   else if (*shown != expect.shown)
     run.Failed(statement, wanted, *shown ? "shown" : "hidden");
+  return Outcome::Next;
+}
+
+Outcome RunExpectInvariants(Execution& run, const Statement& statement, const stmt::ExpectInvariants&) {
+  if (!run.invariants) run.invariants = std::make_shared<UnitInvariants>();
+  if (std::string broken = run.invariants->Check(*run.target); !broken.empty())
+    run.Failed(statement, "the unit's invariants held", broken);
   return Outcome::Next;
 }
 

@@ -270,6 +270,7 @@ struct ExpectTime {
   enum class Op { Equal, AtLeast, AtMost } op = Op::Equal;
   uint64_t ms = 0;
 };
+struct ExpectInvariants {};
 
 // -- Interactive mode only: input as the window of `unitsim interactive` receives it.
 struct Click {
@@ -297,7 +298,7 @@ using StatementBody =
                  stmt::AutoIdle, stmt::Screenshot, stmt::Monkey, stmt::Note, stmt::Type, stmt::Key, stmt::ExpectLog,
                  stmt::WaitForLog, stmt::ExpectWindow, stmt::ExpectRecord, stmt::ExpectPin, stmt::ExpectRegistry,
                  stmt::ExpectPeer, stmt::ExpectText, stmt::ExpectPixel, stmt::ExpectRegion, stmt::ExpectScreen,
-                 stmt::ExpectProcess, stmt::ExpectMessageBox, stmt::ExpectPanel, stmt::ExpectTime, stmt::Click,
+                 stmt::ExpectProcess, stmt::ExpectMessageBox, stmt::ExpectPanel, stmt::ExpectTime, stmt::ExpectInvariants, stmt::Click,
                  stmt::PressKey, stmt::ExpectShown, stmt::Quit>;
 
 // What a statement is for the runner: set-up must come before the first action; checks look at

@@ -1,6 +1,6 @@
 // `unitsim soak`: random but valid sequences of a user's and the other programs' actions on a unit,
 // from a seed, with the unit's invariants checked after every step. A sequence that breaks one is
-// shrunk to the fewest steps that still break it and written as a scenario script.
+// shrunk to the fewest and simplest steps that still break it and written as a scenario script.
 //
 // Each step is a line of the scenario language, run by the statement's own run function on a unit
 // booted as `unitsim run` boots it, so the written script does on `unitsim run` what the soak did.
@@ -18,12 +18,16 @@
 #include "parser.h"
 #include "results.h"
 #include "soak_invariants.h"
+#include "soak_shrink.h"
 #include "unit/unit.h"
 #include "unit_target.h"
 
 namespace unitsim {
 
 namespace {
+
+// The check after every step; the written script has it after every step too.
+constexpr const char* kCheck = "expect invariants";
 
 constexpr const char* kPeers[] = {"video-player", "mobile-tv", "mobile-data"};
 constexpr const char16_t* kPeerPrograms[] = {u"videoplayer.exe", u"mobiletv.exe", u"mobiledata.exe"};
@@ -57,6 +61,7 @@ class Soaked {
     if (line == "exit-request") return viewer;
     if (line == "launch Backeye.exe") return !viewer;
     if (line == "dismiss message-box") return box;
+    if (line == "close \"Notepad\"") return Running(unit, u"Notepad.exe");
     if (line == "suspend") return !asleep_;
     if (line == "resume") return asleep_;
     if (line == "sip show" || line == "sip hide" || line == "sip off") return panelOn_;
@@ -68,10 +73,11 @@ class Soaked {
     return true;
   }
 
-  // Runs one step and checks the invariants after it: empty, or what broke.
+  // Runs one step and checks the invariants after it, as `expect invariants` does in a script:
+  // empty, or what broke.
   std::string Step(const std::string& line) {
-    ParseResult parsed = ParseScript(line + "\n", "soak.scn");
-    if (!parsed.ok() || parsed.script.statements.size() != 1) return "the soak made a line it cannot read: " + line;
+    ParseResult parsed = ParseScript(line + "\n" + kCheck + "\n", "soak.scn");
+    if (!parsed.ok() || parsed.script.statements.size() != 2) return "the soak made a line it cannot read: " + line;
     const Statement& statement = parsed.script.statements.front();
     Outcome outcome = statement.row->run(*run_, statement);
     if (outcome == Outcome::Settle)
@@ -83,36 +89,36 @@ class Soaked {
     if (line == "resume") asleep_ = false;
     if (line == "sip off") panelOn_ = false;
     if (line == "sip on") panelOn_ = true;
-    return Invariants(line);
-  }
-
- private:
-  std::string Invariants(const std::string& line) {
-    Target& unit = target();
-    for (const auto& process : unit.Processes())
-      if (!process.running && process.exitCode >= 0xC0000000u) {
-        char code[16];
-        std::snprintf(code, sizeof code, "0x%08X", process.exitCode);
-        return unit::ToUtf8(process.name) + " crashed (" + code + ") after '" + line + "'";
-      }
-    const Pixels screen = unit.Screen();
-    if (screen.width != 800 || screen.height != 480 || screen.rgb565.empty())
-      return "the screen is not composed after '" + line + "'";
-    if (std::string broken = avIn_.Check(unit.Log(), unit.AvInputTrace(), unit.Processes()); !broken.empty())
-      return broken + " after '" + line + "'";
-    // A hidden keyboard keeps its latches until it is shown again; switched off, it lets them go.
-    if (std::optional<KeyboardState> keyboard = unit.Keyboard()) latches_ = keyboard;
-    else if (!panelOn_) latches_.reset();
-    if (std::string stuck = StuckKey(unit.KeysDown(), latches_); !stuck.empty())
-      return stuck + " after '" + line + "'";
+    const Statement& check = parsed.script.statements.back();
+    const size_t failures = run_->report.failures.size();
+    check.row->run(*run_, check);
+    if (run_->report.failures.size() > failures) return run_->report.failures.back().found + " after '" + line + "'";
     return {};
   }
 
+  // How many processes run.
+  size_t ProcessesRunning() {
+    size_t running = 0;
+    for (const auto& process : target().Processes()) running += process.running;
+    return running;
+  }
+
+  // Steps that end every program the soak may have started, as their users would, for the
+  // check that nothing of theirs is left once they are gone; empty when none runs.
+  std::string Closing() {
+    Target& unit = target();
+    if (unit.MessageBoxText()) return "dismiss message-box";
+    if (Running(unit, u"Backeye.exe")) return "exit-request";
+    for (size_t i = 0; i < std::size(kPeers); ++i)
+      if (Running(unit, kPeerPrograms[i])) return std::string("peer stop ") + kPeers[i];
+    if (Running(unit, u"Notepad.exe")) return "close \"Notepad\"";
+    return {};
+  }
+
+ private:
   Script script_;
   std::unique_ptr<Execution> run_;
   std::string broken_;
-  AvInWatch avIn_;
-  std::optional<KeyboardState> latches_;  // as the keyboard last showed them
   bool asleep_ = false;
   bool panelOn_ = true;
 };
@@ -170,8 +176,7 @@ struct SoakResult {
   std::string broken;  // empty: every invariant held
 };
 
-// Runs `steps` on a fresh unit; a step that the unit cannot be asked to do now ends the run
-// unbroken (for the shrinker: that sequence shows nothing).
+// Runs `steps` on a fresh unit; a step that the unit cannot be asked to do then is left out.
 SoakResult Replay(const CommandLine& line, const std::vector<std::string>& steps) {
   SoakResult out;
   Soaked unit(line);
@@ -180,7 +185,7 @@ SoakResult Replay(const CommandLine& line, const std::vector<std::string>& steps
     return out;
   }
   for (const std::string& step : steps) {
-    if (!unit.Valid(step)) return out;
+    if (!unit.Valid(step)) continue;
     out.steps.push_back(step);
     out.broken = unit.Step(step);
     if (!out.broken.empty()) return out;
@@ -188,7 +193,8 @@ SoakResult Replay(const CommandLine& line, const std::vector<std::string>& steps
   return out;
 }
 
-// A random sequence from `seed`, up to the first broken invariant.
+// A random sequence from `seed`, up to the first broken invariant; then the programs still running
+// are ended, and the unit is checked once they are gone.
 SoakResult Soak(const CommandLine& line, uint64_t seed) {
   SoakResult out;
   std::mt19937_64 random(seed);
@@ -202,34 +208,31 @@ SoakResult Soak(const CommandLine& line, uint64_t seed) {
     if (!unit.Valid(step)) continue;
     out.steps.push_back(step);
     out.broken = unit.Step(step);
-    if (!out.broken.empty()) break;
+    if (!out.broken.empty()) return out;
+  }
+  // Each closing step ends one program, or answers the box that keeps one running.
+  for (std::string step = unit.Closing(); !step.empty(); step = unit.Closing()) {
+    const size_t running = unit.ProcessesRunning();
+    const bool box = unit.target().MessageBoxText().has_value();
+    out.steps.push_back(step);
+    out.broken = unit.Step(step);
+    if (!out.broken.empty()) return out;
+    if (unit.ProcessesRunning() >= running && unit.target().MessageBoxText().has_value() == box) {
+      out.broken = "'" + step + "' ended no program";
+      return out;
+    }
   }
   return out;
 }
 
-// Fewer steps that still break the unit the same way: halves, then quarters, ... then single steps
-// are left out while the same invariant still breaks.
+// Fewer and simpler steps that still break the unit the same way.
 std::vector<std::string> Shrink(const CommandLine& line, std::vector<std::string> steps, const std::string& broken) {
-  // The same fault, whatever the unit time and the step it came after.
-  auto key = [](const std::string& text) {
-    std::string out = text.substr(0, text.find(" (at unit time"));
-    return out.substr(0, out.find(" after '"));
-  };
-  auto same = [&](const std::string& found) { return !found.empty() && key(found) == key(broken); };
-  for (size_t chunk = std::max<size_t>(1, steps.size() / 2); chunk >= 1; chunk /= 2) {
-    for (size_t at = 0; at + 1 < steps.size() + 1 && at < steps.size();) {
-      std::vector<std::string> fewer = steps;
-      fewer.erase(fewer.begin() + at, fewer.begin() + std::min(steps.size(), at + chunk));
-      const SoakResult tried = Replay(line, fewer);
-      if (same(tried.broken)) {
-        steps = tried.steps;
-      } else {
-        at += chunk;
-      }
-    }
-    if (chunk == 1) break;
-  }
-  return steps;
+  const std::string fault = FaultOf(broken);
+  return ShrinkSteps(std::move(steps), [&](const std::vector<std::string>& tried, std::vector<std::string>& ran) {
+    SoakResult result = Replay(line, tried);
+    ran = std::move(result.steps);
+    return !result.broken.empty() && FaultOf(result.broken) == fault;
+  });
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point started) {
@@ -237,9 +240,10 @@ double SecondsSince(std::chrono::steady_clock::time_point started) {
 }
 
 // `status`, once the JUnit report is written when one was asked for; 3 when it cannot be.
-int Reported(const CommandLine& line, Console& console, const std::vector<SeedResult>& seeds, int status) {
+int Reported(const CommandLine& line, Console& console, const std::vector<SeedResult>& seeds, uint64_t notRun,
+             int status) {
   if (line.junit.empty()) return status;
-  if (std::string error = WriteSoakJUnit(line.junit, seeds); !error.empty()) {
+  if (std::string error = WriteSoakJUnit(line.junit, seeds, notRun); !error.empty()) {
     console.Error("unitsim: " + error);
     return 3;
   }
@@ -272,7 +276,7 @@ int SoakCommand(const CommandLine& line) {
     const SoakResult soaked = Soak(line, seed);
     steps += soaked.steps.size();
     if (soaked.broken.empty()) {
-      seeds.push_back(SeedResult{seed, true, SecondsSince(seedStarted), soaked.steps.size(), {}, {}, {}});
+      seeds.push_back(SeedResult{seed, SecondsSince(seedStarted), soaked.steps.size(), {}, {}, {}});
       continue;
     }
     const std::vector<std::string> shrunk = Shrink(line, soaked.steps, soaked.broken);
@@ -280,7 +284,8 @@ int SoakCommand(const CommandLine& line) {
                        std::to_string(soaked.steps.size()) + " steps, shrunk to " + std::to_string(shrunk.size()) +
                        "\n";
     if (!line.image.empty()) text += "image \"" + std::filesystem::absolute(line.image).string() + "\"\n";
-    for (const std::string& step : shrunk) text += step + "\n";
+    // The soak checked the unit after every step; so does the script, and fails where it broke.
+    for (const std::string& step : shrunk) text += step + "\n" + kCheck + "\n";
     const std::filesystem::path script = out / ("soak-seed-" + std::to_string(seed) + ".scn");
     const std::string error = unit::WriteWhole(script, text);
     const std::string printed =
@@ -288,11 +293,11 @@ int SoakCommand(const CommandLine& line) {
         (error.empty() ? "      " + std::to_string(shrunk.size()) + " steps that show it: " + script.string()
                        : "      " + error);
     console.Line(printed);
-    seeds.push_back(SeedResult{seed, true, SecondsSince(seedStarted), soaked.steps.size(), soaked.broken,
+    seeds.push_back(SeedResult{seed, SecondsSince(seedStarted), soaked.steps.size(), soaked.broken,
                                error.empty() ? script : std::filesystem::path(), printed + "\n"});
-    for (uint64_t later = run + 1; later < line.runs; ++later)
-      if (later % part.count == part.index) seeds.push_back(SeedResult{line.seed + later, false, 0, 0, {}, {}, {}});
-    return Reported(line, console, seeds, 1);
+    // This machine's seeds after this one: runs run + count, run + 2 count, ... below line.runs.
+    const uint64_t notRun = (line.runs - 1 - run) / part.count;
+    return Reported(line, console, seeds, notRun, 1);
   }
   const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
   const std::string which = part.count == 1 ? std::to_string(line.runs) + " seeds"
@@ -300,7 +305,7 @@ int SoakCommand(const CommandLine& line) {
                                                   std::to_string(part.index) + "/" + std::to_string(part.count) + ")";
   console.Line("PASS  " + which + " from " + std::to_string(line.seed) + ", " +
                std::to_string(steps) + " steps, every invariant held (" + Seconds(wall.count()) + " of wall time)");
-  return Reported(line, console, seeds, 0);
+  return Reported(line, console, seeds, 0, 0);
 }
 
 }  // namespace unitsim

@@ -78,4 +78,24 @@ std::string StuckKey(const std::vector<uint8_t>& keysDown, const std::optional<K
   return {};
 }
 
+std::string UnitInvariants::Check(Target& unit) {
+  const std::vector<ProcessState> processes = unit.Processes();
+  for (const auto& process : processes)
+    if (!process.running && process.exitCode >= 0xC0000000u) {
+      char code[16];
+      std::snprintf(code, sizeof code, "0x%08X", process.exitCode);
+      return unit::ToUtf8(process.name) + " crashed (" + code + ")";
+    }
+  const Pixels screen = unit.Screen();
+  if (screen.width <= 0 || screen.height <= 0 || screen.rgb565.empty()) return "the screen is not composed";
+  if (std::string broken = avIn_.Check(unit.Log(), unit.AvInputTrace(), processes); !broken.empty()) return broken;
+  // A hidden keyboard keeps its latches until it is shown again; switched off, it lets them go.
+  if (std::optional<KeyboardState> keyboard = unit.Keyboard()) latches_ = keyboard;
+  else if (!unit.PanelOn().value_or(false)) latches_.reset();
+  if (std::string stuck = StuckKey(unit.KeysDown(), latches_); !stuck.empty()) return stuck;
+  if (std::vector<std::string> left = unit.Leftovers(); !left.empty())
+    return "a program that has ended left objects behind: " + left.front();
+  return {};
+}
+
 }  // namespace unitsim

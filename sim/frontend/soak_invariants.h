@@ -28,6 +28,20 @@ class AvInWatch {
   std::string shown_;                     // the AvInputNotify call that shows the input, while it is shown
 };
 
+// The unit's invariants as the soak checks them after every step, and `expect invariants` in a
+// script: no process ended by a crash, the screen composed, the viewer's hold on the screen given
+// back (AvInWatch), no key left down (StuckKey), nothing left behind by a program that has ended.
+// One for a unit's whole run: it follows the unit's history from one check to the next.
+class UnitInvariants {
+ public:
+  // Empty, or what broke.
+  std::string Check(Target& unit);
+
+ private:
+  AvInWatch avIn_;
+  std::optional<KeyboardState> latches_;  // as the keyboard last showed them
+};
+
 // Every key-down the keyboard sent is followed by its key-up: a key still down in the unit's key
 // state once the unit has settled is one the keyboard has latched (Shift, Ctrl, Alt; `keyboard`
 // as it last showed them), and none is down without a keyboard. Empty, or the key that stays down.

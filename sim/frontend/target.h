@@ -130,6 +130,9 @@ class Target {
   virtual Status Message(const stmt::Message& message) = 0;
   virtual std::optional<WindowState> FindWindow(const WindowRef& window) = 0;
   virtual std::vector<ProcessState> Processes() = 0;
+  // What the unit still keeps for each program that has ended, one text a program:
+  // "Notepad.exe (process 0x10A): 1 window, 2 bitmap handles". Empty when nothing is left.
+  virtual std::vector<std::string> Leftovers() { return {}; }
   virtual std::optional<std::u16string> MessageBoxText() = 0;  // the box on top, if any
   virtual Status DismissMessageBox() = 0;
 
@@ -149,6 +152,8 @@ class Target {
   // -- The input panel and its keyboard.
   virtual Status Sip(stmt::Sip::What what) = 0;
   virtual std::optional<bool> PanelShown() = 0;         // none: no input panel running
+  // Whether the input method is switched on; none: no input panel running.
+  virtual std::optional<bool> PanelOn() { return std::nullopt; }
   virtual std::optional<KeyboardState> Keyboard() = 0;  // none: no keyboard shown
   // The virtual keys down now in the unit's key state, as GetAsyncKeyState reports them.
   virtual std::vector<uint8_t> KeysDown() { return {}; }

@@ -138,6 +138,25 @@ class UnitTarget final : public Target {
     return out;
   }
 
+  std::vector<std::string> Leftovers() override {
+    std::vector<std::string> out;
+    for (const auto& process : unit_->kernel().Processes()) {
+      if (!process->ended()) continue;
+      const std::map<std::string, size_t> held = unit_->kernel().HeldBy(*process);
+      if (held.empty()) continue;
+      char id[16];
+      std::snprintf(id, sizeof id, "0x%X", process->id());
+      std::string text = unit::ToUtf8(process->processName()) + " (process " + id + "):";
+      const char* comma = " ";
+      for (const auto& [kind, count] : held) {
+        text += comma + std::to_string(count) + " " + kind + (count == 1 ? "" : "s");
+        comma = ", ";
+      }
+      out.push_back(std::move(text));
+    }
+    return out;
+  }
+
   std::optional<std::u16string> MessageBoxText() override {
     HWND box = unit::windows::FindMessageBox();
     if (!box) return std::nullopt;
@@ -296,6 +315,12 @@ class UnitTarget final : public Target {
     HWND panel = unit_->PanelWindow();
     if (!panel) return std::nullopt;
     return (SendMessageW(panel, sip::kQuery, 0, 0) & sip::kStateShown) != 0;
+  }
+
+  std::optional<bool> PanelOn() override {
+    HWND panel = unit_->PanelWindow();
+    if (!panel) return std::nullopt;
+    return (SendMessageW(panel, sip::kQuery, 0, 0) & sip::kStateOn) != 0;
   }
 
   Status Key(const stmt::Key& key) override {

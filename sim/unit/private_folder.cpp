@@ -1,13 +1,16 @@
 #include "unit/private_folder.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -21,6 +24,10 @@ namespace sim {
 namespace {
 
 constexpr std::string_view kPrefix = "unit-storage-";
+// The lock file beside the copy, and the name it is locked under before it is renamed into place.
+constexpr const char* kLockName = "lock";
+constexpr const char* kTakingName = ".lock-new";
+constexpr const char* kStorageName = "storage";
 
 std::mutex& Lock() {
   static std::mutex lock;
@@ -33,18 +40,11 @@ std::set<fs::path>& Live() {
   return live;
 }
 
-// The process id in a folder's name, or 0 when the name is not one of ours.
-pid_t OwnerOf(const std::string& name) {
-  if (!name.starts_with(kPrefix)) return 0;
-  const char* digits = name.data() + kPrefix.size();
-  const char* end = name.data() + name.size();
-  long pid = 0;
-  auto [stop, error] = std::from_chars(digits, end, pid);
-  if (error != std::errc() || stop == digits || stop == end || *stop != '-' || pid <= 0) return 0;
-  return static_cast<pid_t>(pid);
+// The locks this process holds, by the copy they guard.
+std::map<fs::path, int>& Held() {
+  static std::map<fs::path, int> held;
+  return held;
 }
-
-bool Running(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
 fs::path TempFolder() {
   std::error_code ec;
@@ -57,19 +57,52 @@ fs::path TempFolder() {
 fs::path MakePrivateFolder(std::string* error) {
   const fs::path temp = TempFolder();
   RemoveStalePrivateFolders(temp);
-  std::string pattern = (temp / (std::string(kPrefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
+  std::string pattern = (temp / (std::string(kPrefix) + "XXXXXX")).string();
   if (!::mkdtemp(pattern.data())) {
     *error = "cannot make a folder in " + temp.string() + ": " + std::strerror(errno);
     return {};
   }
-  RemoveOnSignal(pattern);
-  return pattern;
+  const fs::path outer = pattern;
+  RemoveOnSignal(outer);
+  int fd = -1;
+  auto fail = [&](const std::string& what) {
+    *error = what + ": " + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    std::error_code ec;
+    fs::remove_all(outer, ec);
+    KeepOnSignal(outer);
+    return fs::path();
+  };
+  // The lock is taken under another name and renamed into place, so that a lock file is there only
+  // once it is held: a cleaner that finds it free knows its owner has ended, and one that finds
+  // none leaves the folder to the process still making it.
+  const fs::path taking = outer / kTakingName;
+  fd = ::open(taking.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return fail("cannot make " + taking.string());
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return fail("cannot lock " + taking.string());
+  if (::rename(taking.c_str(), (outer / kLockName).c_str()) != 0) return fail("cannot lock " + outer.string());
+  const fs::path folder = outer / kStorageName;
+  if (::mkdir(folder.c_str(), 0700) != 0) return fail("cannot make " + folder.string());
+  std::lock_guard guard(Lock());
+  Held()[folder] = fd;
+  return folder;
 }
 
 void RemovePrivateFolder(const fs::path& folder) {
+  int fd = -1;
+  {
+    std::lock_guard guard(Lock());
+    auto it = Held().find(folder);
+    if (it == Held().end()) return;
+    fd = it->second;
+    Held().erase(it);
+  }
+  // The copy goes first and its lock after it: a free lock is never beside a copy in use.
+  const fs::path outer = folder.parent_path();
   std::error_code ec;
-  fs::remove_all(folder, ec);
-  KeepOnSignal(folder);
+  fs::remove_all(outer, ec);
+  KeepOnSignal(outer);
+  ::close(fd);
 }
 
 void RemoveOnSignal(const fs::path& path) {
@@ -86,13 +119,21 @@ size_t RemoveStalePrivateFolders(const fs::path& temp) {
   size_t removed = 0;
   std::error_code ec;
   for (fs::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec)) {
-    const pid_t owner = OwnerOf(it->path().filename().string());
-    if (owner == 0 || owner == ::getpid() || Running(owner)) continue;
+    if (!it->path().filename().string().starts_with(kPrefix)) continue;
     std::error_code status;
     if (!fs::is_directory(fs::symlink_status(it->path(), status))) continue;
-    std::error_code gone;
-    fs::remove_all(it->path(), gone);
-    if (!gone) ++removed;
+    // No lock file: a folder still being made, or none of ours. A lock file that is not a plain
+    // file (a link, a FIFO) is not opened as one.
+    const int fd = ::open((it->path() / kLockName).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      // Its owner has ended; the lock is kept while the folder goes, so no other cleaner works on it.
+      std::error_code gone;
+      fs::remove_all(it->path(), gone);
+      if (!gone) ++removed;
+    }
+    ::close(fd);
   }
   return removed;
 }

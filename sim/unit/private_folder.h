@@ -1,10 +1,12 @@
 // The temporary folders that hold a unit's private copy of its image's storage.
 //
-// Each folder is named after the process that owns it ("unit-storage-<pid>-XXXXXX" in the host's
-// temporary folder), so that what a killed process left behind can be told from the copies of
-// running ones: making a folder first removes those of processes that no longer exist. The folders
-// of this process are known until they are removed, so that a front end ending on a signal can
-// take them away first.
+// Each copy is a folder "storage" in a folder of its own ("unit-storage-XXXXXX" in the host's
+// temporary folder) beside a lock file that its process holds locked (flock) for as long as it
+// lives. The lock goes with the process however it ends, so a run that can take the lock knows
+// that the owner has ended, and removes what it left: making a folder first removes the copies of
+// processes that no longer exist, never one of a running process, whatever became of its process
+// id. The folders of this process are known until they are removed, so that a front end ending on
+// a signal can take them away first.
 #pragma once
 
 #include <filesystem>
@@ -12,14 +14,15 @@
 
 namespace sim {
 
-// A new empty folder, or empty with the reason in `error`.
+// A new empty folder, held by this process, or empty with the reason in `error`.
 std::filesystem::path MakePrivateFolder(std::string* error);
-// Removes a folder made by MakePrivateFolder with everything in it.
+// Removes a folder made by MakePrivateFolder with everything in it, and its lock.
 void RemovePrivateFolder(const std::filesystem::path& folder);
 // A file or folder that a signal removes too (a file being written), and no longer.
 void RemoveOnSignal(const std::filesystem::path& path);
 void KeepOnSignal(const std::filesystem::path& path);
-// Removes the folders left by processes that have ended; the number removed.
+// Removes the folders left by processes that have ended (their locks are free); the number
+// removed.
 size_t RemoveStalePrivateFolders(const std::filesystem::path& temp);
 
 // From here on SIGINT, SIGTERM and SIGHUP remove this process's folders before they end it as they

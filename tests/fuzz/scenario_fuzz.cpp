@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   // "self.scn" is the input again (a cycle), "other.scn" a small file of its own; nothing else exists.
   const unitsim::FileReader reader = [&](const std::string& path) -> std::optional<std::string> {
-    if (path.ends_with("self.scn")) return input;
-    if (path.ends_with("other.scn")) return std::string("point q 49 364\nsuspend\nfrob\n");
+    if (path == "fuzz/self.scn") return input;
+    if (path == "fuzz/other.scn") return std::string("point q 49 364\nsuspend\nfrob\n");
     return std::nullopt;
   };
   // A repeat of a hundred thousand statements reads like one of a thousand, only slower.

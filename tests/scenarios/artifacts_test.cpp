@@ -28,11 +28,12 @@ class ArtifactsTest : public testing::Test {
     std::ofstream(folder_ / name) << text;
     return folder_ / name;
   }
-  // `unitsim run` on scripts of the fixture's folder; the status and what it printed.
+  // `unitsim run` in the fixture's folder on scripts of it; the status and what it printed.
   std::pair<int, std::string> Run(const std::string& arguments) {
-    const std::string command = "env -u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS " + std::string(UNITSIM_PATH) +
-                                " run --no-progress --shots " + (folder_ / "shots").string() + " --artifacts " +
-                                (folder_ / "left").string() + " " + arguments + " 2>&1";
+    const std::string command = "cd " + folder_.string() + " && env -u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS " +
+                                std::string(UNITSIM_PATH) + " run --no-progress --shots " +
+                                (folder_ / "shots").string() + " --artifacts " + (folder_ / "left").string() + " " +
+                                arguments + " 2>&1";
     ShellResult result = Shell(command);
     return {result.status, std::move(result.output)};
   }

@@ -23,8 +23,10 @@ namespace {
 using Result = ShellResult;
 
 // `environment`: "NAME=VALUE " words for the program; the test's own shard variables are not passed on.
-Result Unitsim(const std::string& arguments, const std::string& environment = "") {
-  return Shell("env -u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_STATUS_FILE " + environment +
+// unitsim with `arguments`, in the test's folder or in `folder`.
+Result Unitsim(const std::string& arguments, const std::string& environment = "", const std::string& folder = "") {
+  return Shell((folder.empty() ? "" : "cd " + folder + " && ") +
+               "env -u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_STATUS_FILE " + environment +
                std::string(UNITSIM_PATH) + " " + arguments + " 2>&1");
 }
 
@@ -343,7 +345,7 @@ TEST(Unitsim, SoakShardsDivideTheSeeds) {
 
 // A soak's JUnit report has a testcase for each seed of its machine, and the shards' reports merge
 // into one suite; a broken invariant is a failure with the script that shows it attached, and the
-// seeds after it are reported as not run.
+// seeds after it are counted as not run.
 TEST(Unitsim, SoakReportsEachSeedAsJUnit) {
   namespace fs = std::filesystem;
   const fs::path out = fs::path(SCENARIO_SHOTS) / "soak-junit";
@@ -375,20 +377,20 @@ TEST(Unitsim, SoakReportsEachSeedAsJUnit) {
   fs::copy(sim::DefaultImage(), image, fs::copy_options::recursive);
   std::ofstream(image / "registry.reg", std::ios::binary | std::ios::trunc) << "REGEDIT4\r\n";
   const fs::path report = out / "broken.xml";
-  Result broken = Unitsim(soak + " --seed 7 --runs 3 --image " + image.string() + " --junit " + report.string());
+  // Shard 0 of 2 has every other seed from 7; the many left when the first breaks are one testcase.
+  Result broken = Unitsim(soak + " --seed 7 --runs 100000000 --shard 0/2 --image " + image.string() + " --junit " +
+                          report.string());
   EXPECT_EQ(broken.status, 1) << broken.output;
   xml = ReadHostFile(report.string()).value_or("");
-  EXPECT_NE(xml.find("<testsuite name=\"soak\" tests=\"3\" failures=\"1\" errors=\"0\" skipped=\"2\""),
+  EXPECT_NE(xml.find("<testsuite name=\"soak\" tests=\"2\" failures=\"1\" errors=\"0\" skipped=\"1\""),
             std::string::npos)
       << xml;
   EXPECT_NE(xml.find("<failure message=\"&apos;sip on&apos; failed"), std::string::npos) << xml;
   EXPECT_NE(xml.find("[[ATTACHMENT|" + (out / "scripts/soak-seed-7.scn").string() + "]]"), std::string::npos) << xml;
-  for (const char* later : {"seed 8", "seed 9"}) {
-    const size_t at = xml.find("<testcase name=\"" + std::string(later) + "\"");
-    EXPECT_LT(xml.find("<skipped message=\"not run: an earlier seed broke an invariant\"/>", at),
-              xml.find("</testcase>", at))
-        << later << "\n" << xml;
-  }
+  EXPECT_EQ(xml.find("name=\"seed 9\""), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<skipped message=\"not run: 49999999 seeds of this machine after the one that broke an invariant\"/>"),
+            std::string::npos)
+      << xml;
 
   // A report that cannot be written is the soak's error.
   Result unwritten = Unitsim(soak + " --runs 1 --steps 5 --junit " + out.string());
@@ -448,7 +450,7 @@ TEST(Unitsim, RunWritesAGifFrameWheneverTheScreenChanges) {
   const std::string shots = std::string(SCENARIO_SHOTS) + "/gif";
   const std::string file = shots + "/run.gif";
   std::filesystem::create_directories(shots);
-  Result run = Unitsim("run --no-progress --gif " + file + " --shots " + shots + " " + Fixture("gif.scn"));
+  Result run = Unitsim("run --no-progress --gif " + file + " --shots " + shots + " gif.scn", "", SCENARIO_FIXTURES);
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("wrote 3 frames to " + file), std::string::npos) << run.output;
 

@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "files/whole_file.h"
+#include "screenshots.h"
 #include "unit/private_folder.h"
 #include "unit/unit.h"
 #include "shell.h"
@@ -218,21 +219,46 @@ TEST_F(Faults, ScriptsAndReferencesBeyondTheirLimitsAreRefusedUnread) {
   EXPECT_NE(run.output.find("it cannot be read"), std::string::npos) << run.output;
 }
 
-TEST_F(Faults, SameNamedScriptsOfOtherFoldersKeepTheirOwnScreenshots) {
-  const fs::path a = Write("viewer/boot.scn", "boot\nscreenshot \"screen\"\n");
-  const fs::path b = Write("keyboard/boot.scn", "screen 320 240\nboot\nscreenshot \"screen\"\n");
-  const fs::path c = Write("keyboard/other.scn", "boot\nscreenshot \"screen\"\n");
-  const Result run = Unitsim("run --no-progress --shots " + (folder_ / "shots").string() + " " + a.string() + " " +
-                             b.string() + " " + c.string());
-  EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_TRUE(fs::exists(folder_ / "shots/viewer-boot/screen.png"));
-  EXPECT_TRUE(fs::exists(folder_ / "shots/keyboard-boot/screen.png"));
-  EXPECT_TRUE(fs::exists(folder_ / "shots/other/screen.png"));
+TEST_F(Faults, ScriptsOfOtherFoldersNeverShareAFolderOfScreenshotsOrArtifacts) {
+  // Same-named scripts, each with a screen of its own size and a check that fails, and a script
+  // named as the folder of others.
+  Write("viewer/boot.scn", "boot\nscreenshot \"screen\"\nexpect process Notepad.exe running\n");
+  Write("keyboard/boot.scn", "screen 320 240\nboot\nscreenshot \"screen\"\nexpect process Notepad.exe running\n");
+  Write("viewer.scn", "screen 240 160\nboot\nscreenshot \"screen\"\nexpect process Notepad.exe running\n");
+  auto runIn = [&](const std::string& folder, const std::string& arguments) {
+    return Shell("cd " + (folder_ / folder).string() + " && TMPDIR=" + (folder_ / "temp").string() + " " +
+                 UNITSIM_PATH + " run --no-progress " + arguments + " 2>&1");
+  };
+  auto width = [](const fs::path& picture) {
+    const auto size = PictureSize(picture);
+    return size ? size->first : 0;
+  };
+  // Runs one after the other into one folder, and one run of them all, give the same folders.
+  for (const std::string& shots : {"apart", "together"}) {
+    if (shots == "apart") {
+      for (const char* script : {"viewer/boot.scn", "keyboard/boot.scn", "viewer/boot.scn", "viewer.scn"})
+        EXPECT_EQ(runIn("", "--shots apart " + std::string(script)).status, 1) << script;
+    } else {
+      EXPECT_EQ(runIn("", "--shots together viewer keyboard viewer.scn").status, 1);
+    }
+    const fs::path pictures = folder_ / shots, artifacts = folder_ / (shots + "-artifacts");
+    EXPECT_EQ(width(pictures / "viewer/boot/screen.png"), 800) << shots;
+    EXPECT_EQ(width(pictures / "keyboard/boot/screen.png"), 320) << shots;
+    EXPECT_EQ(width(pictures / "viewer/screen.png"), 240) << shots;
+    // The artifacts of each: viewer.scn's leave the folder of viewer/boot.scn alone.
+    EXPECT_EQ(width(artifacts / "viewer/boot/boot-3-expect-process.screen.png"), 800) << shots;
+    EXPECT_EQ(width(artifacts / "keyboard/boot/boot-4-expect-process.screen.png"), 320) << shots;
+    EXPECT_EQ(width(artifacts / "viewer/viewer-4-expect-process.screen.png"), 240) << shots;
+  }
+  // A script outside the current folder has its whole path.
+  fs::create_directories(folder_ / "elsewhere");
+  EXPECT_EQ(runIn("elsewhere", "--shots shots ../keyboard/boot.scn").status, 1);
+  EXPECT_EQ(width(folder_ / "elsewhere/shots" / fs::absolute(folder_).lexically_normal().relative_path() /
+                  "keyboard/boot/screen.png"),
+            320);
   // Only whole files: no temporary names are left.
-  std::vector<std::string> written;
-  for (const auto& entry : fs::recursive_directory_iterator(folder_ / "shots"))
-    if (entry.is_regular_file()) written.push_back(entry.path().filename().string());
-  EXPECT_EQ(written, (std::vector<std::string>{"screen.png", "screen.png", "screen.png"}));
+  for (const auto& entry : fs::recursive_directory_iterator(folder_ / "apart"))
+    if (entry.is_regular_file()) EXPECT_EQ(entry.path().filename(), "screen.png");
 }
 
 TEST_F(Faults, AFileIsWrittenWholeOrNotAtAll) {
@@ -252,22 +278,66 @@ TEST_F(Faults, AFileIsWrittenWholeOrNotAtAll) {
   EXPECT_NE(unit::WriteWhole(folder_ / "out", "x").find("it is a folder"), std::string::npos);
 }
 
-TEST_F(Faults, StorageCopiesOfEndedProcessesAreRemoved) {
-  // A copy left by a process that was killed (its id no longer runs), one of a process that runs
-  // (this one's parent), and a folder that only looks alike.
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
-  waitpid(child, nullptr, 0);
+// A process that makes a storage copy in the test's temporary folder and ends without removing it,
+// at once or when `release` is closed; the copy's folder in the temporary folder.
+std::string CopyOfAProcess(const fs::path& temp, pid_t* child, int* release) {
+  int made[2], hold[2];
+  if (pipe(made) != 0 || pipe(hold) != 0) return "";
+  *child = fork();
+  if (*child == 0) {
+    close(made[0]);
+    close(hold[1]);
+    setenv("TMPDIR", temp.c_str(), 1);
+    std::string error;
+    const std::string folder = sim::MakePrivateFolder(&error).parent_path().filename().string();
+    (void)!write(made[1], folder.data(), folder.size());
+    close(made[1]);
+    char c;
+    (void)!read(hold[0], &c, 1);
+    _exit(0);
+  }
+  close(made[1]);
+  close(hold[0]);
+  std::string folder;
+  char c;
+  while (read(made[0], &c, 1) == 1) folder.push_back(c);
+  close(made[0]);
+  *release = hold[1];
+  return folder;
+}
+
+TEST_F(Faults, StorageCopiesOfEndedProcessesAreRemovedAndThoseOfLiveOnesKept) {
   const fs::path temp = folder_ / "temp";
-  fs::create_directories(temp / ("unit-storage-" + std::to_string(child) + "-AbCdEf/APP"));
-  fs::create_directories(temp / ("unit-storage-" + std::to_string(getppid()) + "-GhIjKl"));
+  // One process lives on while the first run starts; the other ends at once.
+  pid_t ended = 0, living = 0;
+  int endedRelease = -1, livingRelease = -1;
+  const std::string held = CopyOfAProcess(temp, &living, &livingRelease);
+  const std::string gone = CopyOfAProcess(temp, &ended, &endedRelease);
+  ASSERT_FALSE(held.empty());
+  ASSERT_FALSE(gone.empty());
+  close(endedRelease);
+  waitpid(ended, nullptr, 0);
+  ASSERT_TRUE(fs::exists(temp / gone / "storage"));
+  // A folder that only looks alike, and one of a process id that runs but holds no lock on it (the
+  // id was given again to another process).
   fs::create_directories(temp / "unit-storage-other");
-  const Result run = Run(Write("passes.scn", "launch Backeye.exe\n"));
+  fs::create_directories(temp / ("unit-storage-" + std::to_string(getppid()) + "-GhIjKl/storage"));
+  std::ofstream(temp / ("unit-storage-" + std::to_string(getppid()) + "-GhIjKl/lock"));
+  const fs::path script = Write("passes.scn", "launch Backeye.exe\n");
+  Result run = Run(script);
   EXPECT_EQ(run.status, 0) << run.output;
   auto left = Left();
+  std::vector<std::string> kept{held, "unit-storage-other"};
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left,
-            (std::vector<std::string>{"unit-storage-" + std::to_string(getppid()) + "-GhIjKl", "unit-storage-other"}));
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(left, kept);
+
+  // Once its process has ended, the next run removes the live one's copy too.
+  close(livingRelease);
+  waitpid(living, nullptr, 0);
+  run = Run(script);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(Left(), std::vector<std::string>{"unit-storage-other"});
 }
 
 TEST_F(Faults, AnInterruptedRunTakesItsStorageCopyWithIt) {
@@ -349,7 +419,9 @@ TEST_F(Faults, ASoakThatBreaksTheUnitWritesTheFewestStepsThatShowIt) {
   EXPECT_NE(soak.output.find("FAIL  seed 7: 'sip on' failed"), std::string::npos) << soak.output;
   std::ifstream in(out / "soak-seed-7.scn");
   std::string script(std::istreambuf_iterator<char>(in), {});
-  EXPECT_NE(script.find("\nimage \"" + image.string() + "\"\nsip off\nsip on\n"), std::string::npos) << script;
+  EXPECT_NE(script.find("\nimage \"" + image.string() + "\"\nsip off\nexpect invariants\nsip on\n"),
+            std::string::npos)
+      << script;
   // The script shows the same fault on `unitsim run`.
   const Result run = Run(out / "soak-seed-7.scn");
   EXPECT_EQ(run.status, 1);

@@ -328,6 +328,15 @@ TEST(Parser, RepeatAndDefineExpandWhereTheyAreUsed) {
   for (const auto& statement : result.script.statements) lines.push_back(statement.where.line);
   EXPECT_EQ(lines, (std::vector<int>{7, 2, 4, 4, 2, 4, 4, 2, 4, 4}));
   EXPECT_FALSE(Parse("repeat 100000\nrepeat 100000\nsuspend\nend\nend\n").ok());  // too many statements
+  // A smaller limit holds for repeats as for lines and defines.
+  ParseOptions few;
+  few.maxStatements = 10;
+  for (const char* text : {"repeat 11\nsuspend\nend\n", "define s\nsuspend\nend\nrepeat 11\ns\nend\n"}) {
+    const ParseResult many = ParseScript(text, "dir/test.scn", {}, few);
+    ASSERT_FALSE(many.ok()) << text;
+    EXPECT_EQ(many.errors[0].message, "the script comes to more than 10 statements") << text;
+  }
+  EXPECT_TRUE(ParseScript("repeat 10\nsuspend\nend\n", "dir/test.scn", {}, few).ok());
   EXPECT_FALSE(Parse("define a\ndefine b\nend\nend\n").ok());
   // A block ends in the file that opens it.
   EXPECT_FALSE(Parse("include \"open.inc\"\nend\n", {{"dir/open.inc", "repeat 2\n"}}).ok());

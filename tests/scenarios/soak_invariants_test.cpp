@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "kernel/kernel.h"
+#include "kernel/sync.h"
+#include "kernel/thread.h"
+#include "unit/unit.h"
+#include "unit_target.h"
+
 namespace unitsim {
 namespace {
 
@@ -88,6 +94,40 @@ TEST(SoakKeys, AKeyWithoutItsKeyUpIsCaught) {
        "key 0x14 is down with no key-up and the keyboard does not show it latched"},
   };
   for (const Case& c : cases) EXPECT_EQ(StuckKey(c.down, c.keyboard), c.broken) << c.name;
+}
+
+// What a program holds is counted while it runs and is gone once it has ended; a handle that a
+// subsystem kept for it after its end (planted here) is named with its owner.
+TEST(SoakLeftovers, WhatAnEndedProgramLeftIsNamedWithItsOwner) {
+  sim::BootFault fault;
+  std::unique_ptr<Target> unit = BootUnit(sim::UnitOptions{}, &fault);
+  ASSERT_TRUE(unit) << fault.message;
+  unit::Kernel& kernel = *unit::Kernel::Current();
+  ASSERT_TRUE(unit->Launch(u"Notepad.exe", u"").ok());
+  ASSERT_TRUE(unit->RunUntilIdle(60 * 1000).ok());
+  std::shared_ptr<unit::Process> notepad;
+  for (const auto& process : kernel.Processes())
+    if (process->processName() == u"Notepad.exe") notepad = process;
+  ASSERT_TRUE(notepad);
+  const std::map<std::string, size_t> running = kernel.HeldBy(*notepad);
+  EXPECT_EQ(running.count("window"), 1u);
+  EXPECT_EQ(running.count("thread"), 1u);
+
+  UnitInvariants invariants;
+  PostMessageW(FindWindowW(u"Notepad", nullptr), WM_CLOSE, 0, 0);
+  ASSERT_TRUE(unit->RunUntilIdle(60 * 1000).ok());
+  ASSERT_TRUE(notepad->ended());
+  EXPECT_TRUE(kernel.HeldBy(*notepad).empty());
+  EXPECT_TRUE(unit->Leftovers().empty());
+  EXPECT_EQ(invariants.Check(*unit), "");
+
+  const unit::HandleValue planted = kernel.handles().Insert(std::make_shared<unit::Event>(false, false), notepad.get());
+  char id[16];
+  std::snprintf(id, sizeof id, "0x%X", notepad->id());
+  const std::string left = std::string("Notepad.exe (process ") + id + "): 1 event handle";
+  EXPECT_EQ(unit->Leftovers(), std::vector<std::string>{left});
+  EXPECT_EQ(invariants.Check(*unit), "a program that has ended left objects behind: " + left);
+  kernel.handles().Remove(planted);
 }
 
 }  // namespace

@@ -259,14 +259,22 @@ TEST_F(ViewerTest, ExitGivesTheScreenBackWhenThePictureHadIt) {
 }
 
 // A resume takes the picture down without a word to the others (it stops the pin and hides the
-// window), and a plug-out after it finds no running picture and does not act. The others were told
-// to let go by the show and get the screen back all the same, from that plug-out or else from the
-// exit, once.
-TEST_F(ViewerTest, TheScreenComesBackAfterAResumeTookThePictureDown) {
+// window), and so does the power key (it stops the pin); a plug-out after either finds no running
+// picture and does not act. The others were told to let go by the show and get the screen back all
+// the same, from that plug-out or else from the exit, once.
+TEST_F(ViewerTest, TheScreenComesBackAfterThePictureWasTakenDownWithoutAWord) {
+  struct Case {
+    const char* what;
+    bool resume;  // else the power key
+    bool plugOut;
+  };
+  const Case cases[] = {{"resume, plug-out, exit", true, true},
+                        {"resume, exit", true, false},
+                        {"power key, plug-out, exit", false, true}};
   const Lines givenBack = {u"[MERIDOX] DirectDraw start", u"[MERIDOX] MTK3351_AV-IN 1", u"[MERIDOX] WM_AVIN_END 0",
                            u"[VIDEO_QUINTAR] MTK3351_AV-IN 1", u"[VIDEO_QUINTAR] WM_AVIN_END 0"};
-  for (const bool plugOut : {true, false}) {
-    SCOPED_TRACE(plugOut ? "plug-out, then exit" : "exit");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     Boot();
     StartViewer();
     StartPeer(u"videoplayer.exe");
@@ -281,13 +289,16 @@ TEST_F(ViewerTest, TheScreenComesBackAfterAResumeTookThePictureDown) {
     ASSERT_EQ(sorted(shown), (Lines{u"[MERIDOX] DirectDraw stop", u"[MERIDOX] MTK3351_AV-IN 0",
                                     u"[MERIDOX] WM_AVIN_BEGIN 0", u"[VIDEO_QUINTAR] MTK3351_AV-IN 0",
                                     u"[VIDEO_QUINTAR] WM_AVIN_BEGIN 0"}));
-    unit().Suspend();
-    Settle();
-    unit().Resume();
-    Settle();
-    ASSERT_FALSE(Visible());
+    if (c.resume) {
+      unit().Suspend();
+      Settle();
+      unit().Resume();
+      Settle();
+    } else {
+      Send(kPowerKey);
+    }
     const size_t taken = LogMark();
-    if (plugOut) {
+    if (c.plugOut) {
       const size_t device = DeviceMark();
       unit().camera().PlugOut();
       Settle();
@@ -298,7 +309,7 @@ TEST_F(ViewerTest, TheScreenComesBackAfterAResumeTookThePictureDown) {
     const size_t exit = LogMark();
     PostMessageW(Window(), kExit, 0, 0);
     Settle();
-    EXPECT_EQ(sorted(exit), plugOut ? Lines{} : givenBack);
+    EXPECT_EQ(sorted(exit), c.plugOut ? Lines{} : givenBack);
     EXPECT_EQ(Window(), nullptr);
   }
 }
