@@ -70,6 +70,7 @@ void Scheduler::SetRunning(const Thread* thread) {
   running_.store(thread, std::memory_order_relaxed);
   runningId_.store(thread ? thread->id_ : 0, std::memory_order_relaxed);
   runningAttached_.store(thread && thread->attached_, std::memory_order_relaxed);
+  if (Tracer* tracer = kernel_.tracer()) tracer->Running(thread);
 }
 
 void Scheduler::Stamp(const char* call) {
@@ -328,8 +329,10 @@ uint32_t Scheduler::Wait(Thread& self, std::span<Waitable* const> objects, bool 
     object->lastWaiter_ = &block;
   }
   if (timeoutMs != kInfinite) AddTimer(self, Now() + timeoutMs);
+  if (Tracer* tracer = kernel_.tracer()) tracer->Waits(self, objects, all, timeoutMs);
   self.state_ = Thread::State::Blocked;
   Reschedule(self);
+  if (Tracer* tracer = kernel_.tracer()) tracer->Woke(self, self.waitResult_);
   if (self.killed_ && !self.attached_) throw ThreadEnd{self.exitCode_};
   return self.waitResult_;
 }
@@ -353,8 +356,10 @@ void Scheduler::Sleep(Thread& self, uint32_t ms) {
     Reschedule(self);
   } else {
     if (ms != kInfinite) AddTimer(self, Now() + ms);
+    if (Tracer* tracer = kernel_.tracer()) tracer->Sleeps(self, ms);
     self.state_ = Thread::State::Blocked;
     Reschedule(self);
+    if (Tracer* tracer = kernel_.tracer()) tracer->Woke(self, kWaitTimeout);
   }
   if (self.killed_ && !self.attached_) throw ThreadEnd{self.exitCode_};
 }

@@ -64,6 +64,7 @@ class Thread final : public Waitable {
   ~Thread() override;
 
   bool IsSignaled(const Thread&) const override { return state_ == State::Ended; }
+  std::string WaitName() const override;
 
   uint32_t id() const { return id_; }
   Process& process() const { return *process_; }
@@ -127,6 +128,7 @@ class Process final : public Waitable {
   ~Process() override;
 
   bool IsSignaled(const Thread&) const override { return ended_; }
+  std::string WaitName() const override;
 
   uint32_t id() const { return id_; }
   const std::u16string& processName() const { return name_; }
