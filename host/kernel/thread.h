@@ -101,7 +101,7 @@ class Thread final : public Waitable {
   bool suspended_ = false;
 
   // Scheduling.
-  std::atomic<uint32_t> go_{0};  // futex word: set when the thread is handed the CPU
+  std::atomic<uint32_t> go_{0};  // set when the thread is handed the CPU; a futex while it sleeps
   Thread* readyPrev_ = nullptr;
   Thread* readyNext_ = nullptr;
 
