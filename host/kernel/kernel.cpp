@@ -52,6 +52,18 @@ std::string Thread::Describe() const {
   return out;
 }
 
+std::string Thread::WaitName() const {
+  char head[32];
+  std::snprintf(head, sizeof head, "thread 0x%04x", id_);
+  return head + std::string(" of ") + ToUtf8(process_->processName());
+}
+
+std::string Process::WaitName() const {
+  char head[32];
+  std::snprintf(head, sizeof head, "process 0x%x ", id_);
+  return head + ToUtf8(name_);
+}
+
 Process::Process(Kernel& kernel, std::u16string name)
     : Waitable(ObjectType::Process), kernel_(kernel), name_(std::move(name)), id_(kernel.nextProcessId_++) {}
 

@@ -23,6 +23,7 @@
 #include "handles.h"
 #include "object.h"
 #include "thread.h"
+#include "tracer.h"
 
 namespace unit {
 
@@ -125,6 +126,11 @@ class Kernel {
 
   Scheduler& scheduler() { return *scheduler_; }
 
+  // The recorder of the run, if one is recorded (tracer.h); set before any unit thread runs, or
+  // by the thread that holds the CPU.
+  Tracer* tracer() const { return tracer_; }
+  void SetTracer(Tracer* tracer) { tracer_ = tracer; }
+
  private:
   friend class Scheduler;
 class CpuPin;
@@ -138,6 +144,7 @@ class CpuPin;
   HandleTable handles_;
   DebugLog log_;
   std::unique_ptr<Scheduler> scheduler_;
+  Tracer* tracer_ = nullptr;
   std::map<std::u16string, std::weak_ptr<Object>> names_;
   std::vector<std::shared_ptr<Process>> processes_;
   std::vector<std::shared_ptr<Thread>> threads_;

@@ -3,6 +3,7 @@
 
 #include "kernel.h"
 #include "scheduler.h"
+#include "text.h"
 
 namespace unit {
 
@@ -36,6 +37,12 @@ const char* ObjectTypeName(ObjectType type) {
 Object::~Object() = default;
 
 Waitable::~Waitable() = default;
+
+std::string Waitable::WaitName() const {
+  std::string out = ObjectTypeName(type());
+  if (!name().empty()) out += " \"" + ToUtf8(name()) + "\"";
+  return out;
+}
 
 void Waitable::Signal() {
   if (Kernel* kernel = Kernel::Current()) kernel->scheduler().WakeWaiters(*this);

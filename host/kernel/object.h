@@ -68,6 +68,10 @@ class Waitable : public Object {
     return false;
   }
 
+  // How a trace of the run names the object when a thread waits on it: its type, and its name
+  // when it has one.
+  virtual std::string WaitName() const;
+
   // Call whenever the object may have become signalled: waiting threads are re-examined in the
   // order in which they started to wait.
   void Signal();

@@ -2,6 +2,7 @@
 #include "scheduler.h"
 
 #include <linux/futex.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -20,8 +21,18 @@ constexpr uint32_t kWaitAbandoned0 = 0x80;
 constexpr uint32_t kWaitTimeout = 258;
 constexpr uint32_t kInfinite = 0xFFFFFFFF;
 
-void FutexWait(std::atomic<uint32_t>& word) {
-  syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_PRIVATE, 0, nullptr, nullptr, 0);
+// A thread's go word: kIdle while it waits for the CPU and watches the word, kGo once the CPU is
+// handed to it, kParked while it sleeps on the word's futex. All the unit's threads share one host
+// CPU, so a waiter that watches the word yields it between looks: the thread that hands the CPU
+// over yields too, and the CPU passes in one switch and one system call, with no futex at all. A
+// waiter that has not been handed the CPU after kSpins looks parks, so that an idle unit sleeps.
+constexpr uint32_t kIdle = 0;
+constexpr uint32_t kGo = 1;
+constexpr uint32_t kParked = 2;
+constexpr int kSpins = 64;
+
+void FutexWait(std::atomic<uint32_t>& word, uint32_t expected) {
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0);
 }
 
 void FutexWake(std::atomic<uint32_t>& word) {
@@ -31,13 +42,27 @@ void FutexWake(std::atomic<uint32_t>& word) {
 // Blocks the host thread until the CPU is handed to it.
 void WaitGo(Thread& self, std::atomic<uint32_t>& go) {
   (void)self;
-  while (go.load(std::memory_order_acquire) == 0) FutexWait(go);
-  go.store(0, std::memory_order_relaxed);
+  for (int look = 0; look < kSpins; ++look) {
+    if (go.load(std::memory_order_acquire) == kGo) {
+      go.store(kIdle, std::memory_order_relaxed);
+      return;
+    }
+    sched_yield();
+  }
+  uint32_t expected = kIdle;
+  if (go.compare_exchange_strong(expected, kParked, std::memory_order_acquire)) {
+    do FutexWait(go, kParked);
+    while (go.load(std::memory_order_acquire) != kGo);
+  }
+  go.store(kIdle, std::memory_order_relaxed);
 }
 
-void Hand(std::atomic<uint32_t>& go) {
-  go.store(1, std::memory_order_release);
+// Hands the CPU to the thread of `go`; true if it was watching the word rather than asleep, in
+// which case it runs as soon as the caller yields or blocks.
+bool Hand(std::atomic<uint32_t>& go) {
+  if (go.exchange(kGo, std::memory_order_release) != kParked) return true;
   FutexWake(go);
+  return false;
 }
 
 bool Unwinding() { return std::uncaught_exceptions() > 0; }
@@ -70,6 +95,7 @@ void Scheduler::SetRunning(const Thread* thread) {
   running_.store(thread, std::memory_order_relaxed);
   runningId_.store(thread ? thread->id_ : 0, std::memory_order_relaxed);
   runningAttached_.store(thread && thread->attached_, std::memory_order_relaxed);
+  if (Tracer* tracer = kernel_.tracer()) tracer->Running(thread);
 }
 
 void Scheduler::Stamp(const char* call) {
@@ -165,7 +191,9 @@ void Scheduler::Reschedule(Thread& self) {
         next->state_ = Thread::State::Running;
         SetRunning(next);
         lock_.unlock();
-        Hand(next->go_);
+        // A thread that watches its word runs when this one gives up the CPU: now, not at the end
+        // of the host's time slice (an attached thread goes on with host work after it detaches).
+        if (Hand(next->go_)) sched_yield();
         return;
       }
       SwitchTo(self, *next);
@@ -328,8 +356,10 @@ uint32_t Scheduler::Wait(Thread& self, std::span<Waitable* const> objects, bool 
     object->lastWaiter_ = &block;
   }
   if (timeoutMs != kInfinite) AddTimer(self, Now() + timeoutMs);
+  if (Tracer* tracer = kernel_.tracer()) tracer->Waits(self, objects, all, timeoutMs);
   self.state_ = Thread::State::Blocked;
   Reschedule(self);
+  if (Tracer* tracer = kernel_.tracer()) tracer->Woke(self, self.waitResult_);
   if (self.killed_ && !self.attached_) throw ThreadEnd{self.exitCode_};
   return self.waitResult_;
 }
@@ -353,8 +383,10 @@ void Scheduler::Sleep(Thread& self, uint32_t ms) {
     Reschedule(self);
   } else {
     if (ms != kInfinite) AddTimer(self, Now() + ms);
+    if (Tracer* tracer = kernel_.tracer()) tracer->Sleeps(self, ms);
     self.state_ = Thread::State::Blocked;
     Reschedule(self);
+    if (Tracer* tracer = kernel_.tracer()) tracer->Woke(self, kWaitTimeout);
   }
   if (self.killed_ && !self.attached_) throw ThreadEnd{self.exitCode_};
 }

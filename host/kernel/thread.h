@@ -64,6 +64,7 @@ class Thread final : public Waitable {
   ~Thread() override;
 
   bool IsSignaled(const Thread&) const override { return state_ == State::Ended; }
+  std::string WaitName() const override;
 
   uint32_t id() const { return id_; }
   Process& process() const { return *process_; }
@@ -100,7 +101,7 @@ class Thread final : public Waitable {
   bool suspended_ = false;
 
   // Scheduling.
-  std::atomic<uint32_t> go_{0};  // futex word: set when the thread is handed the CPU
+  std::atomic<uint32_t> go_{0};  // set when the thread is handed the CPU; a futex while it sleeps
   Thread* readyPrev_ = nullptr;
   Thread* readyNext_ = nullptr;
 
@@ -127,6 +128,7 @@ class Process final : public Waitable {
   ~Process() override;
 
   bool IsSignaled(const Thread&) const override { return ended_; }
+  std::string WaitName() const override;
 
   uint32_t id() const { return id_; }
   const std::u16string& processName() const { return name_; }

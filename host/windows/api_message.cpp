@@ -145,6 +145,7 @@ LRESULT WINAPI DispatchMessageW(const MSG* lpMsg) {
     SetError(ERROR_WINDOW_OF_OTHER_THREAD);
     return 0;
   }
+  if (TheKernel().tracer()) Dispatching(*lpMsg);
   return CallProc(*window, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
 }
 

@@ -19,4 +19,11 @@ uint16_t AtomTable::Find(std::u16string_view name) const {
   return it == atoms_.end() ? 0 : it->second;
 }
 
+// Names are kept as they are compared, in capitals.
+std::u16string AtomTable::Name(uint16_t atom) const {
+  for (const auto& [name, value] : atoms_)
+    if (value == atom) return name;
+  return {};
+}
+
 }  // namespace unit::windows

@@ -18,6 +18,8 @@ class AtomTable final : public Service {
   uint16_t Add(std::u16string_view name);
   // The atom of `name`, or 0.
   uint16_t Find(std::u16string_view name) const;
+  // The name of `atom`, or empty.
+  std::u16string Name(uint16_t atom) const;
 
   static constexpr uint16_t kFirst = 0xC000;
 

@@ -32,6 +32,8 @@ bool Post(MessageQueue& queue, HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 void PostInput(Window& window, UINT message, WPARAM wParam, LPARAM lParam, bool translated = false);
 // Handles every sent message waiting in the calling thread's queue.
 void ServeSent(ThreadState& state);
+// A posted message that DispatchMessageW hands to its window procedure, for a trace of the run.
+void Dispatching(const MSG& msg);
 // GetMessageW (wait) and PeekMessageW (no wait): the next message for `filter`, or false.
 bool Retrieve(MSG* msg, const MessageFilter& filter, bool remove, bool wait);
 

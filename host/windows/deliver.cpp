@@ -4,6 +4,7 @@
 
 #include "wince/errors.h"
 #include "wince/kernel.h"
+#include "windows/atoms.h"
 #include "windows/core.h"
 
 namespace unit::windows {
@@ -51,11 +52,38 @@ LRESULT Await(Window& window, const std::shared_ptr<SentMessage>& record) {
   return record->result;
 }
 
-bool Take(std::deque<QueuedMessage>& queue, const MessageFilter& filter, bool remove, MSG* out, bool* translated) {
+// A message for another thread, told to the trace of the run if one is recorded; its number there,
+// or 0.
+uint64_t Traced(Thread& to, bool posted, HWND hwnd, UINT message) {
+  Tracer* tracer = TheKernel().tracer();
+  Thread* from = CurrentThread();
+  if (!tracer || !from) return 0;
+  Tracer::MessageInfo info{posted, message, {}, reinterpret_cast<uintptr_t>(hwnd), {}, {}};
+  std::u16string registered;
+  if (message >= AtomTable::kFirst && message <= 0xFFFF) {
+    registered = TheKernel().Get<AtomTable>().Name(static_cast<uint16_t>(message));
+    info.registered = registered;
+  }
+  std::shared_ptr<Window> window = hwnd ? Manager().Lookup(hwnd) : nullptr;
+  if (window) {
+    info.windowClass = window->cls->name;
+    info.title = window->text;
+  }
+  return tracer->Message(*from, to, info);
+}
+
+void Delivered(uint64_t traced) {
+  Tracer* tracer = TheKernel().tracer();
+  if (Thread* thread = CurrentThread(); tracer && thread && traced) tracer->Delivered(*thread, traced);
+}
+
+bool Take(std::deque<QueuedMessage>& queue, const MessageFilter& filter, bool remove, MSG* out, bool* translated,
+          uint64_t* traced) {
   for (auto it = queue.begin(); it != queue.end(); ++it) {
     if (!filter.Accepts(it->msg)) continue;
     *out = it->msg;
     *translated = it->translated;
+    *traced = it->traced;
     if (remove) queue.erase(it);
     return true;
   }
@@ -102,6 +130,7 @@ LRESULT Send(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
   record->message = message;
   record->wParam = wParam;
   record->lParam = lParam;
+  if (TheKernel().tracer()) record->traced = Traced(*window.thread, false, window.hwnd, message);
   return Await(window, record);
 }
 
@@ -127,6 +156,7 @@ void Notify(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
   record->message = message;
   record->wParam = wParam;
   record->lParam = lParam;
+  if (TheKernel().tracer()) record->traced = Traced(*target.owner, false, window.hwnd, message);
   target.sent.push_back(std::move(record));
   target.Arrive(QS_SENDMESSAGE);
 }
@@ -143,6 +173,7 @@ bool Post(MessageQueue& queue, HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
   WindowManager& wm = Manager();
   queue.posted.push_back(
       QueuedMessage{MSG{hwnd, message, wParam, lParam, static_cast<DWORD>(TheKernel().Now()), wm.penPos}, false});
+  if (TheKernel().tracer()) queue.posted.back().traced = Traced(*queue.owner, true, hwnd, message);
   queue.Arrive(QS_POSTMESSAGE);
   return true;
 }
@@ -157,8 +188,19 @@ void PostInput(Window& window, UINT message, WPARAM wParam, LPARAM lParam, bool 
     queue.input.back().msg = msg;
   } else {
     queue.input.push_back(QueuedMessage{msg, translated});
+    if (TheKernel().tracer()) queue.input.back().traced = Traced(*queue.owner, true, window.hwnd, message);
   }
   queue.Arrive(InputBits(message));
+}
+
+void Dispatching(const MSG& msg) {
+  ThreadState& state = Manager().Current();
+  const MSG& traced = state.traced;
+  if (!state.tracedId || msg.hwnd != traced.hwnd || msg.message != traced.message || msg.wParam != traced.wParam ||
+      msg.lParam != traced.lParam)
+    return;
+  Delivered(state.tracedId);
+  state.tracedId = 0;
 }
 
 void ServeSent(ThreadState& state) {
@@ -178,6 +220,7 @@ void ServeSent(ThreadState& state) {
       }
     } unwind{state, *record};
     LRESULT result = 0;
+    if (record->traced) Delivered(record->traced);
     if (record->work)
       result = record->work();
     else if (record->window)
@@ -198,8 +241,9 @@ bool Retrieve(MSG* msg, const MessageFilter& filter, bool remove, bool wait) {
     ServeSent(state);
     const uint64_t now = TheKernel().Now();
     bool translated = false;
-    bool found = Take(queue.posted, filter, remove, msg, &translated);
-    if (!found && Take(queue.input, filter, remove, msg, &translated)) {
+    uint64_t traced = 0;
+    bool found = Take(queue.posted, filter, remove, msg, &translated, &traced);
+    if (!found && Take(queue.input, filter, remove, msg, &translated, &traced)) {
       found = true;
       if (remove) TakeInputState(state, *msg);
     }
@@ -234,6 +278,15 @@ bool Retrieve(MSG* msg, const MessageFilter& filter, bool remove, bool wait) {
     if (found) {
       state.last = *msg;
       state.lastTranslated = translated;
+      if (traced && remove) {
+        // A thread message has no window procedure: taking it is handling it.
+        if (!msg->hwnd) {
+          Delivered(traced);
+          traced = 0;
+        }
+        state.traced = *msg;
+        state.tracedId = traced;
+      }
       return true;
     }
     if (!wait) return false;

@@ -73,4 +73,9 @@ bool MessageQueue::IsSignaled(const Thread&) const {
   return (bits & waiting.mask) != 0;
 }
 
+// Only the owner waits on its queue: for a reply to what it sent, or for messages.
+std::string MessageQueue::WaitName() const {
+  return waiting.reply ? "the reply to a sent message" : "its message queue";
+}
+
 }  // namespace unit::windows

@@ -35,6 +35,7 @@ struct SentMessage {
   LRESULT result = 0;
   bool done = false;
   bool cancelled = false;  // the sender ended before the receiver came to it
+  uint64_t traced = 0;     // the message's number in a trace of the run (kernel/tracer.h), if traced
 
   void Complete(LRESULT value);
 };
@@ -44,6 +45,7 @@ struct QueuedMessage {
   // A key message whose characters were queued with it (PostKeybdMessage): TranslateMessage
   // makes no further WM_CHAR of it.
   bool translated = false;
+  uint64_t traced = 0;  // the message's number in a trace of the run (kernel/tracer.h), if traced
 };
 
 struct Timer {
@@ -91,6 +93,7 @@ class MessageQueue final : public Waitable {
   WaitCondition waiting;
 
   bool IsSignaled(const Thread& waiter) const override;
+  std::string WaitName() const override;
 
   // QS_* bits of what the queue holds now for `filter` (sent messages whatever the filter).
   uint32_t Status(const MessageFilter& filter) const;
@@ -117,6 +120,9 @@ struct ThreadState {
   // The last message GetMessageW or PeekMessageW gave out.
   MSG last{};
   bool lastTranslated = false;
+  // A traced posted message taken from the queue, until DispatchMessageW hands it to its window.
+  MSG traced{};
+  uint64_t tracedId = 0;
   // The key state as of the key messages the thread has taken (GetKeyState), 0x80 down, 0x01
   // toggled.
   std::array<uint8_t, 256> keys{};

@@ -44,6 +44,7 @@ struct RunOptions {
   // cannot be shown is an error at its line); none: every footage is taken as it is.
   std::function<Status(const sim::CameraFootage&, unit::ClockMode)> checkCamera;
   uint64_t settleLimitMs = 10 * 60 * 1000;  // longest run to idle after an action
+  bool trace = false;                       // record the run for --trace (sim::UnitOptions::trace)
   bool paced = false;
   InteractiveHost* interactive = nullptr;
   Artifacts* artifacts = nullptr;  // where failed checks leave their files, if anywhere

@@ -41,6 +41,7 @@ RunOptions BaseOptions(const CommandLine& line, const std::filesystem::path& sho
   options.seed = line.seed;
   options.updateReferences = line.updateReferences;
   options.camera = line.camera;
+  options.trace = !line.trace.empty();
   options.checkCamera = [](const sim::CameraFootage& footage, unit::ClockMode clock) {
     std::string error;
     return sim::camera::OpenFootage(footage, clock, &error) ? Status() : Status::Fail(error);

@@ -38,6 +38,7 @@ Execution::Execution(const Script& script, RunOptions runOptions)
   image.state = options.stateFolder;
   image.clock = options.clock;
   image.camera = options.camera;
+  image.trace = options.trace;
 }
 
 Outcome Execution::Fail(const Statement& statement, const std::string& message) {

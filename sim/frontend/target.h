@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/run_trace.h"
 #include "script.h"
 #include "unit/unit_options.h"
 
@@ -148,6 +149,8 @@ class Target {
   virtual std::string PinState() = 0;  // closed, opened, configured, running; empty without the device
   virtual std::vector<TracedRecord> DeviceTrace() = 0;
   virtual std::vector<TracedRecord> AvInputTrace() = 0;
+  // The run as recorded for a trace (the unit booted with UnitOptions::trace); empty otherwise.
+  virtual unit::RunTrace RunTrace() { return {}; }
 
   // -- The input panel and its keyboard.
   virtual Status Sip(stmt::Sip::What what) = 0;

@@ -1,8 +1,10 @@
 // A unit's run as Chrome trace-event JSON, which Perfetto's UI and chrome://tracing open: a track
-// for each thread that wrote debug output (named by its process and thread), the debug lines as
-// instant events on it, the multimedia device's requests on a track of the device, and the
+// for each unit thread (named by its process and thread) with the slices when it ran, waited and
+// slept, the messages between threads as flows from the sender's track to the receiver's, the
+// debug lines as instant events, the multimedia device's requests on a track of the device, and the
 // AvInputNotify calls on their process's track, each with its fields. Timestamps are unit time,
-// so the same seed gives the same file.
+// with the events of one unit instant in the order they happened, so the same seed gives the same
+// file.
 #pragma once
 
 #include <filesystem>
@@ -18,6 +20,7 @@ struct TraceInput {
   std::vector<TracedRecord> deviceRequests;
   std::vector<TracedRecord> avInputCalls;
   std::vector<ProcessState> processes;
+  unit::RunTrace run;  // empty when the run was not recorded
 };
 
 // What the target recorded, for a trace.

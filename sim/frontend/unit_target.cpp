@@ -270,6 +270,10 @@ class UnitTarget final : public Target {
     return out;
   }
 
+  unit::RunTrace RunTrace() override {
+    const unit::TraceRecorder* trace = unit_->trace();
+    return trace ? trace->Recorded() : unit::RunTrace{};
+  }
   std::vector<TracedRecord> AvInputTrace() override {
     std::vector<TracedRecord> out;
     for (const auto& call : unit::board::AvInput::Of(unit_->kernel()).calls()) {

@@ -46,6 +46,7 @@ Unit::Unit(UnitOptions options) {
   unit::BootOptions boot;
   boot.clock = options.clock;
   kernel_ = std::make_unique<unit::Kernel>(boot);
+  if (options.trace) trace_ = std::make_unique<unit::TraceRecorder>(*kernel_);
   host_ = std::make_unique<unit::Attachment>(*kernel_, u"host");
   std::string error = Boot(options);
   if (!error.empty() && !fault_) fault_ = BootFault{error, std::nullopt, std::nullopt};
@@ -126,6 +127,8 @@ Unit::~Unit() {
   if (!state_.empty() && !fault_ && kernel_->RunUntilIdle(60 * 1000).idle)
     if (std::string error = SaveState(*this, state_); !error.empty())
       std::fprintf(stderr, "unit: not saved in %s: %s\n", state_.string().c_str(), error.c_str());
+  // The trace ends where the unit's shutdown begins.
+  trace_.reset();
   host_.reset();
   kernel_.reset();
   if (!storage_.empty()) RemovePrivateFolder(storage_);

@@ -20,6 +20,7 @@
 #include "devices/display/display_driver.h"
 #include "devices/mdk/mdk_device.h"
 #include "kernel/kernel.h"
+#include "kernel/trace_recorder.h"
 #include "unit/unit_options.h"
 #include "wince.h"
 
@@ -39,6 +40,8 @@ class Unit {
   const std::optional<BootFault>& fault() const { return fault_; }
 
   unit::Kernel& kernel() { return *kernel_; }
+  // The recorder of the run; null unless UnitOptions::trace.
+  const unit::TraceRecorder* trace() const { return trace_.get(); }
   const unit::DebugLog& log() const { return kernel_->log(); }
   uint64_t Now() const { return kernel_->Now(); }
 
@@ -110,6 +113,7 @@ class Unit {
 
   std::optional<BootFault> fault_;
   std::unique_ptr<unit::Kernel> kernel_;
+  std::unique_ptr<unit::TraceRecorder> trace_;
   std::unique_ptr<unit::Attachment> host_;
   std::filesystem::path storage_;  // a private copy, removed with the unit
   std::filesystem::path state_;    // where the unit is saved at shutdown

@@ -41,6 +41,9 @@ struct UnitOptions {
   // What the camera films (the test picture when its path is empty); footage that cannot be
   // opened is a boot fault.
   CameraFootage camera;
+  // Record the run for a trace (kernel/trace_recorder.h): who ran when, the waits and sleeps, the
+  // messages between threads.
+  bool trace = false;
 };
 
 // Why a unit did not boot: its image is incomplete or unusable, or a file of UnitOptions::files
