@@ -6,8 +6,14 @@
 
 namespace unit::gdi {
 
-std::shared_ptr<DeviceContext> ResolveDc(const void* hdc) {
-  return Resolve<DeviceContext>(hdc, ObjectType::DeviceContext);
+DeviceContext* ResolveDc(const void* hdc) {
+  Process* owner = nullptr;
+  const std::shared_ptr<Object>* object = TheKernel().handles().Peek(ToValue(hdc), &owner);
+  if (!object || (*object)->type() != ObjectType::DeviceContext || (owner && owner != CurrentProcess())) {
+    SetError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return static_cast<DeviceContext*>(object->get());
 }
 
 std::shared_ptr<Object> ResolveGdiObject(const void* handle) {

@@ -8,7 +8,9 @@
 namespace unit::gdi {
 
 // The device context behind a handle of the calling process; null with ERROR_INVALID_HANDLE.
-std::shared_ptr<DeviceContext> ResolveDc(const void* hdc);
+// The handle table keeps the context alive: the pointer serves the calling platform call, in
+// which nothing closes the handle before the call is done with it.
+DeviceContext* ResolveDc(const void* hdc);
 
 // Any GDI object (a context, bitmap, brush, pen, font or the palette) that the calling process
 // may use: its own or a stock one. Null with ERROR_INVALID_HANDLE otherwise.

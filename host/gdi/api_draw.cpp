@@ -115,7 +115,7 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
   auto dc = ResolveDc(hdc);
   if (!dc) return FALSE;
   const uint8_t index = RopIndex(rop);
-  std::shared_ptr<DeviceContext> src;
+  DeviceContext* src = nullptr;
   if (RopUsesSource(index)) {
     src = ResolveDc(hdcSrc);
     if (!src) return FALSE;

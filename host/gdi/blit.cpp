@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gdi/palette_rows.h"
 #include "gdi/rects.h"
 
 namespace unit::gdi {
@@ -98,57 +99,36 @@ void ApplyRow(const Raster& dst, uint8_t* row, int x0, int n, const uint32_t* s,
 bool Overlaps(const Raster& a, const Raster& b) { return a.identity != nullptr && a.identity == b.identity; }
 
 // 8-bit indexed source to a 16-bit destination, copied or complemented: the path the keyboard
-// paints with, a lookup per pixel over a table of the 256 converted palette entries. The table is
-// kept for the last palette and destination format seen: painting one key copies a thousand
-// pixels, and converting 256 colours again each time would cost more than the copy itself.
+// paints with, a lookup per pixel over a table of the 256 converted palette entries. A bitmap
+// keeps its table for the screen's format; for other 16-bit formats the table is kept for the
+// last palette and format seen, since painting one key copies only a thousand pixels.
 struct Indexed8Table {
   std::array<RGBQUAD, 256> palette{};
   int paletteSize = -1;
   uint32_t masks[3] = {};
-  std::array<uint16_t, 256> copy{};
-  std::array<uint16_t, 256> inverted{};
+  PaletteTable16 values;
 };
 
-const Indexed8Table& TableFor(const Raster& src, const Raster& dst) {
+const PaletteTable16& TableFor(const Raster& src, const Raster& dst) {
   thread_local Indexed8Table cache;
   const int entries = std::min(src.paletteSize, 256);
   const bool same = cache.paletteSize == entries && cache.masks[0] == dst.redMask && cache.masks[1] == dst.greenMask &&
                     cache.masks[2] == dst.blueMask &&
                     (entries == 0 || std::memcmp(cache.palette.data(), src.palette, sizeof(RGBQUAD) * entries) == 0);
-  if (same) return cache;
+  if (same) return cache.values;
   cache.paletteSize = entries;
   cache.masks[0] = dst.redMask;
   cache.masks[1] = dst.greenMask;
   cache.masks[2] = dst.blueMask;
   if (entries > 0) std::memcpy(cache.palette.data(), src.palette, sizeof(RGBQUAD) * entries);
-  for (uint32_t i = 0; i < 256; ++i) {
-    cache.copy[i] = static_cast<uint16_t>(dst.ValueOf(src.ColorOf(i)));
-    cache.inverted[i] = static_cast<uint16_t>(~cache.copy[i]);
-  }
-  return cache;
+  for (int i = 0; i < 256; ++i) cache.values.Set(i, static_cast<uint16_t>(dst.ValueOf(src.ColorOf(i))));
+  return cache.values;
 }
 
 void Indexed8To16(const Raster& dst, const RECT& d, const Raster& src, int sx, int sy, bool invert) {
-  const Indexed8Table& table = TableFor(src, dst);
-  // A local copy: the loop then reads a table that nothing it writes can touch.
-  alignas(64) const std::array<uint16_t, 256> local = invert ? table.inverted : table.copy;
-  const uint16_t* lut = local.data();
-  const int n = d.right - d.left;
-  for (LONG y = d.top; y < d.bottom; ++y) {
-    const uint8_t* s = src.Row(sy + (y - d.top)) + sx;
-    uint16_t* out = reinterpret_cast<uint16_t*>(dst.Row(y)) + d.left;
-    // Four pixels a step, read and written as whole words: the compiler's own vector form of
-    // this loop gathers through the stack and is slower, most of all on the short rows of a key.
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-      uint32_t q;
-      std::memcpy(&q, s + i, 4);
-      const uint64_t v = uint64_t{lut[q & 0xFF]} | (uint64_t{lut[(q >> 8) & 0xFF]} << 16) |
-                         (uint64_t{lut[(q >> 16) & 0xFF]} << 32) | (uint64_t{lut[q >> 24]} << 48);
-      std::memcpy(out + i, &v, 8);
-    }
-    for (; i < n; ++i) out[i] = lut[s[i]];
-  }
+  const PaletteTable16& table = src.rgb565 && dst.IsRgb565() ? *src.rgb565 : TableFor(src, dst);
+  PaletteRows(table, invert ? 0xFFFF : 0, src.Row(sy) + sx, src.step,
+              dst.Row(d.top) + 2 * ptrdiff_t{d.left}, dst.step, d.right - d.left, d.bottom - d.top);
 }
 
 }  // namespace

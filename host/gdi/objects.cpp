@@ -66,6 +66,13 @@ std::shared_ptr<Bitmap> Bitmap::Dib(DibLayout layout, const void* bits) {
   r.paletteSize = static_cast<int>(b->palette_.size());
   r.redMask = layout.redMask, r.greenMask = layout.greenMask, r.blueMask = layout.blueMask;
   r.identity = b->storage_.data();
+  if (r.bpp == 8) {
+    b->rgb565_ = std::make_unique<PaletteTable16>();
+    Raster screen;
+    screen.redMask = 0xF800, screen.greenMask = 0x07E0, screen.blueMask = 0x001F;
+    for (int i = 0; i < 256; ++i) b->rgb565_->Set(i, static_cast<uint16_t>(screen.ValueOf(r.ColorOf(i))));
+    r.rgb565 = b->rgb565_.get();
+  }
   return b;
 }
 

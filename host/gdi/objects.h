@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gdi/dib.h"
+#include "gdi/palette_rows.h"
 #include "gdi/raster.h"
 #include "gdi/surface.h"
 #include "kernel/handles.h"
@@ -63,6 +64,9 @@ class Bitmap final : public GdiObject {
   std::vector<uint8_t> storage_;
   bool bottomUp_ = true;
   std::vector<RGBQUAD> palette_;
+  // An 8-bit bitmap is mostly blitted to the screen's format: the keyboard draws every key from
+  // one, and converting the colour table for each key would cost more than the key's pixels.
+  std::unique_ptr<PaletteTable16> rgb565_;
   Raster raster_;
 };
 

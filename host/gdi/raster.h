@@ -12,6 +12,8 @@
 
 namespace unit::gdi {
 
+struct PaletteTable16;
+
 struct Raster {
   int width = 0;
   int height = 0;
@@ -25,6 +27,8 @@ struct Raster {
   int paletteSize = 0;
   uint32_t redMask = 0, greenMask = 0, blueMask = 0;  // 16, 24 and 32 bits per pixel
   const void* identity = nullptr;  // the pixel memory, to recognise two views of one buffer
+  // For an 8-bit bitmap, its colour table converted to RGB565 once, as the screen shows it.
+  const PaletteTable16* rgb565 = nullptr;
 
   bool valid() const { return top != nullptr && width > 0 && height > 0; }
   bool indexed() const { return bpp <= 8; }
@@ -43,6 +47,7 @@ struct Raster {
   uint32_t ValueOf(COLORREF color) const;
 
   bool SameFormat(const Raster& other) const;
+  bool IsRgb565() const { return bpp == 16 && redMask == 0xF800 && greenMask == 0x07E0 && blueMask == 0x001F; }
 };
 
 // The view of a surface: 16 bits, RGB565, top-down. What is drawn through it is reported to the

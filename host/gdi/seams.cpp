@@ -79,8 +79,8 @@ HDC CreateScreenDc(uint32_t tag) {
 }
 
 namespace {
-std::shared_ptr<DeviceContext> ResolveSurfaceDc(HDC dc) {
-  auto context = ResolveDc(dc);
+DeviceContext* ResolveSurfaceDc(HDC dc) {
+  DeviceContext* context = ResolveDc(dc);
   if (context && context->kind() != DeviceContext::Kind::Surface) {
     SetError(ERROR_INVALID_HANDLE);
     return nullptr;

@@ -3,6 +3,7 @@
 #include "kernel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,9 +16,17 @@ namespace unit {
 namespace {
 
 Kernel* g_kernel = nullptr;
-thread_local Thread* t_current = nullptr;
+// Read by every platform call. The library is linked by the programs that boot a unit, never
+// loaded later, so the thread's own block holds the pointer at a fixed offset and reading it needs
+// no call into the dynamic linker.
+thread_local Thread* t_current __attribute__((tls_model("initial-exec"))) = nullptr;
 
 }  // namespace
+
+size_t Kernel::NewServiceSlot() {
+  static std::atomic<size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 // --- Threads and processes ------------------------------------------------------------------------
 
@@ -104,7 +113,7 @@ Kernel::~Kernel() {
   for (auto& process : processes_) process->extensions_.Clear();
   for (auto& thread : threads_) thread->extensions_.Clear();
   while (!services_.empty()) services_.pop_back();
-  serviceIndex_.clear();
+  serviceSlots_.clear();
   names_.clear();
   handles_ = HandleTable();
   threads_.clear();

@@ -111,16 +111,18 @@ class Kernel {
   std::shared_ptr<Object> FindNamed(std::u16string_view name) const;
   void AddNamed(const std::shared_ptr<Object>& object, std::u16string name);
 
-  // Services, one per type, created on first use.
+  // Services, one per type, created on first use. Each type has a slot of its own, the same in
+  // every kernel, so that finding a service is an index: the window manager and the GDI find
+  // theirs in nearly every call.
   template <class T>
   T& Get() {
-    static const char key = 0;
-    auto it = serviceIndex_.find(&key);
-    if (it != serviceIndex_.end()) return *static_cast<T*>(it->second);
+    static const size_t slot = NewServiceSlot();
+    if (slot < serviceSlots_.size() && serviceSlots_[slot]) return *static_cast<T*>(serviceSlots_[slot]);
     auto service = std::make_unique<T>(*this);
     T* raw = service.get();
     services_.push_back(std::move(service));
-    serviceIndex_[&key] = raw;
+    if (serviceSlots_.size() <= slot) serviceSlots_.resize(slot + 1, nullptr);
+    serviceSlots_[slot] = raw;
     return *raw;
   }
 
@@ -132,6 +134,7 @@ class Kernel {
   void SetTracer(Tracer* tracer) { tracer_ = tracer; }
 
  private:
+  static size_t NewServiceSlot();
   friend class Scheduler;
 class CpuPin;
   friend class Attachment;
@@ -149,7 +152,7 @@ class CpuPin;
   std::vector<std::shared_ptr<Process>> processes_;
   std::vector<std::shared_ptr<Thread>> threads_;
   std::vector<std::unique_ptr<Service>> services_;
-  std::map<const void*, Service*> serviceIndex_;
+  std::vector<Service*> serviceSlots_;
   uint32_t nextProcessId_ = 0x100;
   uint32_t nextThreadId_ = 0x1000;
   friend class Thread;

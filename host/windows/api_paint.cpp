@@ -124,7 +124,7 @@ HDC WINAPI GetDC(HWND hWnd) {
   UNIT_CALL("GetDC");
   WindowManager& wm = Manager();
   if (!hWnd || hWnd == wm.desktop()) return gdi::CreateScreenDc(kScreenDcTag);
-  auto window = wm.Resolve(hWnd);
+  Window* window = wm.Peek(hWnd);
   if (!window) return nullptr;
   return MakeWindowDc(*window, nullptr);
 }

@@ -33,7 +33,7 @@ std::shared_ptr<Window> WindowManager::Lookup(HWND hwnd) const {
   if (!hwnd) return nullptr;
   auto object = kernel_.handles().Lookup(ToValue(hwnd));
   if (!object || object->type() != ObjectType::Window) return nullptr;
-  auto window = std::static_pointer_cast<Window>(object);
+  auto window = std::static_pointer_cast<Window>(std::move(object));
   if (window->destroyed) return nullptr;
   if (window == desktopWindow_) window->rect = RECT{0, 0, screen_.width(), screen_.height()};
   return window;
@@ -42,6 +42,17 @@ std::shared_ptr<Window> WindowManager::Lookup(HWND hwnd) const {
 std::shared_ptr<Window> WindowManager::Resolve(HWND hwnd) const {
   auto window = Lookup(hwnd);
   if (!window) SetError(ERROR_INVALID_WINDOW_HANDLE);
+  return window;
+}
+
+Window* WindowManager::Peek(HWND hwnd) const {
+  const std::shared_ptr<Object>* object = hwnd ? kernel_.handles().Peek(ToValue(hwnd), nullptr) : nullptr;
+  auto* window = object && (*object)->type() == ObjectType::Window ? static_cast<Window*>(object->get()) : nullptr;
+  if (!window || window->destroyed) {
+    SetError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  if (window == desktopWindow_.get()) window->rect = RECT{0, 0, screen_.width(), screen_.height()};
   return window;
 }
 

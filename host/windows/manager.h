@@ -42,6 +42,9 @@ class WindowManager final : public Service {
   std::shared_ptr<Window> Lookup(HWND hwnd) const;
   // As Lookup, with ERROR_INVALID_WINDOW_HANDLE when there is none.
   std::shared_ptr<Window> Resolve(HWND hwnd) const;
+  // As Resolve, without a reference of the caller's own: for a call that sends no message and
+  // calls no procedure while it uses the window, so that the handle table's reference keeps it.
+  Window* Peek(HWND hwnd) const;
   // Gives the window its handle and puts it at the top of its band, or a child below its
   // siblings (the order in which a dialog's controls are created is their order).
   bool Add(const std::shared_ptr<Window>& window);

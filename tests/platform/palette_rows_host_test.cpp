@@ -1,0 +1,53 @@
+// The row loops behind 8-bit to 16-bit blits: each loop this processor has gives the table's
+// pixels for rows of every length the masked steps distinguish, bottom-up sources included, and
+// writes nothing beyond the rows.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "gdi/palette_rows.h"
+
+using unit::gdi::PaletteRowsFn;
+using unit::gdi::PaletteTable16;
+
+namespace {
+
+std::vector<std::pair<const char*, PaletteRowsFn>> Loops() {
+  std::vector<std::pair<const char*, PaletteRowsFn>> loops = {{"portable", unit::gdi::PaletteRowsPortable},
+                                                              {"chosen", unit::gdi::PaletteRows}};
+  if (PaletteRowsFn vector = unit::gdi::PaletteRowsVector()) loops.emplace_back("vector", vector);
+  return loops;
+}
+
+}  // namespace
+
+TEST(PaletteRows, EveryLoopGivesTheTablePixelsWithinTheRowsOnly) {
+  // Values whose two bytes differ and that differ between the halves of the table, so a byte taken
+  // from the wrong half or the wrong byte plane shows.
+  PaletteTable16 table;
+  for (int i = 0; i < 256; ++i) table.Set(i, static_cast<uint16_t>((i * 0x9E37u + 0x1234u) & 0xFFFF));
+  constexpr int kRows = 3, kSourceStride = 200, kTargetStride = 400;  // target stride in bytes
+  constexpr uint16_t kUntouched = 0xBEEF;
+  std::vector<uint8_t> source(kSourceStride * kRows);
+  for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 37 + 11);
+
+  for (const auto& [name, loop] : Loops())
+    for (int width : {0, 1, 3, 31, 32, 33, 63, 64, 65, 150})
+      for (bool bottomUp : {false, true})
+        for (uint16_t flip : {uint16_t{0}, uint16_t{0xFFFF}}) {
+          std::vector<uint16_t> target(kTargetStride / 2 * kRows, kUntouched);
+          // Bottom-up: the first row handed over is the last in memory and the step is negative.
+          const uint8_t* first = source.data() + 5 + (bottomUp ? kSourceStride * (kRows - 1) : 0);
+          const ptrdiff_t step = bottomUp ? -kSourceStride : kSourceStride;
+          uint8_t* to = reinterpret_cast<uint8_t*>(target.data() + 7);
+          loop(table, flip, first, step, to, kTargetStride, width, kRows);
+
+          std::vector<uint16_t> expected(target.size(), kUntouched);
+          for (int y = 0; y < kRows; ++y)
+            for (int x = 0; x < width; ++x)
+              expected[y * kTargetStride / 2 + 7 + x] = table.values[first[y * step + x]] ^ flip;
+          EXPECT_EQ(target, expected) << name << ", " << width << " pixels, " << (bottomUp ? "bottom-up" : "top-down")
+                                      << ", flip " << flip;
+        }
+}
