@@ -300,8 +300,9 @@ int SoakCommand(const CommandLine& line) {
     return Reported(line, console, seeds, notRun, 1);
   }
   const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-  const std::string which = part.count == 1 ? std::to_string(line.runs) + " seeds"
-                                            : std::to_string(mine) + " of " + std::to_string(line.runs) + " seeds (shard " +
+  const std::string runs = std::to_string(line.runs) + (line.runs == 1 ? " seed" : " seeds");
+  const std::string which = part.count == 1 ? runs
+                                            : std::to_string(mine) + " of " + runs + " (shard " +
                                                   std::to_string(part.index) + "/" + std::to_string(part.count) + ")";
   console.Line("PASS  " + which + " from " + std::to_string(line.seed) + ", " +
                std::to_string(steps) + " steps, every invariant held (" + Seconds(wall.count()) + " of wall time)");

@@ -327,10 +327,13 @@ TEST(Unitsim, ShardsSplitTheScriptsAndTheirReportsMerge) {
 // The seeds of a soak are divided among shards as scripts are: by their place, on every machine alike.
 TEST(Unitsim, SoakShardsDivideTheSeeds) {
   const std::string soak = std::string("soak --no-progress --runs 5 --steps 5 --out ") + SCENARIO_SHOTS + "/soak-shards";
+  const std::string one = std::string("soak --no-progress --runs 1 --steps 5 --out ") + SCENARIO_SHOTS + "/soak-shards";
   const std::pair<std::string, const char*> cases[] = {
       {soak + " --shard 0/3", "PASS  2 of 5 seeds (shard 0/3) from 1"},
       {soak + " --shard 2/3", "PASS  1 of 5 seeds (shard 2/3) from 1"},
       {soak, "PASS  5 seeds from 1"},
+      {one, "PASS  1 seed from 1,"},
+      {one + " --shard 1/2", "PASS  0 of 1 seed (shard 1/2) from 1,"},
   };
   for (const auto& [command, line] : cases) {
     Result result = Unitsim(command);
