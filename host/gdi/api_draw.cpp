@@ -57,6 +57,16 @@ StretchAxis MakeAxis(int64_t origin, int64_t extent, int64_t srcOrigin, int64_t 
   return axis;
 }
 
+// The pixel at logical (x, y) on the target's surface, when the surface has one there inside the
+// clip; the sum is taken wide so that no origin can wrap it into the clip.
+bool PixelInClip(const DeviceContext::Target& t, int x, int y, POINT* out) {
+  const int64_t px = int64_t{x} + t.origin.x, py = int64_t{y} + t.origin.y;
+  if (!t.raster.valid() || px < t.clip.left || px >= t.clip.right || py < t.clip.top || py >= t.clip.bottom)
+    return false;
+  *out = POINT{static_cast<LONG>(px), static_cast<LONG>(py)};
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -179,10 +189,9 @@ COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
   auto dc = ResolveDc(hdc);
   if (!dc) return CLR_INVALID;
   const DeviceContext::Target t = dc->target();
-  const int64_t px = int64_t{x} + t.origin.x, py = int64_t{y} + t.origin.y;
-  if (!t.raster.valid() || px < t.clip.left || px >= t.clip.right || py < t.clip.top || py >= t.clip.bottom)
-    return CLR_INVALID;
-  return t.raster.ColorOf(t.raster.Read(static_cast<int>(px), static_cast<int>(py)));
+  POINT p;
+  if (!PixelInClip(t, x, y, &p)) return CLR_INVALID;
+  return t.raster.ColorOf(t.raster.Read(p.x, p.y));
 }
 
 COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
@@ -190,13 +199,12 @@ COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
   auto dc = ResolveDc(hdc);
   if (!dc) return CLR_INVALID;
   const DeviceContext::Target t = dc->target();
-  const int64_t px = int64_t{x} + t.origin.x, py = int64_t{y} + t.origin.y;
-  if (!t.raster.valid() || px < t.clip.left || px >= t.clip.right || py < t.clip.top || py >= t.clip.bottom)
-    return CLR_INVALID;
+  POINT p;
+  if (!PixelInClip(t, x, y, &p)) return CLR_INVALID;
   // The pixel takes the nearest colour its format has, and the call reports that colour.
   const uint32_t value = t.raster.ValueOf(color);
-  t.raster.Write(static_cast<int>(px), static_cast<int>(py), value);
-  t.Damage(SizedRect(static_cast<LONG>(px), static_cast<LONG>(py), 1, 1));
+  t.raster.Write(p.x, p.y, value);
+  t.Damage(SizedRect(p.x, p.y, 1, 1));
   return t.raster.ColorOf(value);
 }
 
