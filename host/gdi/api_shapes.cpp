@@ -23,6 +23,8 @@ HPEN MakePen(UINT style, int width, COLORREF color) {
     return nullptr;
   }
   const Pen::Style kind = style == PS_NULL ? Pen::Style::Null : style == PS_DASH ? Pen::Style::Dash : Pen::Style::Solid;
+  // A null pen keeps no colour: its record says black.
+  if (kind == Pen::Style::Null) color = 0;
   return static_cast<HPEN>(MakeHandle(std::make_shared<Pen>(kind, width, color & 0x00FFFFFF)));
 }
 
@@ -156,16 +158,16 @@ BOOL WINAPI Rectangle(HDC hdc, int nLeftRect, int nTopRect, int nRightRect, int 
     DrawRounded(painter, box, 0, 0);
     return TRUE;
   }
-  // A one-pixel outline is the closed figure through the corner pixels, so that a dashed pen's
-  // dashes run round it.
+  // A one-pixel outline is the closed figure through the corner pixels, from the top right
+  // anticlockwise, so that a dashed pen's dashes run round it.
   if (box.right - box.left < 1 || box.bottom - box.top < 1) return TRUE;
   const Point64 lt = painter.ToTarget(box.left, box.top), rb = painter.ToTarget(box.right, box.bottom);
   std::vector<Span> inside;
   RoundedBoxSpans(Box{lt.x + 1.0, lt.y + 1.0, rb.x - 1.0, rb.y - 1.0}, 0, 0, painter.clip(), inside);
   painter.Fill(inside);
-  const Point64 corners[] = {painter.ToTarget(box.left, box.top), painter.ToTarget(int64_t{box.right} - 1, box.top),
-                             painter.ToTarget(int64_t{box.right} - 1, int64_t{box.bottom} - 1),
-                             painter.ToTarget(box.left, int64_t{box.bottom} - 1)};
+  const Point64 corners[] = {painter.ToTarget(int64_t{box.right} - 1, box.top), painter.ToTarget(box.left, box.top),
+                             painter.ToTarget(box.left, int64_t{box.bottom} - 1),
+                             painter.ToTarget(int64_t{box.right} - 1, int64_t{box.bottom} - 1)};
   painter.Stroke(corners, true);
   return TRUE;
 }

@@ -56,11 +56,15 @@ TEST_F(PlatformTest, PensAreMadeAsThePlatformHasThem) {
   struct Case {
     int style, width;
     UINT storedStyle;  // what GetObjectW reports
+    COLORREF storedColor;
   };
   const Case cases[] = {
-      {PS_SOLID, 0, PS_SOLID}, {PS_SOLID, 4, PS_SOLID}, {PS_DASH, 1, PS_DASH}, {PS_NULL, 1, PS_NULL},
+      {PS_SOLID, 0, PS_SOLID, RGB(1, 2, 3)}, {PS_SOLID, 4, PS_SOLID, RGB(1, 2, 3)},
+      {PS_DASH, 1, PS_DASH, RGB(1, 2, 3)},
+      // A null pen keeps no colour.
+      {PS_NULL, 1, PS_NULL, 0},
       // A dashed pen wider than a pixel draws solid; it keeps the style it was asked for.
-      {PS_DASH, 3, PS_DASH},
+      {PS_DASH, 3, PS_DASH, RGB(1, 2, 3)},
   };
   for (const Case& c : cases) {
     HPEN pen = CreatePen(c.style, c.width, RGB(1, 2, 3));
@@ -70,7 +74,7 @@ TEST_F(PlatformTest, PensAreMadeAsThePlatformHasThem) {
     EXPECT_EQ(GetObjectW(pen, sizeof record, &record), (int)sizeof record);
     EXPECT_EQ(record.lopnStyle, c.storedStyle);
     EXPECT_EQ(record.lopnWidth.x, c.width);
-    EXPECT_EQ(record.lopnColor, RGB(1, 2, 3));
+    EXPECT_EQ(record.lopnColor, c.storedColor) << c.style << " " << c.width;
     DeleteObject(pen);
   }
   LOGPEN indirect{PS_SOLID, POINT{2, 0}, RGB(9, 8, 7)};
@@ -180,16 +184,16 @@ TEST_F(PlatformTest, RectanglesAreOutlinedWithThePenAndFilledWithTheBrush) {
   EXPECT_EQ(board.Picture(), expected);
 
   // A hollow brush leaves the inside alone; a dashed outline runs round the corners from the
-  // top left: 18 pixels drawn, then the gap of the last 4.
+  // top right, anticlockwise: 18 pixels drawn, then the gap of the last 4.
   Board hollow(8, 5, PS_DASH, 1);
   SelectObject(hollow.dc(), GetStockObject(NULL_BRUSH));
   Rectangle(hollow.dc(), 0, 0, 8, 5);
   const std::vector<std::string> outline = {
       "########",  //
-      "-......#",  //
-      "-......#",  //
-      "-......#",  //
-      "-#######",  //
+      "#......-",  //
+      "#......-",  //
+      "#......-",  //
+      "#######-",  //
   };
   EXPECT_EQ(hollow.Picture(), outline);
 }
