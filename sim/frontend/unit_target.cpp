@@ -430,8 +430,8 @@ class UnitTarget final : public Target {
   std::vector<uint8_t> KeysDown() override { return unit::windows::KeysDown(); }
 
   // The keyboard's latches and layer as its pixels show them: the keyboard's window lies at the
-  // panel window's top-left, and its pixels are copies of the layer images of the input method
-  // the panel loaded (see keyboard_view.h).
+  // panel window's top-left, and what it drew there (whatever the video plane shows above it) is a
+  // copy of the layer images of the input method the panel loaded (see keyboard_view.h).
   std::optional<KeyboardState> Keyboard() override {
     if (!PanelShown().value_or(false)) return std::nullopt;
     HWND panel = unit_->PanelWindow();
@@ -449,7 +449,12 @@ class UnitTarget final : public Target {
     };
     const std::optional<LayerImage> latin = layer(500), cyrillic = layer(501);
     if (!latin || !cyrillic) return std::nullopt;
-    return ReadKeyboard(Screen(), Point{rect.left, rect.top}, rect.bottom - rect.top, *latin, *cyrillic);
+    const unit::gdi::Surface drawn = unit::windows::WindowPicture(panel);
+    Pixels pixels(drawn.width(), drawn.height());
+    std::copy(drawn.pixels(), drawn.pixels() + pixels.rgb565.size(), pixels.rgb565.begin());
+    std::optional<KeyboardState> state = ReadKeyboard(pixels, Point{0, 0}, rect.bottom - rect.top, *latin, *cyrillic);
+    if (state) state->origin = Point{rect.left, rect.top};
+    return state;
   }
 
  private:
