@@ -506,13 +506,14 @@ TEST_F(CrtTest, WideCharToMultiByteFailures) {
   EXPECT_EQ(ToBytes(CP_UTF8, TEXT("a"), nullptr, true).error, noDefault);
   EXPECT_EQ(ToBytes(4242, TEXT("a")).error, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 
-  // A single-byte page's text that does not fit leaves the buffer as it was; one that fits only
-  // because a surrogate pair takes one default goes in whole (the desktop takes two).
+  // A single-byte page's text that does not fit leaves the buffer as it was (the desktop leaves as
+  // much as fitted); one that fits only because a surrogate pair takes one default goes in whole
+  // (the desktop takes two).
   char room[3] = {'#', '#', '#'};
   SetLastError(0);
   EXPECT_EQ(WideCharToMultiByte(1252, 0, TEXT("abcd"), 4, room, 3, nullptr, nullptr), 0);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
-  EXPECT_EQ(std::string(room, 3), "###");
+  EXPECT_EQ(std::string(room, 3), PerPlatform<std::string>("###", "abc"));
   Encoded pair = ToBytes(1252, TEXT("\xd83d\xde00!"), nullptr, true, 2);
   EXPECT_EQ(pair.result, PerPlatform(2, 0));
   EXPECT_EQ(pair.bytes, PerPlatform<std::string>("?!", ""));
