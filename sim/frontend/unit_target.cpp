@@ -18,7 +18,7 @@
 #include "programs/sip/protocol.h"
 #include "unit/unit.h"
 #include "windows/input.h"
-#include "windows/windows.h"
+#include "windows/inspect.h"
 
 namespace unitsim {
 
