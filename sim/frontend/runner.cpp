@@ -37,6 +37,7 @@ Execution::Execution(const Script& script, RunOptions runOptions)
   image.image = options.defaultImage;
   image.state = options.stateFolder;
   image.modules = options.modules;
+  image.resetState = options.resetState;
   image.clock = options.clock;
   image.camera = options.camera;
   image.trace = options.trace;

@@ -56,11 +56,13 @@ class UnitTarget final : public Target {
     });
   }
   ~UnitTarget() override {
-    // The unit shuts down as the device's shell does: the input-panel manager's window is closed
-    // first, so that it releases the input method and unloads it on its own thread. Only the
-    // manager is waited for: a program that goes on working would keep the unit from being idle.
-    unit_->ClosePanel(60 * 1000);
+    ClosePanel();
     unit_->kernel().log().RemoveSink(sink_);
+  }
+
+  std::string Shutdown() override {
+    ClosePanel();
+    return unit_->Keep();
   }
 
   uint64_t Now() override { return unit_->Now(); }
@@ -473,6 +475,11 @@ class UnitTarget final : public Target {
     }
     return nullptr;
   }
+
+  // The unit shuts down as the device's shell does: the input-panel manager's window is closed
+  // first, so that it releases the input method and unloads it on its own thread. Only the
+  // manager is waited for: a program that goes on working would keep the unit from being idle.
+  void ClosePanel() { unit_->ClosePanel(60 * 1000); }
 
   // The uppermost top-level window by class, title or both; a bare name is tried as a class first.
   HWND Find(const WindowRef& ref) {
