@@ -122,6 +122,7 @@ static LRESULT CALLBACK WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
         if (wParam == TRIP_TIMER) {
             ++g_dwSeconds;
             SaveDword(TEXT("Seconds"), g_dwSeconds);
+            NKDbgPrintfW(L"[TRIP] %u:%02u\r\n", g_dwSeconds / 60, g_dwSeconds % 60);
             InvalidateRect(hWnd, NULL, TRUE);
         }
         return 0;
