@@ -150,7 +150,12 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
   UNIT_CALL("DestroyWindow");
   auto window = Changeable(hWnd);
   if (!window) return FALSE;
-  return static_cast<BOOL>(CarryOut(*window, [window] { return static_cast<LRESULT>(DestroyWindowCore(*window)); }));
+  // Only the thread that created a window destroys it.
+  if (window->thread != CurrentThread()) {
+    SetError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  return DestroyWindowCore(*window);
 }
 
 BOOL WINAPI IsWindow(HWND hWnd) {

@@ -779,9 +779,18 @@ TEST_F(SendTest, TheHandlerRunsOnTheOwnerThreadWhileTheSenderWaits) {
   SetWindowTextW(peer.window, TEXT("Renamed"));
   WCHAR text[16] = {};
   EXPECT_EQ(GetWindowTextW(peer.window, text, 16), 7);
-  EXPECT_TRUE(DestroyWindow(peer.window));
-  EXPECT_FALSE(IsWindow(peer.window));
+
+  // Destroying a window and setting or killing its timers are its own thread's: the others are
+  // refused, and a window to be closed is asked with WM_CLOSE.
+  EXPECT_FALSE(DestroyWindow(peer.window));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(IsWindow(peer.window));
+  EXPECT_EQ(SetTimer(peer.window, 3, 10, NULL), 0u);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(KillTimer(peer.window, 3));
+  EXPECT_TRUE(PostMessageW(peer.window, WM_CLOSE, 0, 0));
   EXPECT_EQ(WaitForSingleObject(peer.thread, INFINITE), WAIT_OBJECT_0) << "its WM_DESTROY ended the loop";
+  EXPECT_FALSE(IsWindow(peer.window));
 }
 
 TEST_F(SendTest, ASenderWhoseReceiverEndsGetsZero) {
