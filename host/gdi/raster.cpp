@@ -14,7 +14,13 @@ uint8_t ChannelTo8(uint32_t value, uint32_t mask) {
   const int shift = std::countr_zero(mask);
   const int bits = std::popcount(mask);
   const uint32_t v = (value & mask) >> shift;
-  return static_cast<uint8_t>(bits >= 8 ? v >> (bits - 8) : v << (8 - bits));
+  if (bits >= 8) return static_cast<uint8_t>(v >> (bits - 8));
+  // A narrower channel is widened with its top bits repeated below it, so that its largest value
+  // reads as 255 (white in RGB565 is RGB(255, 255, 255)).
+  uint32_t wide = 0;
+  int filled = 0;
+  for (; filled < 8; filled += bits) wide = (wide << bits) | v;
+  return static_cast<uint8_t>(wide >> (filled - 8));
 }
 
 uint32_t ChannelFrom8(uint8_t channel, uint32_t mask) {

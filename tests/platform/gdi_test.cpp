@@ -175,14 +175,15 @@ TEST_F(PlatformTest, PalettizedSourceConvertsToRgb565ThenTheOperationApplies) {
                                                      0xFFFF, 0x0000, 0xEE55, 0xFFFF}));
 
   // The same through a device bitmap of the screen's format, read back with GetPixel: on the unit
-  // RGB565 (channel bits moved up), on the desktop 32 bits (the palette's colour as it is).
+  // RGB565 (each channel widened back to 8 bits), on the desktop 32 bits (the palette's colour as
+  // it is).
   HDC dc = CreateCompatibleDC(NULL);
   HBITMAP device = ScreenBitmap(4, 1);
   HGDIOBJ old = SelectObject(dc, device);
   BitBlt(dc, 0, 0, 4, 1, source.dc(), 0, 0, SRCCOPY);
-  EXPECT_EQ(GetPixel(dc, 2, 0), PerPlatform(RGB(0x10, 0x34, 0x50), RGB(0x12, 0x34, 0x56)));
+  EXPECT_EQ(GetPixel(dc, 2, 0), PerPlatform(RGB(0x10, 0x34, 0x52), RGB(0x12, 0x34, 0x56)));
   BitBlt(dc, 0, 0, 4, 1, source.dc(), 0, 0, NOTSRCCOPY);
-  EXPECT_EQ(GetPixel(dc, 2, 0), PerPlatform(RGB(0xE8, 0xC8, 0xA8), RGB(0xED, 0xCB, 0xA9)));
+  EXPECT_EQ(GetPixel(dc, 2, 0), PerPlatform(RGB(0xEF, 0xCB, 0xAD), RGB(0xED, 0xCB, 0xA9)));
   SelectObject(dc, old);
   DeleteObject(device);
   DeleteDC(dc);
@@ -461,8 +462,8 @@ TEST_F(PlatformTest, DibSectionHeadersAreChecked) {
 
 TEST_F(PlatformTest, SetPixelKeepsWhatTheFormatCanShow) {
   Canvas canvas(2, 2, 16);
-  // The channel bits read back moved up; the desktop repeats their top bits below them.
-  const COLORREF kept = PerPlatform(RGB(0x10, 0x34, 0x50), RGB(0x10, 0x34, 0x52));
+  // The channel bits read back with their top bits repeated below them, so that white stays white.
+  const COLORREF kept = RGB(0x10, 0x34, 0x52);
   EXPECT_EQ(SetPixel(canvas.dc(), 1, 1, RGB(0x12, 0x34, 0x56)), kept);
   EXPECT_EQ(canvas.at16(1, 1), 0x11AA);
   EXPECT_EQ(GetPixel(canvas.dc(), 1, 1), kept);

@@ -242,22 +242,29 @@ TEST_F(WindowTest, CreateShowHideAndDestroySendTheirMessagesInOrder) {
   Pump();
   msgseq::g_log.clear();
 
-  // WM_CAPTURECHANGED goes to the window that loses the capture: taking it again loses nothing.
+  // WM_CAPTURECHANGED goes to the window that loses the capture: taking it again loses nothing
+  // (Wine tells the window all the same).
   EXPECT_EQ(SetCapture(one), nullptr);
   EXPECT_EQ(SetCapture(one), one);
-  EXPECT_TRUE(Matches({}));
+  if (OnTheUnit())
+    EXPECT_TRUE(Matches({}));
+  else
+    EXPECT_TRUE(Matches({{1, WM_CAPTURECHANGED, sent | lparam, 0, L(one)}}));
 
-  // The window leaves the screen without WM_SHOWWINDOW, gives up the capture and is deactivated
-  // before anything is destroyed; the parent hears of it before its children.
+  // The window leaves the screen without WM_SHOWWINDOW, gives up the capture (Wine takes it away
+  // without a word) and is deactivated before anything is destroyed; the parent hears of it
+  // before its children.
   EXPECT_TRUE(DestroyWindow(one));
   const UINT off = SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER;
-  EXPECT_TRUE(Matches({Pos(1, WM_WINDOWPOSCHANGING, off),
-                       Pos(1, WM_WINDOWPOSCHANGED, off),
-                       {1, WM_CAPTURECHANGED, sent | lparam, 0, 0},
-                       {1, WM_ACTIVATE, sent | wparam | lparam, WA_INACTIVE, 0},
-                       {1, WM_KILLFOCUS, sent | wparam, 0},
-                       {1, WM_DESTROY, sent},
-                       {3, WM_DESTROY, sent}}));
+  std::vector<Entry> destroyed = {Pos(1, WM_WINDOWPOSCHANGING, off),
+                                  Pos(1, WM_WINDOWPOSCHANGED, off),
+                                  {1, WM_ACTIVATE, sent | wparam | lparam, WA_INACTIVE, 0},
+                                  {1, WM_KILLFOCUS, sent | wparam, 0},
+                                  {1, WM_DESTROY, sent},
+                                  {3, WM_DESTROY, sent}};
+  if (OnTheUnit()) destroyed.insert(destroyed.begin() + 2, Entry{1, WM_CAPTURECHANGED, sent | lparam, 0, 0});
+  EXPECT_TRUE(Matches(destroyed));
+  EXPECT_EQ(GetCapture(), nullptr);
   EXPECT_FALSE(IsWindow(one));
   EXPECT_FALSE(IsWindow(child));
   EXPECT_EQ(GetForegroundWindow(), nullptr) << "the other window is hidden";
@@ -1001,7 +1008,7 @@ LRESULT CALLBACK PaintingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 }  // namespace
 
 TEST_F(WindowTest, PaintingCoversWhatWasInvalidatedAndErasesWithTheClassBrush) {
-  g_blue = CreateSolidBrush(RGB(0, 0, 248));
+  g_blue = CreateSolidBrush(RGB(0, 0, 255));
   ASSERT_NE(RegisterTestClass(TEXT("Blue"), PaintingProc, 0, g_blue), 0);
   ASSERT_NE(RegisterTestClass(TEXT("Bare"), PaintingProc), 0);
   HWND blue = Make(1, WS_VISIBLE, 0, 0, 100, 100, NULL, 0, TEXT(""), TEXT("Blue"));
@@ -1019,8 +1026,8 @@ TEST_F(WindowTest, PaintingCoversWhatWasInvalidatedAndErasesWithTheClassBrush) {
         << "a parent paints before its children";
   EXPECT_TRUE(g_paint.fErase) << "no class brush: the window must erase for itself";
   HDC dc = GetDC(blue);
-  EXPECT_EQ(GetPixel(dc, 50, 50), RGB(0, 0, 248));
-  EXPECT_EQ(GetPixel(dc, 15, 15), RGB(0, 0, 248)) << "a parent that does not clip its children paints under them";
+  EXPECT_EQ(GetPixel(dc, 50, 50), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(dc, 15, 15), RGB(0, 0, 255)) << "a parent that does not clip its children paints under them";
   ReleaseDC(blue, dc);
 
   // The update area is the bounding box of the invalidations; without erase, no WM_ERASEBKGND.
@@ -1071,7 +1078,7 @@ TEST_F(WindowTest, PaintingCoversWhatWasInvalidatedAndErasesWithTheClassBrush) {
   EndPaint(blue, &ps);
   EXPECT_TRUE(IsRectEmpty(&ps.rcPaint));
   dc = GetDC(blue);
-  EXPECT_EQ(GetPixel(dc, 50, 50), RGB(0, 0, 248));
+  EXPECT_EQ(GetPixel(dc, 50, 50), RGB(0, 0, 255));
   ReleaseDC(blue, dc);
   DeleteObject(g_blue);
 }
@@ -1206,7 +1213,7 @@ TEST_F(WindowTest, KeysGoToTheFocusOfTheForegroundThread) {
 }
 
 // TranslateMessage answers non-zero for every key-down, whether or not it makes a character; the
-// desktop for every key-up too.
+// desktop for every key-up too, and Wine for every message of the keyboard's range (WM_CHAR).
 TEST_F(WindowTest, TranslateMessageAnswersForEveryKeyDown) {
   HWND window = Make(1, WS_VISIBLE);
   Pump();
@@ -1219,7 +1226,7 @@ TEST_F(WindowTest, TranslateMessageAnswersForEveryKeyDown) {
       {WM_KEYDOWN, 'A', TRUE, TRUE, WM_CHAR},       {WM_KEYDOWN, VK_SHIFT, TRUE, TRUE, 0},
       {WM_KEYDOWN, VK_CONTROL, TRUE, TRUE, 0},      {WM_SYSKEYDOWN, VK_LEFT, TRUE, TRUE, 0},
       {WM_KEYUP, 'A', FALSE, TRUE, 0},              {WM_SYSKEYUP, VK_LEFT, FALSE, TRUE, 0},
-      {WM_CHAR, 'a', FALSE, FALSE, 0},              {WM_LBUTTONDOWN, 0, FALSE, FALSE, 0},
+      {WM_CHAR, 'a', FALSE, TRUE, 0},               {WM_LBUTTONDOWN, 0, FALSE, FALSE, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "message 0x" << std::hex << c.message << " key 0x" << c.key);
