@@ -55,6 +55,13 @@ gdi::Surface Screenshot() {
   return Manager().screen().Compose();
 }
 
+gdi::Surface WindowPicture(HWND hwnd) {
+  UNIT_CALL("WindowPicture");
+  auto window = Manager().Lookup(hwnd);
+  if (!window || window->parent || !window->surface) return {};
+  return *window->surface;
+}
+
 bool SaveScreenshot(const std::string& pngPath) {
   UNIT_CALL("SaveScreenshot");
   return Manager().screen().SavePng(pngPath);
