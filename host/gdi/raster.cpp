@@ -36,6 +36,7 @@ uint32_t ChannelFrom8(uint8_t channel, uint32_t mask) {
 uint32_t Raster::ReadPixel(const uint8_t* row, int x) const {
   switch (bpp) {
     case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
+    case 2: return (row[x >> 2] >> (6 - 2 * (x & 3))) & 3u;
     case 4: return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xFu;
     case 8: return row[x];
     case 16: {
@@ -60,6 +61,12 @@ void Raster::WritePixel(uint8_t* row, int x, uint32_t value) const {
     case 1: {
       const uint8_t bit = static_cast<uint8_t>(0x80u >> (x & 7));
       row[x >> 3] = static_cast<uint8_t>((value & 1u) ? (row[x >> 3] | bit) : (row[x >> 3] & ~bit));
+      break;
+    }
+    case 2: {
+      const int shift = 6 - 2 * (x & 3);
+      uint8_t& b = row[x >> 2];
+      b = static_cast<uint8_t>((b & ~(3u << shift)) | ((value & 3u) << shift));
       break;
     }
     case 4: {

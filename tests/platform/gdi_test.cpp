@@ -52,6 +52,47 @@ TEST_F(PlatformTest, NewMemoryContextHoldsAOneByOneMonochromeBitmapAndDefaultSta
   EXPECT_TRUE(DeleteDC(dc));
 }
 
+// CreateBitmap makes device bitmaps of 1, 2, 4, 8, 16, 24 and 32 bits per pixel, with rows padded
+// to 16 bits; their bits are the system's, and GetObjectW does not give them out. Wine makes a
+// 2-bit request a 4-bit bitmap.
+TEST_F(PlatformTest, CreateBitmapMakesEveryDepthTheHandheldOffers) {
+  const struct {
+    UINT bpp;
+    WORD unit, desktop;  // bmBitsPixel
+  } depths[] = {{1, 1, 1}, {2, 2, 4}, {4, 4, 4}, {8, 8, 8}, {16, 16, 16}, {24, 24, 24}, {32, 32, 32}};
+  const uint8_t bits[64] = {0xFF, 0xFF, 0xFF, 0xFF};
+  for (const auto& d : depths) {
+    SCOPED_TRACE(testing::Message() << d.bpp << " bits per pixel");
+    HBITMAP bitmap = CreateBitmap(3, 2, 1, d.bpp, bits);
+    ASSERT_NE(bitmap, nullptr);
+    BITMAP record{};
+    record.bmBits = &record;
+    ASSERT_EQ(GetObjectW(bitmap, sizeof record, &record), (int)sizeof record);
+    const WORD made = PerPlatform(d.unit, d.desktop);
+    EXPECT_EQ(record.bmBitsPixel, made);
+    EXPECT_EQ(record.bmWidth, 3);
+    EXPECT_EQ(record.bmHeight, 2);
+    EXPECT_EQ(record.bmWidthBytes, (3 * made + 15) / 16 * 2);
+    EXPECT_EQ(record.bmPlanes, 1);
+    EXPECT_EQ(record.bmBits, nullptr);
+    DeleteObject(bitmap);
+  }
+  // A DIB section's bits are the program's: GetObjectW gives them.
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 3, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void* sectionBits = nullptr;
+  HBITMAP section = CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &sectionBits, NULL, 0);
+  BITMAP record{};
+  GetObjectW(section, sizeof record, &record);
+  EXPECT_EQ(record.bmBits, sectionBits);
+  EXPECT_EQ(record.bmWidthBytes, 12) << "a DIB section's rows are padded to 32 bits";
+  DeleteObject(section);
+  if (OnTheUnit()) {
+    EXPECT_EQ(CreateBitmap(3, 2, 1, 3, bits), nullptr);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  }
+}
+
 TEST_F(PlatformTest, SelectObjectReturnsWhatItDisplacesAndSelectedBitmapsStay) {
   HDC dc = CreateCompatibleDC(NULL);
   HGDIOBJ defaultBitmap = GetCurrentObject(dc, OBJ_BITMAP);
