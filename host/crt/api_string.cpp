@@ -57,16 +57,18 @@ bool IsSpace(WCHAR c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 
 }  // namespace
 
-size_t wcslen(const WCHAR* s) { return BoundedLength(s, SIZE_MAX); }
+extern "C" {
 
-WCHAR* wcscpy(WCHAR* dst, const WCHAR* src) {
+size_t unit_wcslen(const WCHAR* s) { return BoundedLength(s, SIZE_MAX); }
+
+WCHAR* unit_wcscpy(WCHAR* dst, const WCHAR* src) {
   WCHAR* d = dst;
   while ((*d++ = *src++) != 0) {
   }
   return dst;
 }
 
-WCHAR* wcsncpy(WCHAR* dst, const WCHAR* src, size_t count) {
+WCHAR* unit_wcsncpy(WCHAR* dst, const WCHAR* src, size_t count) {
   size_t n = BoundedLength(src, count);
   for (size_t i = 0; i < n; ++i) dst[i] = src[i];
   // As in the C library: the rest is zero-filled, and a source of `count` or more characters
@@ -75,30 +77,27 @@ WCHAR* wcsncpy(WCHAR* dst, const WCHAR* src, size_t count) {
   return dst;
 }
 
-WCHAR* wcscat(WCHAR* dst, const WCHAR* src) {
-  wcscpy(dst + wcslen(dst), src);
+WCHAR* unit_wcscat(WCHAR* dst, const WCHAR* src) {
+  unit_wcscpy(dst + unit_wcslen(dst), src);
   return dst;
 }
 
-WCHAR* wcsncat(WCHAR* dst, const WCHAR* src, size_t count) {
-  WCHAR* d = dst + wcslen(dst);
+WCHAR* unit_wcsncat(WCHAR* dst, const WCHAR* src, size_t count) {
+  WCHAR* d = dst + unit_wcslen(dst);
   size_t n = BoundedLength(src, count);
   for (size_t i = 0; i < n; ++i) d[i] = src[i];
   d[n] = 0;  // always terminated, unlike wcsncpy
   return dst;
 }
 
-int wcscmp(const WCHAR* a, const WCHAR* b) { return Compare(a, b, SIZE_MAX, false); }
-int wcsncmp(const WCHAR* a, const WCHAR* b, size_t count) { return Compare(a, b, count, false); }
+int unit_wcscmp(const WCHAR* a, const WCHAR* b) { return Compare(a, b, SIZE_MAX, false); }
+int unit_wcsncmp(const WCHAR* a, const WCHAR* b, size_t count) { return Compare(a, b, count, false); }
 int _wcsicmp(const WCHAR* a, const WCHAR* b) { return Compare(a, b, SIZE_MAX, true); }
 int _wcsnicmp(const WCHAR* a, const WCHAR* b, size_t count) { return Compare(a, b, count, true); }
 
-WCHAR* wcsstr(WCHAR* s, const WCHAR* sub) { return const_cast<WCHAR*>(Find(s, sub)); }
-const WCHAR* wcsstr(const WCHAR* s, const WCHAR* sub) { return Find(s, sub); }
-WCHAR* wcschr(WCHAR* s, WCHAR c) { return const_cast<WCHAR*>(FindChar(s, c)); }
-const WCHAR* wcschr(const WCHAR* s, WCHAR c) { return FindChar(s, c); }
-WCHAR* wcsrchr(WCHAR* s, WCHAR c) { return const_cast<WCHAR*>(FindLastChar(s, c)); }
-const WCHAR* wcsrchr(const WCHAR* s, WCHAR c) { return FindLastChar(s, c); }
+WCHAR* unit_wcsstr(const WCHAR* s, const WCHAR* sub) { return const_cast<WCHAR*>(Find(s, sub)); }
+WCHAR* unit_wcschr(const WCHAR* s, WCHAR c) { return const_cast<WCHAR*>(FindChar(s, c)); }
+WCHAR* unit_wcsrchr(const WCHAR* s, WCHAR c) { return const_cast<WCHAR*>(FindLastChar(s, c)); }
 
 // The platform's long is 32 bits and its runtime accumulates without a range check, so a value
 // out of range wraps modulo 2^32 ("4294967297" reads as 1, "2147483648" as -2147483648); the
@@ -114,3 +113,5 @@ long _wtol(const WCHAR* s) {
 }
 
 int _wtoi(const WCHAR* s) { return static_cast<int>(_wtol(s)); }
+
+}  // extern "C"
