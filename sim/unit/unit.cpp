@@ -93,6 +93,7 @@ std::string Unit::Boot(const UnitOptions& options) {
   if (!fs::is_directory(image, ec)) return "no unit image at " + image.string();
   if (!fs::exists(image / "registry.reg", ec)) return image.string() + " has no registry.reg";
   if (!fs::is_directory(image / "storage", ec)) return image.string() + " has no storage/ folder";
+  if (std::string error = CheckImageEntries(image); !error.empty()) return error;
 
   auto& registry = unit::Registry::Of(kernel);
   if (auto fault = registry.Load(image / "registry.reg")) return fault->ToString();

@@ -169,6 +169,19 @@ TEST_F(Faults, AnImageThatCannotBootSaysWhere) {
        "/storage/APP/pipe: a FIFO, not a file or a folder"},
       {"device", [](const fs::path& image) { fs::create_symlink("/dev/zero", image / "storage/zero"); },
        "/storage/zero: a link that leads out of the storage"},
+      // The image's own entries are held to the same rule.
+      {"storage-out",
+       [&](const fs::path& image) {
+         fs::remove_all(image / "storage");
+         fs::create_symlink(fs::relative(outside.parent_path(), image), image / "storage");
+       },
+       "/storage: a link that leads out of the image"},
+      {"registry-absolute",
+       [&](const fs::path& image) {
+         fs::rename(image / "registry.reg", outside.parent_path() / "registry.reg");
+         fs::create_symlink(fs::absolute(outside.parent_path() / "registry.reg"), image / "registry.reg");
+       },
+       "/registry.reg: a link that leads out of the image"},
   };
   for (const Case& c : cases) {
     const fs::path image = Image(c.name);
