@@ -257,13 +257,14 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
       // The window is told of its new place in the messages of old.
       const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
       if (!pos) return 0;
-      if (!(pos->flags & SWP_NOMOVE)) Send(*window, WM_MOVE, 0, MAKELPARAM(window->rect.left, window->rect.top));
+      if (!(pos->flags & SWP_NOMOVE)) Send(*window, WM_MOVE, 0, MAKELPARAM(window->rect.left + window->frame().left, window->rect.top + window->frame().top));
       if (!(pos->flags & SWP_NOSIZE) && !window->destroyed)
-        Send(*window, WM_SIZE, 0, MAKELPARAM(window->width(), window->height()));
+        Send(*window, WM_SIZE, 0, MAKELPARAM(window->clientWidth(), window->clientHeight()));
       return 0;
     }
     case WM_SETTEXT:
       window->text = std::u16string(View(reinterpret_cast<LPCWSTR>(lParam)));
+      DrawFrame(*window);
       return TRUE;
     case WM_GETTEXT:
       return CopyText(window->text, reinterpret_cast<LPWSTR>(lParam), wParam);
