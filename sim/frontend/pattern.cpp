@@ -1,11 +1,11 @@
-// The checks' regular expressions, compiled and searched on wide characters so that they match per
-// character.
+// The checks' regular expressions, compiled and searched by RE2 on UTF-8, so that they match per
+// character and never backtrack.
 #include "pattern.h"
+
+#include <re2/re2.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <locale>
-#include <stdexcept>
 
 #include "utf.h"
 
@@ -13,36 +13,19 @@ namespace unitsim {
 
 namespace {
 
-// The matcher recurses for each group and repetition; these limits keep it far from the stack's end.
+// What a check may ask for: a short expression whose compiled program stays small, over a line of
+// bounded length.
 constexpr size_t kMaxPattern = 256;
-constexpr int kMaxNesting = 8;
 constexpr size_t kMaxText = 4096;
 constexpr uint64_t kMaxCopies = 1000;
+constexpr int64_t kMaxProgramBytes = 8 << 20;
 
-std::wstring Wide(const std::u16string& text) {
-  std::wstring out;
-  // An unpaired surrogate stays itself, so that a pattern can still name it.
-  for (size_t i = 0; i < text.size();) {
-    const codec::Decoded d = codec::DecodeUtf16(text, i);
-    out.push_back(static_cast<wchar_t>(d.valid ? d.code : text[i]));
-    i += d.length;
-  }
-  return out;
-}
+// Text as RE2 reads it: UTF-8, an unpaired surrogate taken as U+FFFD.
+std::string Utf8(const std::u16string& text) { return *codec::Utf16ToUtf8(text, codec::OnError::Replace); }
 
-}  // namespace
-
-std::optional<Pattern> Pattern::Compile(const std::u16string& pattern, bool ignoreCase, std::string* error) {
-  if (pattern.empty()) {
-    *error = "an empty regular expression matches everything";
-    return std::nullopt;
-  }
-  if (pattern.size() > kMaxPattern) {
-    *error = "a regular expression is at most " + std::to_string(kMaxPattern) + " characters";
-    return std::nullopt;
-  }
-  int depth = 0;
-  uint64_t copies = 1;  // a counted repetition copies what it repeats when it is compiled
+// A counted repetition copies what it repeats when it is compiled: the copies of the whole.
+bool TooManyCopies(const std::u16string& pattern) {
+  uint64_t copies = 1;
   for (size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] == u'\\') {
       ++i;
@@ -56,47 +39,70 @@ std::optional<Pattern> Pattern::Compile(const std::u16string& pattern, bool igno
         largest = std::max(largest, number);
       }
       copies *= std::max<uint64_t>(largest, 1);
-      if (copies > kMaxCopies) {
-        *error = "a regular expression repeats at most " + std::to_string(kMaxCopies) + " times in all ({n})";
-        return std::nullopt;
-      }
-    } else if (pattern[i] == u'(') {
-      if (++depth > kMaxNesting) {
-        *error = "a regular expression nests at most " + std::to_string(kMaxNesting) + " groups";
-        return std::nullopt;
-      }
-    } else if (pattern[i] == u')') {
-      --depth;
+      if (copies > kMaxCopies) return true;
     }
   }
-  auto flags = std::regex_constants::ECMAScript;
-  if (ignoreCase) flags |= std::regex_constants::icase;
-  try {
-    // Case is ignored for every letter, not only ASCII, where the host has a UTF-8 locale.
-    auto regex = std::make_shared<std::wregex>();
-    try {
-      regex->imbue(std::locale("C.UTF-8"));
-    } catch (const std::runtime_error&) {
-    }
-    regex->assign(Wide(pattern), flags);
-    Pattern compiled;
-    compiled.regex_ = std::move(regex);
-    return compiled;
-  } catch (const std::regex_error& fault) {
-    *error = std::string("not a regular expression: ") + fault.what();
+  return false;
+}
+
+// RE2's reason, with what a user of other engines' syntax reached for named.
+std::string Refusal(const re2::RE2& regex) {
+  const std::string& argument = regex.error_arg();
+  switch (regex.error_code()) {
+    case re2::RE2::ErrorBadEscape:
+      if (argument.size() >= 2 && argument[1] >= '1' && argument[1] <= '9')
+        return "a back-reference (" + argument + ") cannot be matched without backtracking: write what it repeats";
+      break;
+    case re2::RE2::ErrorMissingParen:
+    case re2::RE2::ErrorBadPerlOp:
+    case re2::RE2::ErrorRepeatArgument:
+      if (argument.starts_with("(?=") || argument.starts_with("(?!") || argument.starts_with("(?<=") ||
+          argument.starts_with("(?<!"))
+        return "a look-around (" + argument.substr(0, 3) + "...) cannot be matched without backtracking";
+      break;
+    case re2::RE2::ErrorPatternTooLarge:
+      return "a regular expression this large cannot be matched";
+    default:
+      break;
+  }
+  return "not a regular expression: " + regex.error();
+}
+
+}  // namespace
+
+std::optional<Pattern> Pattern::Compile(const std::u16string& pattern, bool ignoreCase, std::string* error) {
+  if (pattern.empty()) {
+    *error = "an empty regular expression matches everything";
     return std::nullopt;
   }
+  if (pattern.size() > kMaxPattern) {
+    *error = "a regular expression is at most " + std::to_string(kMaxPattern) + " characters";
+    return std::nullopt;
+  }
+  if (TooManyCopies(pattern)) {
+    *error = "a regular expression repeats at most " + std::to_string(kMaxCopies) + " times in all ({n})";
+    return std::nullopt;
+  }
+  re2::RE2::Options options;
+  options.set_encoding(re2::RE2::Options::EncodingUTF8);
+  options.set_case_sensitive(!ignoreCase);  // every letter's case, not only ASCII's
+  options.set_log_errors(false);
+  options.set_max_mem(kMaxProgramBytes);
+  auto regex = std::make_shared<re2::RE2>(Utf8(pattern), options);
+  if (!regex->ok()) {
+    *error = Refusal(*regex);
+    return std::nullopt;
+  }
+  Pattern compiled;
+  compiled.regex_ = std::move(regex);
+  return compiled;
 }
 
 bool Pattern::Search(const std::u16string& text) const {
   std::u16string line = text.substr(0, kMaxText);
   // A line's end is not part of what it says.
   while (!line.empty() && (line.back() == u'\n' || line.back() == u'\r')) line.pop_back();
-  try {
-    return std::regex_search(Wide(line), *regex_);
-  } catch (const std::regex_error&) {
-    return false;  // too complex to match
-  }
+  return re2::RE2::PartialMatch(Utf8(line), *regex_);
 }
 
 }  // namespace unitsim

@@ -1,23 +1,28 @@
 // Regular expressions of the checks (`expect text matches /.../`, `expect log matches /.../`):
-// ECMAScript syntax, matched against any part of a text, per character (not per byte).
+// RE2's syntax, matched against any part of a text, per character (not per byte), in time linear in
+// the text whatever the expression. What only a backtracking matcher can do (back-references,
+// look-arounds) is refused when the script is read.
 #pragma once
 
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
+
+namespace re2 {
+class RE2;
+}
 
 namespace unitsim {
 
 class Pattern {
  public:
-  // None, with the reason in `error`, for a pattern that is not a regular expression or is too
-  // large to be matched safely.
+  // None, with the reason in `error`, for a pattern that is not a regular expression, asks for what
+  // cannot be matched in linear time, or is too large.
   static std::optional<Pattern> Compile(const std::u16string& pattern, bool ignoreCase, std::string* error);
   bool Search(const std::u16string& text) const;
 
  private:
-  std::shared_ptr<const std::wregex> regex_;
+  std::shared_ptr<const re2::RE2> regex_;
 };
 
 }  // namespace unitsim

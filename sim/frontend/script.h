@@ -192,7 +192,7 @@ struct Key {
 // -- Checks.
 struct ExpectLog {
   std::vector<std::u16string> texts;  // more than one: in this order
-  bool regex = false;                 // the texts are regular expressions (ECMAScript), /.../i
+  bool regex = false;                 // the texts are regular expressions (RE2), /.../i
   bool ignoreCase = false;
   bool negate = false;
   bool whole = false;          // the line equals the text rather than holding it

@@ -90,6 +90,8 @@ const ErrorCase kErrors[] = {
     {"RegexNotClosed", "expect text matches /abc\n", "1:21", "not closed with '/'"},
     {"RegexThatIsNot", "expect log matches /a(b/\n", "1:20", "not a regular expression"},
     {"RegexTooLarge", "expect text matches /(a{100}){100}/\n", "1:21", "repeats at most 1000 times"},
+    {"RegexBackReference", "expect log matches /(a)b\\1/\n", "1:20", "a back-reference (\\1) cannot be matched"},
+    {"RegexLookAhead", "expect text matches /a(?=b)/\n", "1:21", "a look-around ((?=...) cannot be matched"},
     {"RegexWhereTextIs", "expect text matches \"abc\"\n", "1:21", "expected a regular expression"},
     {"EndWithoutBlock", "suspend\nend\n", "2:1", "'end' without 'repeat' or 'define'"},
     {"BlockNotClosed", "repeat 2\nsuspend\n", "1:1", "'repeat' is not closed with 'end'"},

@@ -212,6 +212,20 @@ TEST_F(RunnerTest, LogChecksReadTheStepForward) {
                 "7: a line holding \"A\" / no lines were written after that in the step that began at 0 ms"}));
 }
 
+// Expressions that make a backtracking matcher try every way of cutting a line return on long
+// lines (the run would otherwise never end); case is ignored in every alphabet.
+TEST_F(RunnerTest, RegularExpressionsMatchWithoutBacktracking) {
+  std::u16string longLine(4000, u'a');
+  longLine += u" Ende\r\n";
+  fake_.linesFor["camera 0"] = {longLine, u"[Backeye] Has  Signal, МИР\r\n"};
+  const RunReport& report =
+      Run("camera plug-in\nexpect no log matches /(.+)+Z/\nexpect no log matches /(.|.)*Z/\n"
+          "expect no log matches /((a*)*)*Z/\nexpect log matches /(a|aa)+ Ende$/\n"
+          "expect log matches /has\\s+signal, мир/i\nexpect no log matches /мир/\n");
+  EXPECT_TRUE(Failures(report).empty()) << Failures(report)[0];
+  EXPECT_EQ(report.checks, 6u);
+}
+
 TEST_F(RunnerTest, AFailedCheckSaysWhereWhatAndWhenAndTheScriptGoesOn) {
   fake_.linesFor["camera 0"] = {u"A\r\n"};
   const RunReport& report = Run("camera plug-in\nwait 250\nexpect time = 100 ms\nsuspend\n");
