@@ -76,6 +76,8 @@ std::string AvInWatch::Check(const std::vector<LogLine>& log, const std::vector<
   for (const auto& process : processes)
     if (process.running && unit::EqualsNoCase(process.name, u"Backeye.exe")) viewer = true;
   if (viewer) {
+    // The unit settles before each check: what a plug-out posts has been taken by then.
+    afterPlugOut_ = false;
     const std::string takenBack = std::exchange(takenBack_, {});
     if (!takenBack.empty() && viewerVisible)
       return "a plug-out gave the screen back while the viewer's window still covers it (\"" + takenBack + "\")";
@@ -104,7 +106,8 @@ std::string AvInWatch::Check(const std::vector<LogLine>& log, const std::vector<
     shown_.clear();
     return "a peer got no WM_AVIN_END before the viewer exited (it logged \"" + open + "\")";
   }
-  if (!shown_.empty()) return "the video input is still shown after the viewer exited (" + std::exchange(shown_, {}) + ")";
+  if (!shown_.empty())
+    return "the video input is still shown after the viewer exited (" + std::exchange(shown_, {}) + ")";
   return {};
 }
 

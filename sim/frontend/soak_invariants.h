@@ -32,18 +32,21 @@ class AvInWatch {
 
   size_t lines_ = 0;
   size_t calls_ = 0;
-  std::map<uint32_t, std::string> open_;  // peer process id -> its open WM_AVIN_BEGIN, as logged
-  std::string shown_;                     // the AvInputNotify call that shows the input, while it is shown
-  bool exitRequested_ = false;            // the running or last viewer logged its exit request
+  std::map<uint32_t, std::string> open_;   // peer process id -> its open WM_AVIN_BEGIN, as logged
+  std::string shown_;                      // the AvInputNotify call that shows the input, while it is shown
+  bool exitRequested_ = false;             // the running or last viewer logged its exit request
   std::map<uint32_t, int> endsAfterExit_;  // peer process id -> its WM_AVIN_END since the exit request
-  std::string twice_;                     // a peer's second WM_AVIN_END since the exit request, as logged
-  bool afterPlugOut_ = false;  // the viewer's last line that can show or hide its window is a plug-out's
-  std::string takenBack_;      // a peer's take-back logged since that plug-out and this step's start
+  std::string twice_;                      // a peer's second WM_AVIN_END since the exit request, as logged
+  // Since the last check: the viewer's last line that comes before it shows or hides its window is
+  // a plug-out's, and the first take-back a peer logged after it.
+  bool afterPlugOut_ = false;
+  std::string takenBack_;
 };
 
 // The unit's invariants as the soak checks them after every step, and `expect invariants` in a
 // script: no process ended by a crash, the screen composed, the viewer's hold on the screen kept and
-// given back as it promises (AvInWatch), no key left down (StuckKey), nothing left behind by a program that has ended.
+// given back as it promises (AvInWatch), no key left down (StuckKey), nothing left behind by a
+// program that has ended.
 // One for a unit's whole run: it follows the unit's history from one check to the next.
 class UnitInvariants {
  public:
