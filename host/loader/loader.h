@@ -24,9 +24,6 @@ class Module final : public Object {
   // The module's resource table (see loader/resource_format.h), or null when it has none.
   const void* resources() const { return resources_; }
   void* Symbol(const char* name) const;
-  // Any variable or function of the module by its name in the module file's own symbol table,
-  // exported or not, as a debugger finds it; null when the file has none by that name.
-  void* DebugSymbol(const char* name) const;
   void* handle() const { return handle_; }  // the HINSTANCE value
 
  private:

@@ -1,7 +1,7 @@
 // The window manager's state for tests and the simulator.
 #include "kernel/text.h"
 #include "windows/core.h"
-#include "windows/windows.h"
+#include "windows/inspect.h"
 
 namespace unit::windows {
 namespace {
@@ -53,6 +53,13 @@ std::vector<HWND> FindWindows(std::u16string_view className, std::u16string_view
 gdi::Surface Screenshot() {
   UNIT_CALL("Screenshot");
   return Manager().screen().Compose();
+}
+
+gdi::Surface WindowPicture(HWND hwnd) {
+  UNIT_CALL("WindowPicture");
+  auto window = Manager().Lookup(hwnd);
+  if (!window || window->parent || !window->surface) return {};
+  return *window->surface;
 }
 
 bool SaveScreenshot(const std::string& pngPath) {

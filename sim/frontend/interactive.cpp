@@ -32,7 +32,7 @@
 #include "trace.h"
 #include "unit_target.h"
 #include "windows/input.h"
-#include "windows/windows.h"
+#include "windows/inspect.h"
 
 namespace unitsim {
 

@@ -4,7 +4,10 @@
 
 #include <tinyxml2.h>
 
+#include <cstdio>
 #include <map>
+
+#include "utf.h"
 
 #include "files/whole_file.h"
 
@@ -24,13 +27,29 @@ std::string Counted(size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// XML 1.0 has no place for most control characters; a debug line may hold one.
-std::string XmlText(const std::string& text) {
+// XML 1.0 holds tab, line ends and the characters from U+0020 up, but for the surrogates, U+FFFE
+// and U+FFFF; a debug line, a check's text or a script's name may hold any of the others, or bytes
+// that are not UTF-8 at all. Each is written visibly, in the form the scenario language's quotes
+// take: `\uFFFE` for a character, `\xFF` for a byte that is not UTF-8.
+std::string XmlText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    out.push_back(u < 0x20 && c != '\n' && c != '\t' && c != '\r' ? '?' : c);
+  char escape[8];
+  for (size_t i = 0; i < text.size();) {
+    const codec::Decoded d = codec::DecodeUtf8(text, i);
+    if (!d.valid) {
+      for (size_t k = 0; k < d.length; ++k) {
+        std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(text[i + k]));
+        out += escape;
+      }
+    } else if (d.code == 0x9 || d.code == 0xA || d.code == 0xD || (d.code >= 0x20 && d.code <= 0xD7FF) ||
+               (d.code >= 0xE000 && d.code <= 0xFFFD) || d.code >= 0x10000) {
+      out.append(text.substr(i, d.length));
+    } else {
+      std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(d.code));
+      out += escape;
+    }
+    i += d.length;
   }
   return out;
 }
@@ -110,8 +129,8 @@ void AddProperty(tinyxml2::XMLDocument& document, tinyxml2::XMLElement* testcase
   auto* properties = testcase->FirstChildElement("properties");
   if (!properties) properties = testcase->InsertFirstChild(document.NewElement("properties"))->ToElement();
   auto* p = document.NewElement("property");
-  p->SetAttribute("name", name);
-  p->SetAttribute("value", value.c_str());
+  p->SetAttribute("name", XmlText(name).c_str());
+  p->SetAttribute("value", XmlText(value).c_str());
   properties->InsertEndChild(p);
 }
 
@@ -148,13 +167,13 @@ std::string WriteJUnit(const std::filesystem::path& path, const std::vector<Scri
     auto& suite = suites[result.suite];
     if (!suite) {
       suite = document.NewElement("testsuite");
-      suite->SetAttribute("name", result.suite.c_str());
+      suite->SetAttribute("name", XmlText(result.suite).c_str());
       root->InsertEndChild(suite);
     }
     auto* c = document.NewElement("testcase");
-    c->SetAttribute("name", CaseName(result).c_str());
-    c->SetAttribute("classname", result.suite.c_str());
-    c->SetAttribute("file", result.file.c_str());
+    c->SetAttribute("name", XmlText(CaseName(result)).c_str());
+    c->SetAttribute("classname", XmlText(result.suite).c_str());
+    c->SetAttribute("file", XmlText(result.file).c_str());
     c->SetAttribute("time", Time(result.seconds).c_str());
     suite->InsertEndChild(c);
     AddProperty(document, c, "checks", std::to_string(result.checks));

@@ -149,7 +149,13 @@ Outcome RunType(Execution& run, const Statement& statement, const stmt::Type& ty
     const char16_t c = type.text[i] == u'\n' ? u'\r' : type.text[i];
     // A few taps at most set the keyboard up: Ctrl and Alt off, the layer, the case.
     for (int step = 0;; ++step) {
-      const std::optional<KeyboardState> keyboard = target.Keyboard();
+      std::optional<KeyboardState> keyboard = target.Keyboard();
+      // A panel just shown may not have drawn its keyboard yet.
+      if (!keyboard && target.PanelShown().value_or(false)) {
+        if (Status status = target.RunUntilIdle(run.Limit(run.options.settleLimitMs)); !status.ok())
+          return run.Fail(statement, status);
+        keyboard = target.Keyboard();
+      }
       if (!keyboard) return run.Fail(statement, "no keyboard is shown (sip show)");
       if (step > 6) return run.Fail(statement, "the keyboard does not take the keys for " + Utf8(std::u16string(1, c)));
       const KeyInfo* modifier = keyboard->ctrl ? &CtrlKey() : keyboard->alt ? &AltKey() : nullptr;

@@ -11,12 +11,14 @@
 #include "gdi/screen.h"
 #include "kernel/text.h"
 #include "board/board.h"
+#include "keyboard_view.h"
 #include "loader/loader.h"
+#include "loader/resources.h"
 #include "names.h"
 #include "programs/sip/protocol.h"
 #include "unit/unit.h"
 #include "windows/input.h"
-#include "windows/windows.h"
+#include "windows/inspect.h"
 
 namespace unitsim {
 
@@ -427,11 +429,37 @@ class UnitTarget final : public Target {
 
   std::vector<uint8_t> KeysDown() override { return unit::windows::KeysDown(); }
 
-  // The keyboard's latches and layer, read from the input method loaded into the input-panel
-  // manager as a debugger would: what its window shows.
+  // The keyboard's latches and layer as its pixels show them: the keyboard's window lies at the
+  // panel window's top-left, and what it drew there (whatever the video plane shows above it) is a
+  // copy of the layer images of the input method the panel loaded (see keyboard_view.h).
   std::optional<KeyboardState> Keyboard() override {
     if (!PanelShown().value_or(false)) return std::nullopt;
-    std::shared_ptr<unit::Module> digipad;
+    HWND panel = unit_->PanelWindow();
+    RECT rect{};
+    if (!panel || !GetWindowRect(panel, &rect)) return std::nullopt;
+    const std::shared_ptr<unit::Module> digipad = PanelInputMethod();
+    if (!digipad || !digipad->resources()) return std::nullopt;
+    const auto& table = *static_cast<const unit_resource_table*>(digipad->resources());
+    auto layer = [&](uint16_t id) -> std::optional<LayerImage> {
+      const unit_resource* entry =
+          unit::FindResourceEntry(table, unit::ResourceKey::Id(2), unit::ResourceKey::Id(id));  // RT_BITMAP
+      if (!entry) return std::nullopt;
+      const auto bytes = unit::ResourceBytes(*entry);
+      return DecodeLayerImage(bytes.data(), bytes.size());
+    };
+    const std::optional<LayerImage> latin = layer(500), cyrillic = layer(501);
+    if (!latin || !cyrillic) return std::nullopt;
+    const unit::gdi::Surface drawn = unit::windows::WindowPicture(panel);
+    Pixels pixels(drawn.width(), drawn.height());
+    std::copy(drawn.pixels(), drawn.pixels() + pixels.rgb565.size(), pixels.rgb565.begin());
+    std::optional<KeyboardState> state = ReadKeyboard(pixels, Point{0, 0}, rect.bottom - rect.top, *latin, *cyrillic);
+    if (state) state->origin = Point{rect.left, rect.top};
+    return state;
+  }
+
+ private:
+  // The keyboard module the input-panel manager has loaded, as its module list shows it.
+  std::shared_ptr<unit::Module> PanelInputMethod() {
     for (const auto& process : unit_->kernel().Processes()) {
       if (process->ended() || !unit::EqualsNoCase(process->processName(), u"SipManager.exe")) continue;
       if (auto* modules = process->extensions().Find<unit::ProcessModules>())
@@ -439,28 +467,12 @@ class UnitTarget final : public Target {
           const std::u16string& name = module->moduleName();
           if (name.size() >= 11 &&
               unit::EqualsNoCase(std::u16string_view(name).substr(name.size() - 11), u"digipad.dll"))
-            digipad = module;
+            return module;
         }
     }
-    if (!digipad) return std::nullopt;
-    auto flag = [&](const char* name) {
-      const auto* value = static_cast<const BOOL*>(digipad->DebugSymbol(name));
-      return value && *value != 0;
-    };
-    const auto* window = static_cast<const HWND*>(digipad->DebugSymbol("g_hwndIM"));
-    RECT rect{};
-    if (!window || !*window || !GetWindowRect(*window, &rect)) return std::nullopt;
-    KeyboardState state;
-    state.cyrillic = flag("g_bRussianLayout");
-    state.shift = flag("g_bShift");
-    state.capsLock = flag("g_bCapsLock");
-    state.ctrl = flag("g_bCtrl");
-    state.alt = flag("g_bAlt");
-    state.origin = Point{rect.left, rect.top};
-    return state;
+    return nullptr;
   }
 
- private:
   // The uppermost top-level window by class, title or both; a bare name is tried as a class first.
   HWND Find(const WindowRef& ref) {
     std::vector<HWND> found;

@@ -39,6 +39,9 @@ std::vector<HWND> FindWindows(std::u16string_view className, std::u16string_view
 // What the screen shows now (windows, then the video plane above them where it is shown).
 gdi::Surface Screenshot();
 bool SaveScreenshot(const std::string& pngPath);
+// What a top-level window and its children last drew, whatever lies above it on the screen;
+// (0, 0) is the window's top-left corner. Empty for a window that is gone or not top-level.
+gdi::Surface WindowPicture(HWND hwnd);
 
 // The uppermost message box still waiting for an answer, or null.
 HWND FindMessageBox();
