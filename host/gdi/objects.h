@@ -75,6 +75,8 @@ class Brush final : public GdiObject {
   explicit Brush(std::optional<COLORREF> color) : GdiObject(ObjectType::Brush), color_(color) {}
   // Empty for the null (hollow) brush, which paints nothing.
   std::optional<COLORREF> color() const { return color_; }
+  // A system colour's brush follows its colour.
+  void SetColor(COLORREF color) { color_ = color; }
 
  private:
   std::optional<COLORREF> color_;

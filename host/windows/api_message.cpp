@@ -319,7 +319,9 @@ DWORD WINAPI MsgWaitForMultipleObjectsEx(DWORD nCount, const HANDLE* pHandles, D
     const uint32_t timeout =
         wake == UINT64_MAX ? INFINITE : static_cast<uint32_t>(std::min<uint64_t>(wake - now, 0xFFFFFFFE));
     queue.waiting = MessageQueue::WaitCondition{dwWakeMask, (dwFlags & MWMO_INPUTAVAILABLE) == 0, {}, nullptr};
-    const uint32_t result = WaitFor(waits, false, timeout);
+    // Waiting for timers that have gone off before, and for nothing else with a time limit, is ticking.
+    const bool ticking = dwMilliseconds == INFINITE && (dwWakeMask & QS_TIMER) && queue.TimersTick();
+    const uint32_t result = WaitFor(waits, false, timeout, ticking);
     queue.waiting.mask = 0;
     if (result != WAIT_TIMEOUT) return result;
     if (dwMilliseconds != INFINITE && TheKernel().Now() >= start + dwMilliseconds) return WAIT_TIMEOUT;
@@ -359,10 +361,13 @@ UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC l
       ++nIDEvent;
   }
   Timer timer{hWnd, nIDEvent, elapse, lpTimerFunc, TheKernel().Now() + elapse};
-  if (existing != queue.timers.end())
+  if (existing != queue.timers.end()) {
+    // Set again, it goes on as the timer it was.
+    timer.fired = existing->fired;
     *existing = timer;
-  else
+  } else {
     queue.timers.push_back(timer);
+  }
   return nIDEvent ? nIDEvent : 1;
 }
 

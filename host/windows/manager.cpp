@@ -235,6 +235,11 @@ void WindowManager::OnProcessExit(Process& process) {
     if (!window->destroyed) DestroySilently(*window);
 }
 
+bool WindowManager::HasWorkFor(const Thread& thread) const {
+  const ThreadState* state = thread.extensions().Find<ThreadState>();
+  return state && state->queue->HoldsWork();
+}
+
 void WindowManager::CountHeld(const Process& process, std::map<std::string, size_t>& held) const {
   for (const auto& window : windows_)
     if (window->process == &process && !window->destroyed) ++held["window"];

@@ -36,6 +36,7 @@ class WindowManager final : public Service {
   void OnThreadExit(Thread& thread) override;
   void OnProcessExit(Process& process) override;
   void CountHeld(const Process& process, std::map<std::string, size_t>& held) const override;
+  bool HasWorkFor(const Thread& thread) const override;
 
   // --- Windows ---
   // The live window behind a handle, or null (no error set).

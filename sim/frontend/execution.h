@@ -36,6 +36,8 @@ struct RunOptions {
   std::filesystem::path builtinImage;  // what "image default" boots (defaultImage when empty)
   std::filesystem::path shotsFolder;   // screenshots and the pictures of failed comparisons
   std::filesystem::path stateFolder;   // where the unit is kept across runs (sim::UnitOptions::state)
+  std::vector<std::filesystem::path> modules;  // the user's module folders (sim::UnitOptions::modules)
+  bool resetState = false;             // sim::UnitOptions::resetState
   bool updateReferences = false;       // `expect screen matches` writes its file instead of comparing
   unit::ClockMode clock = unit::ClockMode::Virtual;
   uint64_t seed = 1;
@@ -71,7 +73,10 @@ struct RunReport {
   // --update-references: the pictures written, each with the line that wrote it
   std::vector<std::pair<std::filesystem::path, Location>> references;
   uint64_t unitTime = 0;
-  bool passed() const { return failures.empty() && !error; }
+  // A file the script wrote (a screenshot, a reference) could not be written: the run's outputs
+  // are not whole, whatever the checks said.
+  bool outputLost = false;
+  bool passed() const { return failures.empty() && !error && !outputLost; }
 };
 
 class Execution {
@@ -112,6 +117,9 @@ class Execution {
               const Artifacts::Pictures& pictures = {});
   // The unit runs until idle, as after an action.
   Status Settle();
+  // Ends the script at `statement` for a run to idle that failed, with what kept the unit busy and
+  // what to write instead.
+  Outcome NotIdle(const Statement& statement, const Status& status);
   // Paced mode: the same without blocking the window: Pause until the unit is idle, at most
   // `limitMs` of unit time.
   Outcome PacedIdle(const Statement& statement, uint64_t limitMs);

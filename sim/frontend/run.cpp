@@ -20,6 +20,8 @@
 #include "parser.h"
 #include "results.h"
 #include "trace.h"
+#include "modules.h"
+#include "unit/module_folders.h"
 #include "unit/unit.h"
 #include "unit_target.h"
 
@@ -37,6 +39,8 @@ RunOptions BaseOptions(const CommandLine& line, const std::filesystem::path& sho
   options.builtinImage = sim::DefaultImage();
   options.shotsFolder = shots;
   options.stateFolder = line.state;
+  options.modules = line.modules;
+  options.resetState = line.resetState;
   options.clock = line.clock.value_or(unit::ClockMode::Virtual);
   options.seed = line.seed;
   options.updateReferences = line.updateReferences;
@@ -225,6 +229,7 @@ std::optional<ScriptResult> RunInWorker(const CommandLine& line, const std::stri
                                 "--worker-result", resultFile.string(), "--artifacts", artifacts.string(),
                                 "--seed", std::to_string(line.seed)};
   if (!line.image.empty()) args.insert(args.end(), {"--image", line.image.string()});
+  for (const auto& folder : line.modules) args.insert(args.end(), {"--modules", folder.string()});
   if (line.clock) args.insert(args.end(), {"--clock", *line.clock == unit::ClockMode::Real ? "real" : "virtual"});
   if (line.log) args.push_back("--log");
   if (!trace.empty()) args.insert(args.end(), {"--trace", trace.string()});
@@ -397,9 +402,11 @@ int RunCommand(const CommandLine& line) {
       Runner runner(script->script, BootUnit, options);
       const RunReport& report = runner.Run();
       result.attachments = kept.written();
+      // What the run writes besides the script's own statements; each one lost fails the run.
+      std::vector<std::string> lost;
       if (const auto trace = traceOf(i); !trace.empty() && runner.target()) {
         if (std::string error = WriteTrace(trace, Recorded(*runner.target())); !error.empty())
-          failures += "cannot write the trace: " + error + "\n";
+          lost.push_back("the trace: " + error);
       }
       const bool ran = runner.target() != nullptr;
       if (gif && ran) {
@@ -407,8 +414,11 @@ int RunCommand(const CommandLine& line) {
         if (gif->Close(runner.target()->Screen(), runner.target()->Now(), &error))
           say("wrote " + std::to_string(gif->frames()) + " frames to " + line.gif.string());
         else
-          console.Error("unitsim: " + error);
+          lost.push_back("the GIF: " + error);
       }
+      if (ran)
+        if (std::string error = runner.target()->Shutdown(); !error.empty()) lost.push_back(error);
+      for (const auto& error : kept.errors()) lost.push_back("what the check left: " + error);
       result.checks = report.checks;
       result.unitTime = report.unitTime;
       result.failures = report.failures;
@@ -423,9 +433,16 @@ int RunCommand(const CommandLine& line) {
         say(wrote);
         result.references.push_back(reference.string());
       }
-      for (const auto& error : kept.errors()) failures += "cannot keep what the check left: " + error + "\n";
+      for (const auto& error : lost) {
+        failures += file + ": not written: " + error + "\n";
+        result.error += (result.error.empty() ? "" : "\n") + file + ": not written: " + error;
+      }
       if (!kept.written().empty()) failures += "what the failed checks left: " + kept.folder().string() + "/\n";
-      if (report.passed()) {
+      if (ran && (report.outputLost || !lost.empty())) {
+        // The script ran, but what it was to leave is not all there.
+        result.kind = ScriptResult::Kind::Error;
+        say("ERROR " + file + "  (an output could not be written; " + summary + ")\n" + failures);
+      } else if (report.passed()) {
         result.kind = ScriptResult::Kind::Passed;
         say("PASS  " + file + "  (" + summary + ")");
       } else if (!ran) {
@@ -508,7 +525,23 @@ int CheckCommand(const CommandLine& line) {
       continue;
     }
     const auto& parsed = std::get<ParseResult>(read);
-    if (parsed.ok()) {
+    std::string missing;
+    if (parsed.ok() && !line.modules.empty()) {
+      // With folders given, a program the script launches must be in one of them.
+      std::vector<std::string> folders;
+      for (const auto& folder : sim::ModuleFolders(line.modules)) folders.push_back(folder.path.string());
+      for (const Statement& statement : parsed.script.statements)
+        if (const auto* launch = std::get_if<stmt::Launch>(&statement.body))
+          if (LocateProgram(launch->program, folders).empty())
+            missing += statement.where.file + ":" + std::to_string(statement.where.line) + ":" +
+                       std::to_string(statement.where.column) + ": " + ProgramNotFound(launch->program, folders) +
+                       "\n";
+    }
+    if (!missing.empty()) {
+      ++failed;
+      console.Line("FAIL  " + file);
+      console.Line(missing);
+    } else if (parsed.ok()) {
       console.Line("OK    " + file + "  (" + std::to_string(parsed.script.statements.size()) + " statements)");
     } else {
       ++failed;
