@@ -342,13 +342,13 @@ void SetError(uint32_t error) {
   if (t_current) t_current->setLastError(error);
 }
 
-uint32_t WaitFor(std::span<Waitable* const> objects, bool all, uint32_t timeoutMs) {
-  return g_kernel->scheduler().Wait(*t_current, objects, all, timeoutMs);
+uint32_t WaitFor(std::span<Waitable* const> objects, bool all, uint32_t timeoutMs, bool periodic) {
+  return g_kernel->scheduler().Wait(*t_current, objects, all, timeoutMs, periodic);
 }
 
-uint32_t WaitFor(Waitable& object, uint32_t timeoutMs) {
+uint32_t WaitFor(Waitable& object, uint32_t timeoutMs, bool periodic) {
   Waitable* objects[] = {&object};
-  return WaitFor(objects, false, timeoutMs);
+  return WaitFor(objects, false, timeoutMs, periodic);
 }
 
 std::shared_ptr<Object> ResolveHandle(const void* handle, ObjectType type) {

@@ -258,13 +258,14 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
       // The window is told of its new place in the messages of old.
       const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
       if (!pos) return 0;
-      if (!(pos->flags & SWP_NOMOVE)) Send(*window, WM_MOVE, 0, MAKELPARAM(window->rect.left, window->rect.top));
+      if (!(pos->flags & SWP_NOMOVE)) Send(*window, WM_MOVE, 0, MAKELPARAM(window->rect.left + window->frame().left, window->rect.top + window->frame().top));
       if (!(pos->flags & SWP_NOSIZE) && !window->destroyed)
-        Send(*window, WM_SIZE, 0, MAKELPARAM(window->width(), window->height()));
+        Send(*window, WM_SIZE, 0, MAKELPARAM(window->clientWidth(), window->clientHeight()));
       return 0;
     }
     case WM_SETTEXT:
       window->text = std::u16string(View(reinterpret_cast<LPCWSTR>(lParam)));
+      DrawFrame(*window);
       return TRUE;
     case WM_GETTEXT:
       return CopyText(window->text, reinterpret_cast<LPWSTR>(lParam), wParam);
@@ -319,7 +320,9 @@ DWORD WINAPI MsgWaitForMultipleObjectsEx(DWORD nCount, const HANDLE* pHandles, D
     const uint32_t timeout =
         wake == UINT64_MAX ? INFINITE : static_cast<uint32_t>(std::min<uint64_t>(wake - now, 0xFFFFFFFE));
     queue.waiting = MessageQueue::WaitCondition{dwWakeMask, (dwFlags & MWMO_INPUTAVAILABLE) == 0, {}, nullptr};
-    const uint32_t result = WaitFor(waits, false, timeout);
+    // Waiting for timers that have gone off before, and for nothing else with a time limit, is ticking.
+    const bool ticking = dwMilliseconds == INFINITE && (dwWakeMask & QS_TIMER) && queue.TimersTick();
+    const uint32_t result = WaitFor(waits, false, timeout, ticking);
     queue.waiting.mask = 0;
     if (result != WAIT_TIMEOUT) return result;
     if (dwMilliseconds != INFINITE && TheKernel().Now() >= start + dwMilliseconds) return WAIT_TIMEOUT;
@@ -359,10 +362,13 @@ UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC l
       ++nIDEvent;
   }
   Timer timer{hWnd, nIDEvent, elapse, lpTimerFunc, TheKernel().Now() + elapse};
-  if (existing != queue.timers.end())
+  if (existing != queue.timers.end()) {
+    // Set again, it goes on as the timer it was.
+    timer.fired = existing->fired;
     *existing = timer;
-  else
+  } else {
     queue.timers.push_back(timer);
+  }
   return nIDEvent ? nIDEvent : 1;
 }
 

@@ -97,6 +97,8 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
   const RECT area = window->update;
   const bool erase = window->erase;
   Validate(*window, nullptr);
+  // The non-client area is the window manager's to draw; it is drawn again at every paint.
+  DrawFrame(*window);
   HDC dc = MakeWindowDc(*window, &area);
   if (!dc) return nullptr;
   BOOL mustErase = FALSE;

@@ -244,6 +244,22 @@ BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
   return TRUE;
 }
 
+BOOL WINAPI AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle) {
+  UNIT_CALL("AdjustWindowRectEx");
+  // The handheld platform's windows have no menu bar: bMenu changes nothing.
+  (void)bMenu;
+  if (!lpRect) {
+    SetError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const RECT insets = FrameInsets(dwStyle, dwExStyle);
+  lpRect->left -= insets.left;
+  lpRect->top -= insets.top;
+  lpRect->right += insets.right;
+  lpRect->bottom += insets.bottom;
+  return TRUE;
+}
+
 BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
   UNIT_CALL("GetWindowRect");
   auto window = Manager().Resolve(hWnd);
@@ -252,7 +268,7 @@ BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
     SetError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const POINT origin = window->ScreenOrigin();
+  const POINT origin = window->WindowScreenOrigin();
   *lpRect = gdi::SizedRect(origin.x, origin.y, window->width(), window->height());
   return TRUE;
 }
@@ -441,10 +457,16 @@ int WINAPI GetSystemMetrics(int nIndex) {
     case SM_CYHSCROLL:
       return 13;
     case SM_CYCAPTION:
-      return 24;
+      return kCaptionHeight;
     case SM_CXBORDER:
     case SM_CYBORDER:
-      return 1;
+      return kBorderWidth;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME:
+      return kDialogFrameWidth;
+    case SM_CXEDGE:
+    case SM_CYEDGE:
+      return kEdgeWidth;
     case SM_CXICON:
     case SM_CYICON:
       return 32;

@@ -159,8 +159,8 @@ HWND CreateWindowCore(DWORD exStyle, const std::shared_ptr<WindowClass>& cls, LP
     return nullptr;
   }
   if (window->destroying) return nullptr;
-  CallProc(*window, WM_SIZE, 0, MAKELPARAM(window->width(), window->height()));
-  CallProc(*window, WM_MOVE, 0, MAKELPARAM(window->rect.left, window->rect.top));
+  CallProc(*window, WM_SIZE, 0, MAKELPARAM(window->clientWidth(), window->clientHeight()));
+  CallProc(*window, WM_MOVE, 0, MAKELPARAM(window->rect.left + window->frame().left, window->rect.top + window->frame().top));
   if (window->destroying) return nullptr;
   if (style & WS_VISIBLE) ShowWindowCore(*window, SW_SHOW);
   return window->destroyed ? nullptr : window->hwnd;
