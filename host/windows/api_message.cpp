@@ -102,6 +102,7 @@ BOOL WINAPI PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
   return Retrieve(lpMsg, filter, (wRemoveMsg & PM_REMOVE) != 0, false) ? TRUE : FALSE;
 }
 
+// A key-down answers TRUE whether or not it makes a character; every other message FALSE.
 BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
   UNIT_CALL("TranslateMessage");
   if (!lpMsg || (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_SYSKEYDOWN)) return FALSE;
@@ -110,12 +111,10 @@ BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
   // A key message whose characters came with it (PostKeybdMessage) makes no more of them.
   if (state.lastTranslated && last.hwnd == lpMsg->hwnd && last.message == lpMsg->message &&
       last.wParam == lpMsg->wParam && last.lParam == lpMsg->lParam && last.time == lpMsg->time)
-    return FALSE;
+    return TRUE;
   const WCHAR ch = CharacterOf(state.keys, static_cast<BYTE>(lpMsg->wParam));
-  if (!ch) return FALSE;
-  return Post(*state.queue, lpMsg->hwnd, lpMsg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, ch, lpMsg->lParam)
-             ? TRUE
-             : FALSE;
+  if (ch) Post(*state.queue, lpMsg->hwnd, lpMsg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, ch, lpMsg->lParam);
+  return TRUE;
 }
 
 LRESULT WINAPI DispatchMessageW(const MSG* lpMsg) {

@@ -73,8 +73,12 @@ BOOL WINAPI GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase) {
   auto window = Manager().Resolve(hWnd);
   if (!window) return FALSE;
   const RECT update = window->update;
+  // With nothing to repaint, the rectangle is written with every coordinate zero.
+  if (gdi::IsEmpty(update)) {
+    if (lpRect) *lpRect = RECT{};
+    return FALSE;
+  }
   if (lpRect) *lpRect = update;
-  if (gdi::IsEmpty(update)) return FALSE;
   if (bErase && window->erase) {
     window->erase = false;
     if (HDC dc = MakeWindowDc(*window, &update)) {

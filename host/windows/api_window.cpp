@@ -150,7 +150,12 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
   UNIT_CALL("DestroyWindow");
   auto window = Changeable(hWnd);
   if (!window) return FALSE;
-  return static_cast<BOOL>(CarryOut(*window, [window] { return static_cast<LRESULT>(DestroyWindowCore(*window)); }));
+  // Only the thread that created a window destroys it.
+  if (window->thread != CurrentThread()) {
+    SetError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  return DestroyWindowCore(*window);
 }
 
 BOOL WINAPI IsWindow(HWND hWnd) {
@@ -303,9 +308,12 @@ BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
 
 HWND WINAPI GetParent(HWND hWnd) {
   UNIT_CALL("GetParent");
+  // A child's parent; for a top-level window, its owner.
   auto window = Manager().Resolve(hWnd);
-  if (!window || !window->parent) return nullptr;
-  return window->parent->hwnd;
+  if (!window) return nullptr;
+  if (window->parent) return window->parent->hwnd;
+  auto owner = Manager().Lookup(window->owner);
+  return owner ? owner->hwnd : nullptr;
 }
 
 HWND WINAPI GetDesktopWindow(void) {
@@ -316,6 +324,8 @@ HWND WINAPI GetDesktopWindow(void) {
 HWND WINAPI WindowFromPoint(POINT Point) {
   UNIT_CALL("WindowFromPoint");
   Window* window = Manager().WindowAt(Point);
+  // A disabled child is passed over: the point belongs to the first enabled window above it.
+  while (window && window->parent && !window->enabled()) window = window->parent;
   return window ? window->hwnd : nullptr;
 }
 
