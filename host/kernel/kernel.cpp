@@ -266,15 +266,19 @@ bool Kernel::SetPriority(Thread& thread, int priority) {
   return true;
 }
 
-std::shared_ptr<Object> Kernel::FindNamed(std::u16string_view name) const {
-  auto it = names_.find(UpperCase(name));
+std::shared_ptr<Object> Kernel::FindNamed(ObjectType space, std::u16string_view name) const {
+  auto it = names_.find(std::pair(space, std::u16string(name)));
   if (it == names_.end()) return nullptr;
   return it->second.lock();
 }
 
 void Kernel::AddNamed(const std::shared_ptr<Object>& object, std::u16string name) {
-  object->name_ = std::move(name);
-  names_[UpperCase(object->name_)] = object;
+  AddNamed(object->type(), object, std::move(name));
+}
+
+void Kernel::AddNamed(ObjectType space, const std::shared_ptr<Object>& object, std::u16string name) {
+  object->name_ = name;
+  names_[std::pair(space, std::move(name))] = object;
 }
 
 // --- Attachment -----------------------------------------------------------------------------------

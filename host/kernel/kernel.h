@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <span>
 #include <string>
 #include <vector>
@@ -115,9 +116,12 @@ class Kernel {
   Thread* FindThread(uint32_t id) const;
   bool SetPriority(Thread& thread, int priority);
 
-  // Named objects share one namespace across object types.
-  std::shared_ptr<Object> FindNamed(std::u16string_view name) const;
+  // Each object type has a namespace of its own (events, mutexes, semaphores, message queues),
+  // names compare with their case, and "" is a name like any other. `space` is the type whose
+  // namespace is meant; AddNamed's two-argument form files the object under its own type.
+  std::shared_ptr<Object> FindNamed(ObjectType space, std::u16string_view name) const;
   void AddNamed(const std::shared_ptr<Object>& object, std::u16string name);
+  void AddNamed(ObjectType space, const std::shared_ptr<Object>& object, std::u16string name);
 
   // Services, one per type, created on first use. Each type has a slot of its own, the same in
   // every kernel, so that finding a service is an index: the window manager and the GDI find
@@ -156,7 +160,7 @@ class CpuPin;
   DebugLog log_;
   std::unique_ptr<Scheduler> scheduler_;
   Tracer* tracer_ = nullptr;
-  std::map<std::u16string, std::weak_ptr<Object>> names_;
+  std::map<std::pair<ObjectType, std::u16string>, std::weak_ptr<Object>, std::less<>> names_;
   std::vector<std::shared_ptr<Process>> processes_;
   std::vector<std::shared_ptr<Thread>> threads_;
   std::vector<std::unique_ptr<Service>> services_;

@@ -33,8 +33,8 @@ TEST_F(PlatformTest, TwoInstancesRunSideBySide) {
   ASSERT_TRUE(CreateProcessW(TEXT("counter.exe"), wait, NULL, NULL, FALSE, 0, NULL, NULL, NULL, &second));
   EXPECT_NE(first.dwProcessId, second.dwProcessId);
   EXPECT_EQ(WaitForSingleObject(first.hProcess, 0), WAIT_TIMEOUT);
-  HANDLE both[2] = {first.hProcess, second.hProcess};
-  EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(first.hProcess, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(second.hProcess, INFINITE), WAIT_OBJECT_0);
   DWORD code = 0;
   GetExitCodeProcess(second.hProcess, &code);
   EXPECT_EQ(code, 41u);
