@@ -626,6 +626,12 @@ TEST_F(Faults, ASoakThatBreaksTheUnitWritesTheFewestStepsThatShowIt) {
   const Result run = Run(out / "soak-seed-7.scn");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.output.find("the input panel refused"), std::string::npos) << run.output;
+  // Steps that cannot be written are a soak that did not do its job.
+  const fs::path nowhere = Write("plain.txt", "a file, not a folder") / "soak";
+  const Result lost =
+      Unitsim("soak --no-progress --seed 7 --runs 1 --steps 200 --image " + image.string() + " --out " + nowhere.string());
+  EXPECT_EQ(lost.status, 3) << lost.output;
+  EXPECT_NE(lost.output.find("cannot make the folder " + nowhere.string()), std::string::npos) << lost.output;
 }
 
 // The check that the soak writes after every step fails a script as it failed the soak: here a
