@@ -52,6 +52,9 @@ struct RunOptions {
   std::function<void(const Statement&, size_t index)> onStatement;
   std::function<void(const std::string& note)> onNote;
   std::function<void(Target& target)> onBoot;
+  // Asked before each statement: true ends the script there (the run was told to stop), so that
+  // the step in hand is finished and no other begins.
+  std::function<bool()> interrupted;
 };
 
 struct CheckFailure {
@@ -71,6 +74,7 @@ struct RunReport {
   // --update-references: the pictures written, each with the line that wrote it
   std::vector<std::pair<std::filesystem::path, Location>> references;
   uint64_t unitTime = 0;
+  bool interrupted = false;  // ended at `error` because the run was told to stop
   bool passed() const { return failures.empty() && !error; }
 };
 

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "files/whole_file.h"
+#include "unit/ending_signals.h"
 
 namespace fs = std::filesystem;
 
@@ -147,7 +148,9 @@ void RemovePrivateFoldersOnSignals() {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::thread([signals] {
       int number = 0;
-      if (sigwait(&signals, &number) != 0) return;
+      do {
+        if (sigwait(&signals, &number) != 0) return;
+      } while (NoteEndingSignal(number));
       {
         std::lock_guard guard(Lock());
         for (const fs::path& folder : Live()) {
