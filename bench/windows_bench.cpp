@@ -1,8 +1,11 @@
 // SendMessageW to a window of another unit thread, which serves it inside GetMessageW, beside a
 // futex round trip between two host threads (the cheapest way one thread can wake another and be
 // woken back); and SendMessageW(HWND_BROADCAST) reaching N windows of another thread, beside the
-// single send.
+// single send; and PostMessageW then GetMessageW on one thread, beside a mutex and a deque.
 #include <benchmark/benchmark.h>
+
+#include <deque>
+#include <mutex>
 
 #include "futex_reference.h"
 #include "kernel/kernel.h"
@@ -92,6 +95,46 @@ void BM_BroadcastToOtherThread(benchmark::State& state) {
 BENCHMARK(BM_BroadcastToOtherThread)->Arg(1)->Arg(10)->Arg(100)->UseRealTime();
 
 BENCHMARK(BM_FutexPingPong)->UseRealTime();
+
+// One iteration: a message posted to a window of the calling thread and taken back with
+// GetMessageW (no handover: the thread never waits).
+void BM_PostAndGetOnOneThread(benchmark::State& state) {
+  unit::Kernel kernel;
+  unit::Attachment self(kernel, u"bench.exe");
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = EchoProc;
+  wc.lpszClassName = TEXT("Echo");
+  RegisterClassW(&wc);
+  HWND hwnd = CreateWindowExW(0, TEXT("Echo"), TEXT(""), 0, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+  MSG msg;
+  for (auto _ : state) {
+    PostMessageW(hwnd, WM_USER, 1, 2);
+    if (GetMessageW(&msg, NULL, 0, 0) <= 0) state.SkipWithError("the message was lost");
+    benchmark::DoNotOptimize(msg);
+  }
+  DestroyWindow(hwnd);
+}
+BENCHMARK(BM_PostAndGetOnOneThread);
+
+// The reference: the same record pushed to and popped from a deque under a mutex.
+void BM_MutexAndDeque(benchmark::State& state) {
+  std::mutex lock;
+  std::deque<MSG> queue;
+  MSG msg{};
+  for (auto _ : state) {
+    {
+      std::lock_guard guard(lock);
+      queue.push_back(MSG{nullptr, WM_USER, 1, 2, 0, {}});
+    }
+    {
+      std::lock_guard guard(lock);
+      msg = queue.front();
+      queue.pop_front();
+    }
+    benchmark::DoNotOptimize(msg);
+  }
+}
+BENCHMARK(BM_MutexAndDeque);
 
 }  // namespace
 

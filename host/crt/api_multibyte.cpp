@@ -33,6 +33,11 @@ int Fail(DWORD error) {
   return 0;
 }
 
+int FailTranscode(unit::crt::TranscodeStatus status) {
+  return Fail(status == unit::crt::TranscodeStatus::InvalidInput ? ERROR_NO_UNICODE_TRANSLATION
+                                                                  : ERROR_INVALID_PARAMETER);
+}
+
 // The NUL-terminated length that a count of -1 asks for, terminator included.
 size_t TerminatedLength(const char* s) { return std::strlen(s) + 1; }
 size_t TerminatedLength(const WCHAR* s) { return wcslen(s) + 1; }
@@ -56,14 +61,21 @@ int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteS
   }
 
   size_t length = cbMultiByte == -1 ? TerminatedLength(lpMultiByteStr) : static_cast<size_t>(cbMultiByte);
+  const bool strict = (dwFlags & MB_ERR_INVALID_CHARS) != 0;
+  if (page->kind == unit::crt::CodePageKind::SingleByte) {
+    // One character for each byte: the size is known before converting, so the text goes straight
+    // into the caller's buffer when it fits.
+    const bool fits = cchWideChar > 0 && length <= static_cast<size_t>(cchWideChar);
+    const auto status = unit::crt::DecodeSingleByteInto(*page, {lpMultiByteStr, length}, strict,
+                                                        fits ? lpWideCharStr : nullptr);
+    if (status != unit::crt::TranscodeStatus::Ok) return FailTranscode(status);
+    if (cchWideChar != 0 && !fits) return Fail(ERROR_INSUFFICIENT_BUFFER);
+    return static_cast<int>(length);
+  }
   std::u16string wide;
-  switch (unit::crt::Decode(*page, {lpMultiByteStr, length}, (dwFlags & MB_ERR_INVALID_CHARS) != 0, wide)) {
-    case unit::crt::TranscodeStatus::Ok:
-      break;
-    case unit::crt::TranscodeStatus::InvalidInput:
-      return Fail(ERROR_NO_UNICODE_TRANSLATION);
-    case unit::crt::TranscodeStatus::Unavailable:
-      return Fail(ERROR_INVALID_PARAMETER);
+  if (const auto status = unit::crt::Decode(*page, {lpMultiByteStr, length}, strict, wide);
+      status != unit::crt::TranscodeStatus::Ok) {
+    return FailTranscode(status);
   }
   if (cchWideChar == 0) return static_cast<int>(wide.size());
   if (wide.size() > static_cast<size_t>(cchWideChar)) return Fail(ERROR_INSUFFICIENT_BUFFER);
@@ -98,8 +110,18 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharS
   }
 
   size_t length = cchWideChar == -1 ? TerminatedLength(lpWideCharStr) : static_cast<size_t>(cchWideChar);
-  std::string bytes;
   bool usedDefault = false;
+  if (page->kind == unit::crt::CodePageKind::SingleByte) {
+    size_t needed = 0;
+    const auto status = unit::crt::EncodeSingleByteInto(*page, {lpWideCharStr, length},
+                                                        fallback, cbMultiByte > 0 ? lpMultiByteStr : nullptr,
+                                                        static_cast<size_t>(cbMultiByte), needed, usedDefault);
+    if (status != unit::crt::TranscodeStatus::Ok) return Fail(ERROR_INVALID_PARAMETER);
+    if (lpUsedDefaultChar) *lpUsedDefaultChar = usedDefault ? TRUE : FALSE;
+    if (cbMultiByte != 0 && needed > static_cast<size_t>(cbMultiByte)) return Fail(ERROR_INSUFFICIENT_BUFFER);
+    return static_cast<int>(needed);
+  }
+  std::string bytes;
   if (unit::crt::Encode(*page, {lpWideCharStr, length}, fallback, bytes, usedDefault) !=
       unit::crt::TranscodeStatus::Ok) {
     return Fail(ERROR_INVALID_PARAMETER);

@@ -65,9 +65,11 @@ bool IsSpace(WCHAR c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 
 }  // namespace
 
-size_t wcslen(const WCHAR* s) { return s ? BoundedLength(s, SIZE_MAX) : 0; }
+extern "C" {
 
-WCHAR* wcscpy(WCHAR* dst, const WCHAR* src) {
+size_t unit_wcslen(const WCHAR* s) { return s ? BoundedLength(s, SIZE_MAX) : 0; }
+
+WCHAR* unit_wcscpy(WCHAR* dst, const WCHAR* src) {
   if (!dst) return dst;
   src = OrEmpty(src);
   WCHAR* d = dst;
@@ -76,7 +78,7 @@ WCHAR* wcscpy(WCHAR* dst, const WCHAR* src) {
   return dst;
 }
 
-WCHAR* wcsncpy(WCHAR* dst, const WCHAR* src, size_t count) {
+WCHAR* unit_wcsncpy(WCHAR* dst, const WCHAR* src, size_t count) {
   if (!dst) return dst;
   src = OrEmpty(src);
   size_t n = BoundedLength(src, count);
@@ -87,33 +89,30 @@ WCHAR* wcsncpy(WCHAR* dst, const WCHAR* src, size_t count) {
   return dst;
 }
 
-WCHAR* wcscat(WCHAR* dst, const WCHAR* src) {
+WCHAR* unit_wcscat(WCHAR* dst, const WCHAR* src) {
   if (!dst) return dst;
-  wcscpy(dst + wcslen(dst), src);
+  unit_wcscpy(dst + unit_wcslen(dst), src);
   return dst;
 }
 
-WCHAR* wcsncat(WCHAR* dst, const WCHAR* src, size_t count) {
+WCHAR* unit_wcsncat(WCHAR* dst, const WCHAR* src, size_t count) {
   if (!dst) return dst;
   src = OrEmpty(src);
-  WCHAR* d = dst + wcslen(dst);
+  WCHAR* d = dst + unit_wcslen(dst);
   size_t n = BoundedLength(src, count);
   for (size_t i = 0; i < n; ++i) d[i] = src[i];
   d[n] = 0;  // always terminated, unlike wcsncpy
   return dst;
 }
 
-int wcscmp(const WCHAR* a, const WCHAR* b) { return Compare(a, b, SIZE_MAX, false); }
-int wcsncmp(const WCHAR* a, const WCHAR* b, size_t count) { return Compare(a, b, count, false); }
+int unit_wcscmp(const WCHAR* a, const WCHAR* b) { return Compare(a, b, SIZE_MAX, false); }
+int unit_wcsncmp(const WCHAR* a, const WCHAR* b, size_t count) { return Compare(a, b, count, false); }
 int _wcsicmp(const WCHAR* a, const WCHAR* b) { return Compare(a, b, SIZE_MAX, true); }
 int _wcsnicmp(const WCHAR* a, const WCHAR* b, size_t count) { return Compare(a, b, count, true); }
 
-WCHAR* wcsstr(WCHAR* s, const WCHAR* sub) { return const_cast<WCHAR*>(Find(s, sub)); }
-const WCHAR* wcsstr(const WCHAR* s, const WCHAR* sub) { return Find(s, sub); }
-WCHAR* wcschr(WCHAR* s, WCHAR c) { return const_cast<WCHAR*>(FindChar(s, c)); }
-const WCHAR* wcschr(const WCHAR* s, WCHAR c) { return FindChar(s, c); }
-WCHAR* wcsrchr(WCHAR* s, WCHAR c) { return const_cast<WCHAR*>(FindLastChar(s, c)); }
-const WCHAR* wcsrchr(const WCHAR* s, WCHAR c) { return FindLastChar(s, c); }
+WCHAR* unit_wcsstr(const WCHAR* s, const WCHAR* sub) { return const_cast<WCHAR*>(Find(s, sub)); }
+WCHAR* unit_wcschr(const WCHAR* s, WCHAR c) { return const_cast<WCHAR*>(FindChar(s, c)); }
+WCHAR* unit_wcsrchr(const WCHAR* s, WCHAR c) { return const_cast<WCHAR*>(FindLastChar(s, c)); }
 
 // The platform's long is 32 bits and its runtime accumulates without a range check, so a value
 // out of range wraps modulo 2^32 ("4294967297" reads as 1, "2147483648" as -2147483648); the
@@ -130,3 +129,5 @@ long _wtol(const WCHAR* s) {
 }
 
 int _wtoi(const WCHAR* s) { return static_cast<int>(_wtol(s)); }
+
+}  // extern "C"

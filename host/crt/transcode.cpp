@@ -87,44 +87,56 @@ const SingleByteTable* TableOf(const CodePage& page) {
   return it->second.get();
 }
 
-TranscodeStatus DecodeSingleByte(const SingleByteTable& table, std::string_view bytes, bool strict,
-                                 std::u16string& out) {
-  const size_t start = out.size();
-  out.resize(start + bytes.size());
-  char16_t* to = out.data() + start;
+// Writes one unit for each byte into `to`; with `strict`, an undefined byte fails before anything
+// is written. A null `to` only checks.
+TranscodeStatus DecodeSingleByteTo(const SingleByteTable& table, std::string_view bytes, bool strict, char16_t* to) {
+  if (strict && !table.allDefined) {
+    for (const char byte : bytes) {
+      if (!table.defined[static_cast<uint8_t>(byte)]) return TranscodeStatus::InvalidInput;
+    }
+  }
+  if (!to) return TranscodeStatus::Ok;
   if (table.allDefined) {
     for (size_t i = 0; i < bytes.size(); ++i) to[i] = table.toUnit[static_cast<uint8_t>(bytes[i])];
     return TranscodeStatus::Ok;
   }
   for (size_t i = 0; i < bytes.size(); ++i) {
     const auto value = static_cast<uint8_t>(bytes[i]);
-    if (!table.defined[value]) {
-      if (strict) {
-        out.resize(start + i);
-        return TranscodeStatus::InvalidInput;
-      }
-      to[i] = kLegacyDefault;
-      continue;
-    }
-    to[i] = table.toUnit[value];
+    to[i] = table.defined[value] ? table.toUnit[value] : kLegacyDefault;
   }
   return TranscodeStatus::Ok;
+}
+
+TranscodeStatus DecodeSingleByte(const SingleByteTable& table, std::string_view bytes, bool strict,
+                                 std::u16string& out) {
+  const size_t start = out.size();
+  out.resize(start + bytes.size());
+  const TranscodeStatus status = DecodeSingleByteTo(table, bytes, strict, out.data() + start);
+  if (status != TranscodeStatus::Ok) out.resize(start);
+  return status;
+}
+
+// Calls `put` with each byte of the text in turn: a character of the page is its byte; one outside
+// it, or an unpaired surrogate, is one default.
+template <typename Put>
+void EncodeEachByte(const SingleByteTable& table, std::u16string_view text, std::string_view defaultChar,
+                    bool& usedDefault, Put put) {
+  for (size_t at = 0; at < text.size(); ++at) {
+    const char16_t unit = text[at];
+    if (const int16_t byte = table.toByte[unit]; byte >= 0) {
+      put(static_cast<char>(byte));
+      continue;
+    }
+    at += codec::DecodeUtf16(text, at).length - 1;
+    for (const char c : defaultChar) put(c);
+    usedDefault = true;
+  }
 }
 
 TranscodeStatus EncodeSingleByte(const SingleByteTable& table, std::u16string_view text, std::string_view defaultChar,
                                  std::string& out, bool& usedDefault) {
   out.reserve(out.size() + text.size());
-  for (size_t at = 0; at < text.size(); ++at) {
-    const char16_t unit = text[at];
-    if (const int16_t byte = table.toByte[unit]; byte >= 0) {
-      out.push_back(static_cast<char>(byte));
-      continue;
-    }
-    // A character outside the page, or an unpaired surrogate: one default for each.
-    at += codec::DecodeUtf16(text, at).length - 1;
-    out.append(defaultChar);
-    usedDefault = true;
-  }
+  EncodeEachByte(table, text, defaultChar, usedDefault, [&out](char c) { out.push_back(c); });
   return TranscodeStatus::Ok;
 }
 
@@ -202,6 +214,30 @@ TranscodeStatus Encode(const CodePage& page, std::u16string_view text, std::stri
     left -= skip * sizeof(char16_t);
     converter->Reset();
   }
+}
+
+TranscodeStatus DecodeSingleByteInto(const CodePage& page, std::string_view bytes, bool strict, char16_t* out) {
+  const SingleByteTable* table = page.kind == CodePageKind::SingleByte ? TableOf(page) : nullptr;
+  if (!table) return TranscodeStatus::Unavailable;
+  return DecodeSingleByteTo(*table, bytes, strict, out);
+}
+
+TranscodeStatus EncodeSingleByteInto(const CodePage& page, std::u16string_view text, std::string_view defaultChar,
+                                     char* out, size_t capacity, size_t& length, bool& usedDefault) {
+  const SingleByteTable* table = page.kind == CodePageKind::SingleByte ? TableOf(page) : nullptr;
+  if (!table) return TranscodeStatus::Unavailable;
+  usedDefault = false;
+  length = 0;
+  // A text never takes more bytes than it has units unless its default is longer than one byte:
+  // with that much room the bytes go straight out; otherwise they are counted first.
+  const bool roomForAll = out && defaultChar.size() <= 1 && capacity >= text.size();
+  if (!roomForAll) {
+    EncodeEachByte(*table, text, defaultChar, usedDefault, [&length](char) { ++length; });
+    if (!out || length > capacity) return TranscodeStatus::Ok;
+    length = 0;
+  }
+  EncodeEachByte(*table, text, defaultChar, usedDefault, [out, &length](char c) { out[length++] = c; });
+  return TranscodeStatus::Ok;
 }
 
 }  // namespace unit::crt

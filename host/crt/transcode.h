@@ -25,4 +25,17 @@ TranscodeStatus Decode(const CodePage& page, std::string_view bytes, bool strict
 TranscodeStatus Encode(const CodePage& page, std::u16string_view text, std::string_view defaultChar, std::string& out,
                        bool& usedDefault);
 
+// The same for a single-byte page, straight into the caller's memory: a large conversion then
+// costs one table lookup a character and no temporary string. Unavailable for any other kind of
+// page, or when the host cannot convert this one.
+//
+// DecodeSingleByteInto writes one unit for each byte into `out`; with `strict`, a byte the page
+// does not define fails before anything is written. A null `out` only checks.
+TranscodeStatus DecodeSingleByteInto(const CodePage& page, std::string_view bytes, bool strict, char16_t* out);
+
+// EncodeSingleByteInto sets `length` to the bytes the text takes and writes them into `out` when
+// they fit in `capacity` (nothing is written when they do not).
+TranscodeStatus EncodeSingleByteInto(const CodePage& page, std::u16string_view text, std::string_view defaultChar,
+                                     char* out, size_t capacity, size_t& length, bool& usedDefault);
+
 }  // namespace unit::crt

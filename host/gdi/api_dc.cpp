@@ -22,7 +22,7 @@ struct LogBrush32 {
   uint32_t hatch;
 };
 struct LogPen32 {
-  UINT style;  // 0 solid, 5 null
+  UINT style;
   POINT width;
   COLORREF color;
 };
@@ -165,8 +165,9 @@ int WINAPI GetObjectW(HGDIOBJ h, int c, LPVOID pv) {
       return CopyOut(&record, sizeof record, c, pv);
     }
     case ObjectType::Pen: {
-      auto color = static_cast<Pen&>(*object).color();
-      LogPen32 record{color ? 0u : 5u, POINT{color ? 1 : 0, 0}, color.value_or(0)};
+      const auto& pen = static_cast<Pen&>(*object);
+      const UINT style = pen.style() == Pen::Style::Null ? PS_NULL : pen.style() == Pen::Style::Dash ? PS_DASH : PS_SOLID;
+      LogPen32 record{style, POINT{pen.width(), 0}, pen.colorValue()};
       return CopyOut(&record, sizeof record, c, pv);
     }
     case ObjectType::Font: {

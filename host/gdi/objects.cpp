@@ -106,6 +106,7 @@ void DeviceContext::Reuse(std::shared_ptr<Surface> surface, POINT origin, RECT c
   textColor = 0x000000;
   bkColor = 0xFFFFFF;
   bkMode = OPAQUE;
+  position = POINT{};
 }
 
 DeviceContext::~DeviceContext() {

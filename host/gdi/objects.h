@@ -75,18 +75,37 @@ class Brush final : public GdiObject {
   explicit Brush(std::optional<COLORREF> color) : GdiObject(ObjectType::Brush), color_(color) {}
   // Empty for the null (hollow) brush, which paints nothing.
   std::optional<COLORREF> color() const { return color_; }
+  // A system colour's brush follows its colour.
+  void SetColor(COLORREF color) { color_ = color; }
 
  private:
   std::optional<COLORREF> color_;
 };
 
+// A pen as CE 5.0 has them: solid of any width, dashed (drawn dashed only one pixel wide), or
+// null (no colour).
 class Pen final : public GdiObject {
  public:
-  explicit Pen(std::optional<COLORREF> color) : GdiObject(ObjectType::Pen), color_(color) {}
-  std::optional<COLORREF> color() const { return color_; }
+  enum class Style { Solid, Dash, Null };
+  Pen(Style style, int width, COLORREF color)
+      : GdiObject(ObjectType::Pen), style_(style), width_(width), color_(color) {}
+  static std::shared_ptr<Pen> Null() { return std::make_shared<Pen>(Style::Null, 1, 0); }
+
+  Style style() const { return style_; }
+  bool dashed() const { return style_ == Style::Dash && pixels() == 1; }
+  // What the program asked for (0 draws one pixel wide, as 1 does).
+  int width() const { return width_; }
+  int pixels() const { return width_ < 1 ? 1 : width_; }
+  COLORREF colorValue() const { return color_; }
+  std::optional<COLORREF> color() const {
+    if (style_ == Style::Null) return std::nullopt;
+    return color_;
+  }
 
  private:
-  std::optional<COLORREF> color_;
+  Style style_;
+  int width_;
+  COLORREF color_;
 };
 
 class Font final : public GdiObject {
@@ -166,6 +185,8 @@ class DeviceContext final : public Object {
   COLORREF textColor = 0x000000;
   COLORREF bkColor = 0xFFFFFF;
   int bkMode = OPAQUE;
+  // The current position of MoveToEx and LineTo, logical coordinates.
+  POINT position{};
 
  private:
   Kind kind_;

@@ -11,9 +11,9 @@ StockObjects::StockObjects(Kernel& kernel) {
   } brushes[] = {{WHITE_BRUSH, 0xFFFFFF}, {LTGRAY_BRUSH, 0xC0C0C0}, {GRAY_BRUSH, 0x808080},
                  {DKGRAY_BRUSH, 0x404040}, {BLACK_BRUSH, 0x000000}, {NULL_BRUSH, std::nullopt}};
   for (const auto& b : brushes) stock_[b.index] = Add(kernel, std::make_shared<Brush>(b.color));
-  stock_[WHITE_PEN] = Add(kernel, std::make_shared<Pen>(0xFFFFFF));
-  stock_[BLACK_PEN] = Add(kernel, std::make_shared<Pen>(0x000000));
-  stock_[NULL_PEN] = Add(kernel, std::make_shared<Pen>(std::nullopt));
+  stock_[WHITE_PEN] = Add(kernel, std::make_shared<Pen>(Pen::Style::Solid, 0, 0xFFFFFF));
+  stock_[BLACK_PEN] = Add(kernel, std::make_shared<Pen>(Pen::Style::Solid, 0, 0x000000));
+  stock_[NULL_PEN] = Add(kernel, Pen::Null());
   stock_[SYSTEM_FONT] = Add(kernel, std::make_shared<Font>(kSystemFontPixels));
   stock_[DEFAULT_PALETTE] = Add(kernel, std::make_shared<Palette>());
   palette_ = stock_[DEFAULT_PALETTE].handle;

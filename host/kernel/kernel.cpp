@@ -2,6 +2,8 @@
 // platform call uses.
 #include "kernel.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -177,6 +179,8 @@ void Kernel::ResumeThread(Thread& thread) {
 
 void Kernel::ThreadMain(const std::shared_ptr<Thread>& thread) {
   t_current = thread.get();
+  // A debugger lists the host thread under its program's name (the system keeps 15 bytes of it).
+  pthread_setname_np(pthread_self(), ToUtf8(thread->process_->processName()).substr(0, 15).c_str());
   PinThisThread(cpu_);
   scheduler_->FirstRun(*thread);
   uint32_t code = thread->exitCode_;

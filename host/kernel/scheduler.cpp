@@ -98,11 +98,6 @@ void Scheduler::SetRunning(const Thread* thread) {
   if (Tracer* tracer = kernel_.tracer()) tracer->Running(thread);
 }
 
-void Scheduler::Stamp(const char* call) {
-  stamp_.fetch_add(1, std::memory_order_relaxed);
-  lastCall_.store(call, std::memory_order_relaxed);
-}
-
 // --- Ready queues -------------------------------------------------------------------------------
 
 void Scheduler::MakeReady(Thread& thread, bool front) {

@@ -54,8 +54,13 @@ class Scheduler {
   RunResult RunUntilIdle(Thread& self, uint64_t limitMs);
   void RunFor(Thread& self, uint64_t ms);
 
-  // For the watchdog: a count that every kernel call advances.
-  void Stamp(const char* call);
+  // For the watchdog: a count that every kernel call advances. A plain load and store, not a locked
+  // add: the watchdog only asks whether the count moved, and an increment lost to a host thread
+  // calling at the same moment still moves it.
+  void Stamp(const char* call) {
+    stamp_.store(stamp_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    lastCall_.store(call, std::memory_order_relaxed);
+  }
   void Stop();
 
  private:

@@ -121,7 +121,10 @@ std::shared_ptr<Module> Loader::Map(Process& process, std::u16string_view name, 
     if (error) *error = ERROR_MOD_NOT_FOUND;
     return nullptr;
   }
-  std::string mapped = "/proc/self/fd/" + std::to_string(fd);
+  // The copy is named by the process id, not /proc/self: a debugger reads the path from the link
+  // map to find the module's symbols, and /proc/self there is the debugger's own descriptor table
+  // (where that number may be a pipe it would wait on for ever).
+  std::string mapped = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(fd);
   void* library = ::dlopen(mapped.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) {
     std::fprintf(stderr, "unit: cannot load %s: %s\n", path.c_str(), ::dlerror());

@@ -181,7 +181,8 @@ BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   if (!hWnd) return Post(*wm.Current().queue, nullptr, Msg, wParam, lParam) ? TRUE : FALSE;
-  auto window = wm.Resolve(hWnd);
+  // Posting calls no procedure, so the handle table's reference keeps the window meanwhile.
+  Window* window = wm.Peek(hWnd);
   if (!window) return FALSE;
   if (!window->thread) return TRUE;  // the desktop takes it and does nothing
   if (!Post(*window->queue, window->hwnd, Msg, wParam, lParam)) return FALSE;

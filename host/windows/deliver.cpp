@@ -77,7 +77,7 @@ void Delivered(uint64_t traced) {
   if (Thread* thread = CurrentThread(); tracer && thread && traced) tracer->Delivered(*thread, traced);
 }
 
-bool Take(std::deque<QueuedMessage>& queue, const MessageFilter& filter, bool remove, MSG* out, bool* translated,
+bool Take(MessageList& queue, const MessageFilter& filter, bool remove, MSG* out, bool* translated,
           uint64_t* traced) {
   for (auto it = queue.begin(); it != queue.end(); ++it) {
     if (!filter.Accepts(it->msg)) continue;

@@ -1,7 +1,7 @@
 // The window manager's state for tests and the simulator.
 #include "kernel/text.h"
 #include "windows/core.h"
-#include "windows/windows.h"
+#include "windows/inspect.h"
 
 namespace unit::windows {
 namespace {

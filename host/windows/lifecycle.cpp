@@ -92,8 +92,8 @@ void Finalize(Window& window) {
     if (!child->destroyed) DestroySilently(*child);
   if (MessageQueue* queue = window.queue.get()) {
     std::erase_if(queue->timers, [&](const Timer& t) { return t.hwnd == window.hwnd; });
-    std::erase_if(queue->posted, [&](const QueuedMessage& m) { return m.msg.hwnd == window.hwnd; });
-    std::erase_if(queue->input, [&](const QueuedMessage& m) { return m.msg.hwnd == window.hwnd; });
+    erase_if(queue->posted, [&](const QueuedMessage& m) { return m.msg.hwnd == window.hwnd; });
+    erase_if(queue->input, [&](const QueuedMessage& m) { return m.msg.hwnd == window.hwnd; });
     std::erase(queue->dirty, &window);
   }
   if (window.thread) {

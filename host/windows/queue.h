@@ -48,6 +48,55 @@ struct QueuedMessage {
   uint64_t traced = 0;  // the message's number in a trace of the run (kernel/tracer.h), if traced
 };
 
+// Posted or input messages in the order they arrived: a vector and the index of the oldest live
+// entry. Taking the oldest message only moves the index, and the storage is kept for the next
+// messages, so a queue that is filled and emptied in turn allocates nothing once it has grown.
+class MessageList {
+ public:
+  using iterator = std::vector<QueuedMessage>::iterator;
+  using const_iterator = std::vector<QueuedMessage>::const_iterator;
+
+  bool empty() const { return head_ == items_.size(); }
+  size_t size() const { return items_.size() - head_; }
+  iterator begin() { return items_.begin() + static_cast<ptrdiff_t>(head_); }
+  iterator end() { return items_.end(); }
+  const_iterator begin() const { return items_.begin() + static_cast<ptrdiff_t>(head_); }
+  const_iterator end() const { return items_.end(); }
+  QueuedMessage& back() { return items_.back(); }
+
+  void push_back(QueuedMessage message) {
+    // The dead entries before the oldest live one are dropped once they are most of the storage,
+    // so a queue that never empties does not grow without end.
+    if (head_ >= kCompactAt && head_ * 2 >= items_.size()) {
+      items_.erase(items_.begin(), begin());
+      head_ = 0;
+    }
+    items_.push_back(std::move(message));
+  }
+  void erase(iterator at) {
+    if (at == begin()) {
+      if (++head_ == items_.size()) clear();
+    } else {
+      items_.erase(at);
+    }
+  }
+  void clear() {
+    items_.clear();
+    head_ = 0;
+  }
+  template <typename Predicate>
+  friend void erase_if(MessageList& list, Predicate dead) {
+    list.items_.erase(list.items_.begin(), list.begin());
+    list.head_ = 0;
+    std::erase_if(list.items_, dead);
+  }
+
+ private:
+  static constexpr size_t kCompactAt = 64;
+  std::vector<QueuedMessage> items_;
+  size_t head_ = 0;
+};
+
 struct Timer {
   HWND hwnd = nullptr;
   UINT_PTR id = 0;
@@ -72,8 +121,8 @@ class MessageQueue final : public Waitable {
 
   Thread* owner;  // null once the thread has ended
   std::deque<std::shared_ptr<SentMessage>> sent;
-  std::deque<QueuedMessage> posted;
-  std::deque<QueuedMessage> input;
+  MessageList posted;
+  MessageList input;
   bool quit = false;
   int quitCode = 0;
   std::vector<Timer> timers;

@@ -54,6 +54,11 @@ extern "C" {
 #define OBJ_REGION 8
 #define OBJ_MEMDC 10
 
+// Pen styles: CE 5.0 draws solid, dashed (one pixel wide only) and null pens
+#define PS_SOLID 0
+#define PS_DASH 1
+#define PS_NULL 5
+
 // Background modes
 #define TRANSPARENT 1
 #define OPAQUE 2
@@ -136,6 +141,12 @@ typedef struct tagBITMAP {
   LPVOID bmBits;
 } BITMAP, *PBITMAP, *LPBITMAP;
 
+typedef struct tagLOGPEN {
+  UINT lopnStyle;
+  POINT lopnWidth;
+  COLORREF lopnColor;
+} LOGPEN, *PLOGPEN, *LPLOGPEN;
+
 typedef struct tagTEXTMETRICW {
   LONG tmHeight;
   LONG tmAscent;
@@ -176,6 +187,19 @@ HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCoun
 HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, HANDLE hSection,
                                 DWORD offset);
 HBRUSH WINAPI CreateSolidBrush(COLORREF color);
+
+// Pens, lines and filled shapes
+HPEN WINAPI CreatePen(int fnPenStyle, int nWidth, COLORREF crColor);
+HPEN WINAPI CreatePenIndirect(const LOGPEN* lplgpn);
+BOOL WINAPI MoveToEx(HDC hdc, int X, int Y, LPPOINT lpPoint);
+BOOL WINAPI LineTo(HDC hdc, int nXEnd, int nYEnd);
+BOOL WINAPI GetCurrentPositionEx(HDC hdc, LPPOINT lpPoint);
+BOOL WINAPI Polyline(HDC hdc, const POINT* lppt, int cPoints);
+BOOL WINAPI Polygon(HDC hdc, const POINT* lpPoints, int nCount);
+BOOL WINAPI Rectangle(HDC hdc, int nLeftRect, int nTopRect, int nRightRect, int nBottomRect);
+BOOL WINAPI RoundRect(HDC hdc, int nLeftRect, int nTopRect, int nRightRect, int nBottomRect, int nWidth,
+                      int nHeight);
+BOOL WINAPI Ellipse(HDC hdc, int nLeftRect, int nTopRect, int nRightRect, int nBottomRect);
 
 // Drawing
 BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);

@@ -36,6 +36,7 @@ struct RunOptions {
   std::filesystem::path builtinImage;  // what "image default" boots (defaultImage when empty)
   std::filesystem::path shotsFolder;   // screenshots and the pictures of failed comparisons
   std::filesystem::path stateFolder;   // where the unit is kept across runs (sim::UnitOptions::state)
+  bool resetState = false;             // sim::UnitOptions::resetState
   bool updateReferences = false;       // `expect screen matches` writes its file instead of comparing
   unit::ClockMode clock = unit::ClockMode::Virtual;
   uint64_t seed = 1;
@@ -75,7 +76,10 @@ struct RunReport {
   std::vector<std::pair<std::filesystem::path, Location>> references;
   uint64_t unitTime = 0;
   bool interrupted = false;  // ended at `error` because the run was told to stop
-  bool passed() const { return failures.empty() && !error; }
+  // A file the script wrote (a screenshot, a reference) could not be written: the run's outputs
+  // are not whole, whatever the checks said.
+  bool outputLost = false;
+  bool passed() const { return failures.empty() && !error && !outputLost; }
 };
 
 class Execution {

@@ -64,7 +64,8 @@ const std::map<std::string, std::string>& Helps() {
        "  0  every script passed (or none was selected)\n"
        "  1  a check failed, or an action stopped a script\n"
        "  2  the command line is wrong\n"
-       "  3  a script could not run: it is missing or unreadable, has errors, or its set-up failed\n"
+       "  3  a script could not run: it is missing or unreadable, has errors, or its set-up failed;\n"
+       "     or an output could not be written (a screenshot, --trace, --gif, the --state save)\n"
        "     (3 wins over 1)\n"
        "  130, 143  stopped by SIGINT or SIGTERM: the scripts running finish their step and count\n"
        "     as errors, the others are skipped, and the report is written (a second signal ends\n"
@@ -76,6 +77,7 @@ const std::map<std::string, std::string>& Helps() {
        "  --image DIR        the unit image for scripts that name none (default: the default image)\n"
        "  --state DIR        boot from the unit saved in DIR, if any, and save it there at each\n"
        "                     clean shutdown (the image is never written)\n"
+       "  --reset-state      with --state: boot from the image, and keep the unit in DIR from there\n"
        "  --clock MODE       virtual (default) or real\n"
        "  --seed N           the seed for random taps (monkey); a script's own seed wins\n"
        "  --log              print the unit's debug output as it runs\n"
@@ -182,6 +184,7 @@ const std::map<std::string, std::string>& Helps() {
        "  --start FILE       start with this scenario script instead of the built-in start\n"
        "  --state DIR        boot from the unit saved in DIR, if any, and save it there when the\n"
        "                     window closes (the image is never written)\n"
+       "  --reset-state      with --state: boot from the image, and keep the unit in DIR from there\n"
        "  --clock MODE       real (default) or virtual\n"
        "  --scale N          window pixels per frame pixel (1 to 4)\n"
        "  --record FILE.scn  write what is done at the window as a scenario script that\n"
@@ -309,6 +312,8 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
       if (!(error = needs(v))) line.out = *v;
     } else if (arg == "--state") {
       if (!(error = needs(v))) line.state = *v;
+    } else if (arg == "--reset-state") {
+      error = flag(line.resetState);
     } else if (arg == "--clock") {
       if (!(error = needs(v))) {
         if (*v == "virtual")
@@ -481,6 +486,7 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
   if (soak && (!line.shots.empty() || line.log || line.updateReferences || line.clock))
     return "'soak' takes --seed, --runs, --steps, --out, --shard, --junit and --image";
   if (line.command != "run" && !interactive && !line.state.empty()) return "--state belongs to 'run' and 'interactive'";
+  if (line.resetState && line.state.empty()) return "--reset-state goes with --state DIR";
   if (line.camera.path.empty() &&
       (line.camera.once || line.camera.standard != sim::CameraFootage::Standard::FromSource))
     return "--camera-standard and --camera-once go with --camera FILE";

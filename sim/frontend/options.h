@@ -31,6 +31,7 @@ struct CommandLine {
   std::filesystem::path shots;  // empty: the command's own folder
   std::filesystem::path artifacts;  // run: what failed checks leave (empty: beside the screenshots)
   std::filesystem::path state;  // run, interactive: where the unit's changes are kept across runs
+  bool resetState = false;      // the unit kept in `state` is left out and replaced
   std::optional<unit::ClockMode> clock;
   uint64_t seed = 1;
   bool log = false;    // print the unit's debug output (run)

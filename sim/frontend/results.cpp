@@ -334,7 +334,10 @@ std::string MergeJUnit(const std::filesystem::path& out, const std::vector<std::
   for (const auto& file : files) {
     tinyxml2::XMLDocument document;
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) return file + ": no such file";
+    const auto status = std::filesystem::status(file, error);
+    if (!std::filesystem::exists(status)) return file + ": no such file";
+    if (std::filesystem::is_directory(status)) return file + ": a folder, not a JUnit file";
+    if (!std::filesystem::is_regular_file(status)) return file + ": not a plain file (a FIFO, a device, a socket)";
     if (document.LoadFile(file.c_str()) != tinyxml2::XML_SUCCESS) {
       if (document.ErrorID() == tinyxml2::XML_ERROR_FILE_COULD_NOT_BE_OPENED) return file + ": cannot read it";
       return file + ":" + std::to_string(document.ErrorLineNum()) + ": not a JUnit file: not XML";

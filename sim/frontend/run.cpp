@@ -40,6 +40,7 @@ RunOptions BaseOptions(const CommandLine& line, const std::filesystem::path& sho
   options.builtinImage = sim::DefaultImage();
   options.shotsFolder = shots;
   options.stateFolder = line.state;
+  options.resetState = line.resetState;
   options.clock = line.clock.value_or(unit::ClockMode::Virtual);
   options.seed = line.seed;
   options.updateReferences = line.updateReferences;
@@ -475,9 +476,11 @@ int RunCommand(const CommandLine& line) {
       Runner runner(script->script, BootUnit, options);
       const RunReport& report = runner.Run();
       result.attachments = kept.written();
+      // What the run writes besides the script's own statements; each one lost fails the run.
+      std::vector<std::string> lost;
       if (const auto trace = traceOf(i); !trace.empty() && runner.target()) {
         if (std::string error = WriteTrace(trace, Recorded(*runner.target())); !error.empty())
-          failures += "cannot write the trace: " + error + "\n";
+          lost.push_back("the trace: " + error);
       }
       const bool ran = runner.target() != nullptr;
       if (gif && ran) {
@@ -485,8 +488,11 @@ int RunCommand(const CommandLine& line) {
         if (gif->Close(runner.target()->Screen(), runner.target()->Now(), &error))
           say("wrote " + std::to_string(gif->frames()) + " frames to " + line.gif.string());
         else
-          console.Error("unitsim: " + error);
+          lost.push_back("the GIF: " + error);
       }
+      if (ran)
+        if (std::string error = runner.target()->Shutdown(); !error.empty()) lost.push_back(error);
+      for (const auto& error : kept.errors()) lost.push_back("what the check left: " + error);
       result.checks = report.checks;
       result.unitTime = report.unitTime;
       result.failures = report.failures;
@@ -501,9 +507,16 @@ int RunCommand(const CommandLine& line) {
         say(wrote);
         result.references.push_back(reference.string());
       }
-      for (const auto& error : kept.errors()) failures += "cannot keep what the check left: " + error + "\n";
+      for (const auto& error : lost) {
+        failures += file + ": not written: " + error + "\n";
+        result.error += (result.error.empty() ? "" : "\n") + file + ": not written: " + error;
+      }
       if (!kept.written().empty()) failures += "what the failed checks left: " + kept.folder().string() + "/\n";
-      if (report.passed()) {
+      if (ran && (report.outputLost || !lost.empty())) {
+        // The script ran, but what it was to leave is not all there.
+        result.kind = ScriptResult::Kind::Error;
+        say("ERROR " + file + "  (an output could not be written; " + summary + ")\n" + failures);
+      } else if (report.passed()) {
         result.kind = ScriptResult::Kind::Passed;
         say("PASS  " + file + "  (" + summary + ")");
       } else if (report.interrupted) {

@@ -111,8 +111,10 @@ Outcome RunIdle(Execution& run, const Statement& statement, const stmt::Idle& id
 Outcome RunScreenshot(Execution& run, const Statement& statement, const stmt::Screenshot& shot) {
   if (run.options.shotsFolder.empty()) return run.Fail(statement, "no folder for screenshots");
   const auto path = run.options.shotsFolder / shot.name;
-  if (Status status = WritePicture(path, Picture(run.target->Screen(), shot.area)); !status.ok())
+  if (Status status = WritePicture(path, Picture(run.target->Screen(), shot.area)); !status.ok()) {
+    run.report.outputLost = true;
     return run.Fail(statement, status);
+  }
   run.report.screenshots.push_back(path);
   return Outcome::Next;
 }

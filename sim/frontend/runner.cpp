@@ -36,6 +36,7 @@ Execution::Execution(const Script& script, RunOptions runOptions)
   autoIdle = true;
   image.image = options.defaultImage;
   image.state = options.stateFolder;
+  image.resetState = options.resetState;
   image.clock = options.clock;
   image.camera = options.camera;
   image.trace = options.trace;

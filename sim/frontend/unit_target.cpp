@@ -18,7 +18,7 @@
 #include "programs/sip/protocol.h"
 #include "unit/unit.h"
 #include "windows/input.h"
-#include "windows/windows.h"
+#include "windows/inspect.h"
 
 namespace unitsim {
 
@@ -55,13 +55,13 @@ class UnitTarget final : public Target {
     });
   }
   ~UnitTarget() override {
-    // The unit shuts down as the device's shell does: the input-panel manager's window is closed
-    // first, so that it releases the input method and unloads it on its own thread.
-    if (HWND panel = unit_->PanelWindow()) {
-      PostMessageW(panel, WM_CLOSE, 0, 0);
-      unit_->kernel().RunUntilIdle(60 * 1000);
-    }
+    ClosePanel();
     unit_->kernel().log().RemoveSink(sink_);
+  }
+
+  std::string Shutdown() override {
+    ClosePanel();
+    return unit_->Keep();
   }
 
   uint64_t Now() override { return unit_->Now(); }
@@ -471,6 +471,15 @@ class UnitTarget final : public Target {
         }
     }
     return nullptr;
+  }
+
+  // The unit shuts down as the device's shell does: the input-panel manager's window is closed
+  // first, so that it releases the input method and unloads it on its own thread.
+  void ClosePanel() {
+    if (HWND panel = unit_->PanelWindow()) {
+      PostMessageW(panel, WM_CLOSE, 0, 0);
+      unit_->kernel().RunUntilIdle(60 * 1000);
+    }
   }
 
   // The uppermost top-level window by class, title or both; a bare name is tried as a class first.

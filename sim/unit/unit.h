@@ -21,6 +21,7 @@
 #include "devices/mdk/mdk_device.h"
 #include "kernel/kernel.h"
 #include "kernel/trace_recorder.h"
+#include "unit/saved_state.h"
 #include "unit/unit_options.h"
 #include "wince.h"
 
@@ -35,6 +36,11 @@ class Unit {
   ~Unit();
   Unit(const Unit&) = delete;
   Unit& operator=(const Unit&) = delete;
+
+  // Saves the unit in its state folder (UnitOptions::state), once, as its shutdown does when it
+  // comes first: the input panel switched off and the unit settled. An error text, or empty; a
+  // unit that did not boot or settle, or has no state folder, saves nothing.
+  std::string Keep();
 
   // Set when the unit did not boot: it then runs no program, and its storage may be empty.
   const std::optional<BootFault>& fault() const { return fault_; }
@@ -117,6 +123,8 @@ class Unit {
   std::unique_ptr<unit::Attachment> host_;
   std::filesystem::path storage_;  // a private copy, removed with the unit
   std::filesystem::path state_;    // where the unit is saved at shutdown
+  std::unique_ptr<KeptState> kept_;  // held from boot until the unit is gone
+  bool keptDone_ = false;
   std::unique_ptr<mdk::Device> mdk_;
   std::unique_ptr<CameraDriver> camera_;
   std::unique_ptr<DisplayDriver> display_;

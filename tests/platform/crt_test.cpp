@@ -352,9 +352,11 @@ TEST_F(CrtTest, MultiByteToWideCharLengths) {
   EXPECT_EQ(ToWide(CP_UTF8, 0, "\xc3\xa9\xe2\x82\xac", -2, 0).result, 2);
   EXPECT_EQ(ToWide(CP_UTF8, 0, "abc", -1, 4).result, 4);
 
-  Decoded small = ToWide(CP_UTF8, 0, "abc", -1, 3);
-  EXPECT_EQ(small.result, 0);
-  EXPECT_EQ(small.error, static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  for (UINT cp : {static_cast<UINT>(CP_UTF8), 1252u}) {
+    Decoded small = ToWide(cp, 0, "abc", -1, 3);
+    EXPECT_EQ(small.result, 0) << cp;
+    EXPECT_EQ(small.error, static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER)) << cp;
+  }
 }
 
 TEST_F(CrtTest, MultiByteToWideCharCodePages) {
@@ -503,6 +505,18 @@ TEST_F(CrtTest, WideCharToMultiByteFailures) {
   EXPECT_EQ(ToBytes(CP_UTF8, TEXT("a"), "?", false).error, noDefault);
   EXPECT_EQ(ToBytes(CP_UTF8, TEXT("a"), nullptr, true).error, noDefault);
   EXPECT_EQ(ToBytes(4242, TEXT("a")).error, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+
+  // A single-byte page's text that does not fit leaves the buffer as it was (the desktop leaves as
+  // much as fitted); one that fits only because a surrogate pair takes one default goes in whole
+  // (the desktop takes two).
+  char room[3] = {'#', '#', '#'};
+  SetLastError(0);
+  EXPECT_EQ(WideCharToMultiByte(1252, 0, TEXT("abcd"), 4, room, 3, nullptr, nullptr), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_EQ(std::string(room, 3), PerPlatform<std::string>("###", "abc"));
+  Encoded pair = ToBytes(1252, TEXT("\xd83d\xde00!"), nullptr, true, 2);
+  EXPECT_EQ(pair.result, PerPlatform(2, 0));
+  EXPECT_EQ(pair.bytes, PerPlatform<std::string>("?!", ""));
 
   char out[4];
   SetLastError(0);

@@ -1,6 +1,7 @@
 // `unitsim` as a tester runs it: its command line, its exit status and what it prints.
 #include <gtest/gtest.h>
 #include <gif_lib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -317,8 +318,11 @@ TEST(Unitsim, ShardsSplitTheScriptsAndTheirReportsMerge) {
       {Fixture("passes.scn"), Fixture("passes.scn") + ":1: not a JUnit file: not XML"},
       {(out / "unclosed.xml").string(), (out / "unclosed.xml").string() + ":2: not a JUnit file: not XML"},
       {(out / "shard-*.xml").string(), (out / "shard-*.xml").string() + ": no such file"},
+      {out.string(), out.string() + ": a folder, not a JUnit file"},
+      {(out / "pipe.xml").string(), (out / "pipe.xml").string() + ": not a plain file (a FIFO, a device, a socket)"},
   };
   std::ofstream(out / "unclosed.xml") << "<testsuites>\n<testsuite name=\"a\">\n";
+  ::mkfifo((out / "pipe.xml").c_str(), 0644);
   for (const auto& [file, message] : unusable) {
     Result broken = Unitsim("junit-merge '" + file + "' --junit " + merged);
     EXPECT_EQ(broken.status, 3) << broken.output;

@@ -5,7 +5,7 @@
 
 
 #include "kernel/text.h"
-#include "windows/windows.h"
+#include "windows/inspect.h"
 
 namespace {
 

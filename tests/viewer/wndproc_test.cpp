@@ -7,7 +7,7 @@
 #include "gdi/color.h"
 #include "gdi/screen.h"
 #include "kernel/text.h"
-#include "windows/windows.h"
+#include "windows/inspect.h"
 
 namespace {
 
