@@ -511,7 +511,9 @@ TEST_F(Faults, ASaveCutShortAtAnyStepLeavesTheOldUnitOrTheNewWhole) {
     ASSERT_EQ(run.status, 0) << run.output;
     run = Shell("exec env UNIT_FAULT_AT=" + where + " TMPDIR=" + (folder_ / "temp").string() + " " + UNITSIM_PATH +
                 " " + options + keep.string() + " 2>&1");
-    EXPECT_EQ(run.status, -1) << where << ": the run ended by itself\n" << run.output;
+    // Killed, the run ends there; told to stop, it finishes the save and ends with 128 + the signal.
+    const int status = c.signal == std::string("KILL") ? -1 : 128 + (c.signal == std::string("TERM") ? SIGTERM : SIGINT);
+    EXPECT_EQ(run.status, status) << where << "\n" << run.output;
     EXPECT_EQ(read(state / "unit/storage/APP/Note.txt"), c.kept) << where;
     EXPECT_EQ(read(state / "unit/storage/APP/Options.txt"), read(image / "storage/APP/Options.txt")) << where;
     const std::string value = kept ? "\"AvinRote\"=dword:00000002" : "\"AvinRote\"=dword:00000001";
@@ -602,7 +604,8 @@ TEST_F(Faults, AStateIsHeldByOneRunAndBootsOnlyItsOwnImage) {
   // While one run holds the state, a second is refused with the first one named.
   int out[2];
   ASSERT_EQ(pipe(out), 0);
-  const fs::path holds = Write("holds.scn", "boot\nnote \"ready\"\nwait 600 s\n");
+  // Steps of 100 ms, so that the SIGTERM below ends it after the step in hand.
+  const fs::path holds = Write("holds.scn", "boot\nnote \"ready\"\nrepeat 6000\nwait 100 ms\nend\n");
   const pid_t holder = fork();
   if (holder == 0) {
     dup2(out[1], STDOUT_FILENO);
