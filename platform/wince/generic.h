@@ -80,5 +80,6 @@ typedef LPTEXTMETRICW LPTEXTMETRIC;
 #define LoadIcon LoadIconW
 #define LoadAccelerators LoadAcceleratorsW
 #define FindResource FindResourceW
+#define LoadCursor LoadCursorW
 typedef STARTUPINFOW STARTUPINFO;
 typedef LPSTARTUPINFOW LPSTARTUPINFO;

@@ -73,7 +73,6 @@ extern "C" {
 #define CS_GLOBALCLASS 0x4000
 
 // Window styles
-#define WS_OVERLAPPED 0x00000000L
 #define WS_TABSTOP 0x00010000L
 #define WS_GROUP 0x00020000L
 #define WS_SIZEBOX 0x00040000L
@@ -91,12 +90,20 @@ extern "C" {
 #define WS_MINIMIZE 0x20000000L
 #define WS_CHILD 0x40000000L
 #define WS_POPUP 0x80000000L
+// The handheld platform's overlapped window has a title bar and a border.
+#define WS_OVERLAPPED (WS_BORDER | WS_CAPTION)
 
 #define WS_EX_DLGMODALFRAME 0x00000001L
 #define WS_EX_TOPMOST 0x00000008L
 #define WS_EX_TOOLWINDOW 0x00000080L
 #define WS_EX_WINDOWEDGE 0x00000100L
 #define WS_EX_CLIENTEDGE 0x00000200L
+#define WS_EX_CONTEXTHELP 0x00000400L
+#define WS_EX_STATICEDGE 0x00020000L
+#define WS_EX_OVERLAPPEDWINDOW (WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE)
+#define WS_EX_NOANIMATION 0x04000000L
+#define WS_EX_NODRAG 0x40000000L
+#define WS_EX_CAPTIONOKBTN 0x80000000L
 #define WS_EX_NOACTIVATE 0x08000000L
 
 #define CW_USEDEFAULT ((int)0x80000000)
@@ -158,10 +165,14 @@ extern "C" {
 #define SM_CYCAPTION 4
 #define SM_CXBORDER 5
 #define SM_CYBORDER 6
+#define SM_CXDLGFRAME 7
+#define SM_CYDLGFRAME 8
 #define SM_CXICON 11
 #define SM_CYICON 12
 #define SM_CXDOUBLECLK 36
 #define SM_CYDOUBLECLK 37
+#define SM_CXEDGE 45
+#define SM_CYEDGE 46
 #define SM_CXSMICON 49
 #define SM_CYSMICON 50
 
@@ -372,6 +383,7 @@ BOOL WINAPI IsWindowVisible(HWND hWnd);
 BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable);
 BOOL WINAPI IsWindowEnabled(HWND hWnd);
 BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect);
+BOOL WINAPI AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle);
 BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect);
 BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint);
 BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint);

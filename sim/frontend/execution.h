@@ -36,6 +36,7 @@ struct RunOptions {
   std::filesystem::path builtinImage;  // what "image default" boots (defaultImage when empty)
   std::filesystem::path shotsFolder;   // screenshots and the pictures of failed comparisons
   std::filesystem::path stateFolder;   // where the unit is kept across runs (sim::UnitOptions::state)
+  std::vector<std::filesystem::path> modules;  // the user's module folders (sim::UnitOptions::modules)
   bool resetState = false;             // sim::UnitOptions::resetState
   bool updateReferences = false;       // `expect screen matches` writes its file instead of comparing
   unit::ClockMode clock = unit::ClockMode::Virtual;
@@ -120,6 +121,9 @@ class Execution {
               const Artifacts::Pictures& pictures = {});
   // The unit runs until idle, as after an action.
   Status Settle();
+  // Ends the script at `statement` for a run to idle that failed, with what kept the unit busy and
+  // what to write instead.
+  Outcome NotIdle(const Statement& statement, const Status& status);
   // Paced mode: the same without blocking the window: Pause until the unit is idle, at most
   // `limitMs` of unit time.
   Outcome PacedIdle(const Statement& statement, uint64_t limitMs);

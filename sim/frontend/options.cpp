@@ -10,7 +10,7 @@ namespace unitsim {
 
 namespace {
 
-constexpr const char* kCommands[] = {"demo", "run", "check", "interactive", "soak", "junit-merge", "help"};
+constexpr const char* kCommands[] = {"demo", "run", "check", "interactive", "soak", "modules", "junit-merge", "help"};
 
 const std::map<std::string, std::string>& Helps() {
   static const std::map<std::string, std::string> kHelps = {
@@ -25,6 +25,7 @@ const std::map<std::string, std::string>& Helps() {
        "  check FILE...  read scenario scripts and report their errors, without running them\n"
        "  interactive  show the unit's screen in a window; the mouse is the stylus\n"
        "  soak         act on a unit at random from a seed and check its invariants after each step\n"
+       "  modules      list the folders searched for programs and libraries, and what they hold\n"
        "  junit-merge FILE... --junit OUT  merge the JUnit reports of several runs (shards) into one\n"
        "  help [COMMAND]  show this text or a command's options\n"
        "  help statements  list the statements of the scenario language\n"
@@ -43,6 +44,7 @@ const std::map<std::string, std::string>& Helps() {
        "options:\n"
        "  --shots DIR        where the screenshots go (default: unitsim-demo)\n"
        "  --image DIR        boot from this unit image (registry.reg and storage/)\n"
+       "  --modules DIR      look for programs and libraries in DIR too (again for more)\n"
        "  --clock MODE       virtual (default) or real: real time takes as long as on the device\n"
        "  --quiet            print the steps and the summary, not the debug output\n"
        "  --trace FILE       the unit's run as trace-event JSON (Perfetto, chrome://tracing)\n"
@@ -75,6 +77,8 @@ const std::map<std::string, std::string>& Helps() {
        "  --shots DIR        where screenshots go, a folder per script named after its path\n"
        "                     without .scn (a/x.scn: DIR/a/x) (default: unitsim-shots)\n"
        "  --image DIR        the unit image for scripts that name none (default: the default image)\n"
+       "  --modules DIR      look for programs and libraries in DIR too, after UNIT_MODULE_PATH and\n"
+       "                     before the unit's own (again for more)\n"
        "  --state DIR        boot from the unit saved in DIR, if any, and save it there at each\n"
        "                     clean shutdown (the image is never written)\n"
        "  --reset-state      with --state: boot from the image, and keep the unit in DIR from there\n"
@@ -138,6 +142,7 @@ const std::map<std::string, std::string>& Helps() {
        "                     invariant is a failure with its script attached; the seeds after it\n"
        "                     are one skipped testcase\n"
        "  --image DIR        boot from this unit image\n"
+       "  --modules DIR      look for programs and libraries in DIR too (again for more)\n"
        "  --progress, --no-progress  the progress line (default: on a terminal)\n"},
       {"check",
        "usage: unitsim check FILE...\n"
@@ -149,8 +154,21 @@ const std::map<std::string, std::string>& Helps() {
        "options:\n"
        "  --interactive      the scripts are for unitsim interactive --script: the window's own\n"
        "                     statements (click, press, expect shown, quit) are allowed\n"
+       "  --modules DIR      the folders 'run --modules' would search: a launched program that is\n"
+       "                     in none of them is an error (again for more)\n"
        "\n"
        "unitsim help statements lists the statements of the scenario language.\n"},
+      {"modules",
+       "usage: unitsim modules [--modules DIR]...\n"
+       "\n"
+       "Lists the folders a unit looks for programs (NAME.exe) and libraries (NAME.dll) in, in the\n"
+       "order they are searched: those of UNIT_MODULE_PATH (colon-separated), those given with\n"
+       "--modules, then the unit's own. Under each, the programs and libraries it holds (each a file\n"
+       "NAME.exe.so or NAME.dll.so); a name found in an earlier folder hides the same name in a\n"
+       "later one.\n"
+       "\n"
+       "options:\n"
+       "  --modules DIR      a folder of your own programs and libraries (again for more)\n"},
       {"junit-merge",
        "usage: unitsim junit-merge FILE... --junit OUT\n"
        "\n"
@@ -181,6 +199,7 @@ const std::map<std::string, std::string>& Helps() {
        "\n"
        "options:\n"
        "  --image DIR        boot from this unit image\n"
+       "  --modules DIR      look for programs and libraries in DIR too (again for more)\n"
        "  --start FILE       start with this scenario script instead of the built-in start\n"
        "  --state DIR        boot from the unit saved in DIR, if any, and save it there when the\n"
        "                     window closes (the image is never written)\n"
@@ -296,6 +315,13 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
       error = flag(line.help);
     else if (arg == "--image") {
       if (!(error = needs(v))) line.image = *v;
+    } else if (arg == "--modules") {
+      if (!(error = needs(v))) {
+        if (v->empty())
+          error = "--modules needs a folder";
+        else
+          line.modules.push_back(*v);
+      }
     } else if (arg == "--shots") {
       if (!(error = needs(v))) line.shots = *v;
     } else if (arg == "--runs" || arg == "--steps") {
@@ -445,6 +471,13 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
     return "'" + line.command + "' needs at least one scenario file";
   if (line.command == "junit-merge") {
     if (line.files.empty() || line.junit.empty()) return "'junit-merge' needs JUnit files and --junit OUT";
+    if (!line.modules.empty()) return "--modules does not belong to 'junit-merge'";
+    return line;
+  }
+  if (line.command == "modules") {
+    if (!line.files.empty()) return "'modules' takes no files: '" + line.files[0] + "'";
+    if (!line.image.empty() || !line.shots.empty() || line.clock || line.log || !line.camera.path.empty())
+      return "'modules' takes only --modules";
     return line;
   }
   if (line.command != "run" && line.jobs != 1) return "-j belongs to 'run'";
@@ -484,7 +517,7 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
   if (!soak && (!line.out.empty() || line.runs != 10 || line.steps != 200))
     return "--runs, --steps and --out belong to 'soak'";
   if (soak && (!line.shots.empty() || line.log || line.updateReferences || line.clock))
-    return "'soak' takes --seed, --runs, --steps, --out, --shard, --junit and --image";
+    return "'soak' takes --seed, --runs, --steps, --out, --shard, --junit, --image and --modules";
   if (line.command != "run" && !interactive && !line.state.empty()) return "--state belongs to 'run' and 'interactive'";
   if (line.resetState && line.state.empty()) return "--reset-state goes with --state DIR";
   if (line.camera.path.empty() &&

@@ -28,6 +28,8 @@ struct CommandLine {
   std::vector<std::string> files;
   bool help = false;
   std::filesystem::path image;  // empty: the default unit image
+  // run, demo, interactive, soak, check, modules: folders of the user's programs and libraries
+  std::vector<std::filesystem::path> modules;
   std::filesystem::path shots;  // empty: the command's own folder
   std::filesystem::path artifacts;  // run: what failed checks leave (empty: beside the screenshots)
   std::filesystem::path state;  // run, interactive: where the unit's changes are kept across runs

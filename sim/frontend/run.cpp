@@ -22,7 +22,9 @@
 #include "parser.h"
 #include "results.h"
 #include "trace.h"
+#include "modules.h"
 #include "unit/ending_signals.h"
+#include "unit/module_folders.h"
 #include "unit/unit.h"
 #include "unit_target.h"
 
@@ -40,6 +42,7 @@ RunOptions BaseOptions(const CommandLine& line, const std::filesystem::path& sho
   options.builtinImage = sim::DefaultImage();
   options.shotsFolder = shots;
   options.stateFolder = line.state;
+  options.modules = line.modules;
   options.resetState = line.resetState;
   options.clock = line.clock.value_or(unit::ClockMode::Virtual);
   options.seed = line.seed;
@@ -242,6 +245,7 @@ std::optional<ScriptResult> RunInWorker(const CommandLine& line, const std::stri
                                 "--worker-result", resultFile.string(), "--artifacts", artifacts.string(),
                                 "--seed", std::to_string(line.seed), "--worker-parent", std::to_string(::getpid())};
   if (!line.image.empty()) args.insert(args.end(), {"--image", line.image.string()});
+  for (const auto& folder : line.modules) args.insert(args.end(), {"--modules", folder.string()});
   if (line.clock) args.insert(args.end(), {"--clock", *line.clock == unit::ClockMode::Real ? "real" : "virtual"});
   if (line.log) args.push_back("--log");
   if (!trace.empty()) args.insert(args.end(), {"--trace", trace.string()});
@@ -611,7 +615,23 @@ int CheckCommand(const CommandLine& line) {
       continue;
     }
     const auto& parsed = std::get<ParseResult>(read);
-    if (parsed.ok()) {
+    std::string missing;
+    if (parsed.ok() && !line.modules.empty()) {
+      // With folders given, a program the script launches must be in one of them.
+      std::vector<std::string> folders;
+      for (const auto& folder : sim::ModuleFolders(line.modules)) folders.push_back(folder.path.string());
+      for (const Statement& statement : parsed.script.statements)
+        if (const auto* launch = std::get_if<stmt::Launch>(&statement.body))
+          if (LocateProgram(launch->program, folders).empty())
+            missing += statement.where.file + ":" + std::to_string(statement.where.line) + ":" +
+                       std::to_string(statement.where.column) + ": " + ProgramNotFound(launch->program, folders) +
+                       "\n";
+    }
+    if (!missing.empty()) {
+      ++failed;
+      console.Line("FAIL  " + file);
+      console.Line(missing);
+    } else if (parsed.ok()) {
       console.Line("OK    " + file + "  (" + std::to_string(parsed.script.statements.size()) + " statements)");
     } else {
       ++failed;

@@ -17,6 +17,7 @@
 #include "power/power_manager.h"
 #include "registry/registry.h"
 #include "unit/image_storage.h"
+#include "unit/module_folders.h"
 #include "unit/parts.h"
 #include "unit/private_folder.h"
 #include "unit/saved_state.h"
@@ -79,7 +80,8 @@ Unit::Unit(UnitOptions options) {
 std::string Unit::Boot(const UnitOptions& options) {
   unit::Kernel& kernel = *kernel_;
   kernel.Get<unit::gdi::Screen>().Configure(options.screenWidth, options.screenHeight);
-  kernel.Get<unit::Loader>().AddModuleDirectory(TheParts().modules.string());
+  for (const auto& folder : ModuleFolders(options.modules))
+    kernel.Get<unit::Loader>().AddModuleDirectory(folder.path.string());
   if (!TheParts().font.empty()) kernel.Get<unit::gdi::FontEngine>().UseFile(TheParts().font.string());
   fs::path image = options.image.empty() ? DefaultImage() : options.image;
   state_ = options.state;

@@ -95,6 +95,10 @@ class Unit {
   bool PanelOn();
   bool PanelShown();
   HWND PanelWindow() const;
+  // Closes the input-panel manager's window, as the shell does at shutdown, and waits at most
+  // `limitMs` for the manager to end (it releases the input method on its own thread); the rest of
+  // the unit is not waited for. False when it did not end in time.
+  bool ClosePanel(uint64_t limitMs);
 
   // -- Other programs' requests: posts `message` to the top-level window of that class and title
   // (either may be null) as a program would, and runs the unit until it is idle; false when there

@@ -43,6 +43,9 @@ struct UnitOptions {
   // What the camera films (the test picture when its path is empty); footage that cannot be
   // opened is a boot fault.
   CameraFootage camera;
+  // Folders of the user's own programs and libraries, searched after UNIT_MODULE_PATH and before
+  // the unit's own modules (ModuleFolders).
+  std::vector<std::filesystem::path> modules;
   // Record the run for a trace (kernel/trace_recorder.h): who ran when, the waits and sleeps, the
   // messages between threads.
   bool trace = false;
