@@ -602,10 +602,13 @@ int RunCommand(const CommandLine& line) {
 }
 
 // The exit status is run's for the same scripts: a script that cannot be read or has errors could
-// not run.
+// not run (3), one whose program is in none of the folders would stop at its launch (1).
 int CheckCommand(const CommandLine& line) {
   Console console(false);
   size_t failed = 0;
+  // A program that none of the folders holds stops `run` at its launch, a failure of 1; the
+  // scripts that cannot be read or have errors are 3, which wins.
+  size_t stopped = 0;
   for (const auto& named : Scripts(line.files)) {
     const std::string& file = named.file;
     auto read = Read(file, line.interactive);
@@ -628,7 +631,7 @@ int CheckCommand(const CommandLine& line) {
                        "\n";
     }
     if (!missing.empty()) {
-      ++failed;
+      ++stopped;
       console.Line("FAIL  " + file);
       console.Line(missing);
     } else if (parsed.ok()) {
@@ -639,7 +642,7 @@ int CheckCommand(const CommandLine& line) {
       console.Line(Errors(parsed));
     }
   }
-  return failed ? ExitNotRun : ExitPassed;
+  return failed ? ExitNotRun : stopped ? ExitFailed : ExitPassed;
 }
 
 int JUnitMergeCommand(const CommandLine& line) {
