@@ -651,16 +651,23 @@ TEST_F(Faults, ASoakThatBreaksTheUnitWritesTheFewestStepsThatShowIt) {
   const Result run = Run(out / "soak-seed-7.scn");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.output.find("the input panel refused"), std::string::npos) << run.output;
+  // Steps that cannot be written are a soak that did not do its job.
+  const fs::path nowhere = Write("plain.txt", "a file, not a folder") / "soak";
+  const Result lost =
+      Unitsim("soak --no-progress --seed 7 --runs 1 --steps 200 --image " + image.string() + " --out " + nowhere.string());
+  EXPECT_EQ(lost.status, 3) << lost.output;
+  EXPECT_NE(lost.output.find("cannot make the folder " + nowhere.string()), std::string::npos) << lost.output;
 }
 
-// The check that the soak writes after every step fails a script as it failed the soak: here a
-// peer told to let go of the screen by someone other than the viewer, and never given it back.
+// The check that the soak writes after every step fails a script as it failed the soak, once: here
+// a peer told to let go of the screen by someone other than the viewer, and not given it back when
+// the viewer exits on request.
 TEST_F(Faults, ExpectInvariantsFailsWhereTheUnitBroke) {
   const Result run = Run(Write("let-go.scn",
-                               "peer start video-player\nexpect invariants\npost broadcast WM_AVIN_BEGIN\n"
-                               "expect invariants\npost broadcast WM_AVIN_END\nexpect invariants\n"));
+                               "peer start video-player\nlaunch Backeye.exe\npost broadcast WM_AVIN_BEGIN\n"
+                               "expect invariants\nexit-request\nexpect invariants\nexpect invariants\n"));
   EXPECT_EQ(run.status, 1) << run.output;
-  EXPECT_NE(run.output.find("let-go.scn:4:1: check failed: expect invariants\n"
+  EXPECT_NE(run.output.find("let-go.scn:6:1: check failed: expect invariants\n"
                             "  expected: the unit's invariants held\n"
                             "  found:    a peer got no WM_AVIN_END before the viewer exited (it logged "
                             "\"[VIDEO_QUINTAR] WM_AVIN_BEGIN 0 at 0\")"),
