@@ -46,6 +46,7 @@
 #define GetWindowText GetWindowTextW
 #define GetWindowTextLength GetWindowTextLengthW
 #define GetClassName GetClassNameW
+#define SystemParametersInfo SystemParametersInfoW
 #define GetMessage GetMessageW
 #define PeekMessage PeekMessageW
 #define DispatchMessage DispatchMessageW
