@@ -243,7 +243,8 @@ double SecondsSince(std::chrono::steady_clock::time_point started) {
 int Reported(const CommandLine& line, Console& console, const std::vector<SeedResult>& seeds, uint64_t notRun,
              int status) {
   if (line.junit.empty()) return status;
-  if (std::string error = WriteSoakJUnit(line.junit, seeds, notRun); !error.empty()) {
+  const std::filesystem::path out = line.out.empty() ? std::filesystem::path("unitsim-soak") : line.out;
+  if (std::string error = WriteSoakJUnit(line.junit, seeds, notRun, out); !error.empty()) {
     console.Error("unitsim: " + error);
     return 3;
   }
