@@ -64,6 +64,11 @@ extern \"C\" __attribute__((visibility(\"default\"))) const unit_module_info __u
   # the loader's tables); -Bsymbolic keeps the module's own references inside its own copy.
   target_link_libraries(${name} PRIVATE ${UNIT_HOST_TARGET})
   target_link_options(${name} PRIVATE -Wl,--version-script=${gen}/exports.map -Wl,-Bsymbolic)
+  # A fault in the module's code ends its program as the device ends it: the stand-in's handler
+  # unwinds the faulting thread from the trapping instruction, and an exception nobody catches is
+  # reported with the stack it was thrown from (the stand-in's __wrap___cxa_throw notes it).
+  target_compile_options(${name} PRIVATE -fnon-call-exceptions -fasynchronous-unwind-tables)
+  target_link_options(${name} PRIVATE -Wl,--wrap=__cxa_throw)
   # Every platform call a module makes must exist; sanitizer runtimes are resolved at load time.
   if(NOT UNIT_SANITIZE)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)

@@ -2,6 +2,7 @@
 // platform call uses.
 #include "kernel.h"
 
+#include <cxxabi.h>
 #include <pthread.h>
 
 #include <algorithm>
@@ -89,6 +90,7 @@ Kernel::Kernel(BootOptions options) : options_(options) {
   }
   if (const char* watchdog = std::getenv("UNIT_WATCHDOG_SECONDS")) options_.watchdogSeconds = std::atoi(watchdog);
   if (options_.oneCpu) cpu_ = ChooseUnitCpu();
+  InstallFaultHandlers();
   scheduler_ = std::make_unique<Scheduler>(*this, options_.clock);
   g_kernel = this;
 }
@@ -182,6 +184,7 @@ void Kernel::ThreadMain(const std::shared_ptr<Thread>& thread) {
   // A debugger lists the host thread under its program's name (the system keeps 15 bytes of it).
   pthread_setname_np(pthread_self(), ToUtf8(thread->process_->processName()).substr(0, 15).c_str());
   PinThisThread(cpu_);
+  FaultStack faultStack;
   scheduler_->FirstRun(*thread);
   uint32_t code = thread->exitCode_;
   if (!thread->killed_) {
@@ -189,6 +192,10 @@ void Kernel::ThreadMain(const std::shared_ptr<Thread>& thread) {
       code = thread->body_();
     } catch (const ThreadEnd& end) {
       code = end.exitCode;
+    } catch (const abi::__forced_unwind&) {
+      throw;
+    } catch (...) {
+      code = EndForUncaught(*thread, std::current_exception());
     }
   }
   thread->body_ = nullptr;
@@ -321,7 +328,9 @@ CallScope::CallScope(const char* name) : thread_(t_current) {
     std::abort();
   }
   previous_ = thread_->call_;
+  previousScope_ = thread_->scope_;
   thread_->call_ = name;
+  thread_->scope_ = this;
   ++thread_->callDepth_;
   thread_->kernel_.scheduler().Stamp(name);
 }
@@ -329,6 +338,7 @@ CallScope::CallScope(const char* name) : thread_(t_current) {
 CallScope::~CallScope() noexcept(false) {
   --thread_->callDepth_;
   thread_->call_ = previous_;
+  thread_->scope_ = previousScope_;
   thread_->kernel_.scheduler().PreemptionPoint(*thread_);
 }
 

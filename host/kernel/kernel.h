@@ -20,6 +20,7 @@
 
 #include "clock_mode.h"
 #include "debuglog.h"
+#include "fault.h"
 #include "handles.h"
 #include "object.h"
 #include "thread.h"
@@ -126,6 +127,10 @@ class Kernel {
     return *raw;
   }
 
+  // The programs that crashed, in the order they did (fault.h).
+  const std::vector<Crash>& Crashes() const { return crashes_; }
+  void RecordCrash(Crash crash) { crashes_.push_back(std::move(crash)); }
+
   Scheduler& scheduler() { return *scheduler_; }
 
   // The recorder of the run, if one is recorded (tracer.h); set before any unit thread runs, or
@@ -153,6 +158,7 @@ class CpuPin;
   std::vector<std::shared_ptr<Thread>> threads_;
   std::vector<std::unique_ptr<Service>> services_;
   std::vector<Service*> serviceSlots_;
+  std::vector<Crash> crashes_;
   uint32_t nextProcessId_ = 0x100;
   uint32_t nextThreadId_ = 0x1000;
   friend class Thread;
@@ -190,6 +196,7 @@ class CallScope {
  private:
   Thread* thread_;
   const char* previous_;
+  const void* previousScope_;
 };
 #define UNIT_CALL(name) ::unit::CallScope unitCallScope_(name)
 

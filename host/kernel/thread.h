@@ -78,6 +78,8 @@ class Thread final : public Waitable {
 
   // The platform call the thread is in, for reports of stuck or deadlocked runs.
   const char* currentCall() const { return call_; }
+  // Where the innermost open platform call keeps its scope on the thread's stack (fault.h).
+  const void* innermostCall() const { return scope_; }
   std::string Describe() const;
 
   Extensions& extensions() { return extensions_; }
@@ -113,6 +115,7 @@ class Thread final : public Waitable {
   uint64_t timerSeq_ = 0;
   bool timed_ = false;
   const char* call_ = "";
+  const void* scope_ = nullptr;
   int callDepth_ = 0;
 
   std::function<uint32_t()> body_;
