@@ -78,6 +78,17 @@ std::string Demangled(const char* symbol) {
       }
     }
   }
+  // A long template's arguments too ("std::_Function_handler<...>::_M_invoke").
+  if (name.size() > 60) {
+    std::string shorter;
+    int depth = 0;
+    for (char c : name) {
+      if (c == '<' && depth++ == 0) shorter += "<...>";
+      else if (c == '>' && depth > 0) --depth;
+      else if (depth == 0) shorter += c;
+    }
+    name = shorter;
+  }
   return name;
 }
 
@@ -152,6 +163,14 @@ std::vector<FrameName> NameFrames(std::span<const StackFrame> frames) {
   }
   if (dwfl) dwfl_end(dwfl);
   return names;
+}
+
+void EndWithProgram(std::vector<FrameName>& frames) {
+  for (size_t i = frames.size(); i-- > 0;)
+    if (frames[i].unitModule) {
+      if (i + 2 < frames.size()) frames.resize(i + 2);
+      return;
+    }
 }
 
 std::string FormatFrames(std::span<const FrameName> frames, size_t first, size_t count) {

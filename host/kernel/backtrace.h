@@ -39,6 +39,10 @@ FrameName ModuleOf(uintptr_t pc);
 // Every frame named, with files and lines where the modules have debug information.
 std::vector<FrameName> NameFrames(std::span<const StackFrame> frames);
 
+// Leaves out the frames beyond the one that called the outermost frame of a unit module: the
+// host thread's start, the same in every trace.
+void EndWithProgram(std::vector<FrameName>& frames);
+
 // One line a frame: "  #0 CrashNullWrite (crash.cpp:21) [Crash.exe+0x1139]".
 std::string FormatFrames(std::span<const FrameName> frames, size_t first = 0, size_t count = SIZE_MAX);
 

@@ -8,6 +8,7 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -34,6 +35,7 @@ constexpr size_t kNoFrame = SIZE_MAX;
 constexpr size_t kAltStackBytes = 256 * 1024;
 
 bool g_installed = false;
+std::atomic<bool> g_reported{false};
 // Set on a thread from its fault on: a second fault while the first is handled ends the run.
 thread_local bool t_faulting = false;
 // The stack where a unit program last threw, for the report of an exception nobody catches.
@@ -76,9 +78,9 @@ std::string Hex(uintptr_t value, int width = 8) {
   return text;
 }
 
-std::string Where(const FrameName& name, uintptr_t pc) {
-  return Hex(pc) + "(" + name.module + "+0x" + Hex(name.offset) + ")";
-}
+// An address as the module and offset it is at: the host's addresses change from run to run (the
+// modules load where the host puts them), the offsets do not, so that a report is the same every time.
+std::string Where(const FrameName& name) { return name.module + "+0x" + Hex(name.offset); }
 
 size_t InnermostProgramFrame(const std::vector<FrameName>& names) {
   for (size_t i = 0; i < names.size(); ++i)
@@ -113,27 +115,21 @@ uint32_t EndProgram(Thread& thread, const Exception& exception, const std::vecto
   Kernel& kernel = TheKernel();
   Process& process = thread.process();
   std::vector<FrameName> names = NameFrames(frames);
-  // The trace ends with the stand-in's frame that called the program's outermost one: what lies
-  // beyond is the host thread's start.
-  for (size_t i = names.size(); i-- > 0;)
-    if (names[i].unitModule) {
-      if (i + 2 < names.size()) names.resize(i + 2);
-      break;
-    }
+  EndWithProgram(names);
   const std::string program = ToUtf8(process.processName());
   std::vector<std::string> lines;
   std::string head = std::string("Exception '") + exception.name + "'";
   if (exception.trap >= 0) head += " (" + std::to_string(exception.trap) + ")";
   head += ": Thread-Id=" + Hex(thread.id()) + ", Proc-Id=" + Hex(process.id()) + " '" + program + "'";
-  if (!names.empty()) head += ", PC=" + Where(names[0], frames[0].pc);
-  if (names.size() > 1) head += " RA=" + Where(names[1], frames[1].pc + 1);
+  if (!names.empty()) head += ", PC=" + Where(names[0]);
+  if (names.size() > 1) head += " RA=" + Where(ModuleOf(frames[1].pc + 1));
   head += ", BVA=" + Hex(badAddress);
   lines.push_back(head);
   if (!detail.empty()) lines.push_back(detail);
   const bool primary = !process.threads().empty() && process.threads().front() == &thread;
   lines.push_back(std::string(primary ? "Main" : "Secondary") + " thread in proc " + Hex(process.id()) +
                   " faulted, Exception code = " + Hex(exception.code) +
-                  ", Exception Address = " + Hex(frames.empty() ? 0 : frames[0].pc) + "!");
+                  ", Exception Address = " + (names.empty() ? std::string("?") : Where(names[0])) + "!");
   lines.push_back("Backtrace of thread " + Hex(thread.id()) + " of " + program + ":");
   std::string trace = FormatFrames(names);
   size_t start = 0;
@@ -156,7 +152,8 @@ uint32_t EndProgram(Thread& thread, const Exception& exception, const std::vecto
 
 // A fault of the stand-in's own: the report on standard error, then the end of the run.
 [[noreturn]] void EndRun(const Thread* thread, const std::string& what, const std::vector<StackFrame>& frames) {
-  const std::vector<FrameName> names = NameFrames(frames);
+  std::vector<FrameName> names = NameFrames(frames);
+  EndWithProgram(names);
   const size_t programFrame = InnermostProgramFrame(names);
   std::string out = "unitsim: the stand-in faulted: " + what;
   if (!thread) {
@@ -188,6 +185,7 @@ void OnFault(int signal, siginfo_t* info, void* context) {
     ::_exit(3);
   }
   t_faulting = true;
+  if (signal == SIGABRT && g_reported) ::_exit(3);
   const auto* machine = static_cast<const ucontext_t*>(context);
   const auto pc = static_cast<uintptr_t>(machine->uc_mcontext.gregs[REG_RIP]);
   std::vector<StackFrame> frames = CaptureStack(pc);
@@ -203,9 +201,25 @@ void OnFault(int signal, siginfo_t* info, void* context) {
     // held; the kernel ends the process's other threads where they wait.
     throw ThreadEnd{EndProgram(*thread, exception, frames, badAddress, "")};
   }
-  std::string what = std::string(exception.name) + " at PC=" + Where(ModuleOf(pc), pc);
+  std::string what = std::string(exception.name) + " at PC=" + Where(ModuleOf(pc));
   if (badAddress || signal == SIGSEGV || signal == SIGBUS) what += ", BVA=" + Hex(badAddress);
   EndRun(thread, what, frames);
+}
+
+// SIGURG: a halt was requested (Kernel::Halt) while this thread held the CPU. Where it runs its
+// program's own code, the halt is carried out here and the program ended; anywhere else the thread
+// carries the halt out at its next platform call.
+void OnNudge(int, siginfo_t*, void* context) {
+  Thread* thread = CurrentThread();
+  if (!thread || thread->attached() || t_faulting || !TheKernel().scheduler().haltRequested()) return;
+  if (thread->state() != Thread::State::Running || TheKernel().scheduler().current() != thread) return;
+  const auto* machine = static_cast<const ucontext_t*>(context);
+  const auto pc = static_cast<uintptr_t>(machine->uc_mcontext.gregs[REG_RIP]);
+  if (!ModuleOf(pc).unitModule) return;  // not in the program's own code (the C library, say)
+  std::vector<StackFrame> frames = CaptureStack(pc);
+  if (frames.empty() || !ProgramsFault(thread, frames, InnermostProgramFrame(Modules(frames)))) return;
+  t_faulting = true;
+  throw ThreadEnd{TheKernel().scheduler().HaltInProgram(*thread)};
 }
 
 std::string Demangle(const char* name) {
@@ -227,9 +241,35 @@ void InstallFaultHandlers() {
   action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
   sigemptyset(&action.sa_mask);
   for (int signal : kSignals) sigaction(signal, &action, nullptr);
+  struct sigaction nudge {};
+  nudge.sa_sigaction = OnNudge;
+  // SA_RESTART: the host's system calls that the signal interrupts go on.
+  nudge.sa_flags = SA_SIGINFO | SA_RESTART;
+  sigemptyset(&nudge.sa_mask);
+  sigaction(SIGURG, &nudge, nullptr);
+}
+
+void BreakAtReached(const Thread& thread, uint64_t now) {
+  const std::string where = "unit time " + std::to_string(now) + " ms, thread " + Hex(thread.id(), 4) + " of " +
+                            ToUtf8(thread.process().processName()) + " in " +
+                            (*thread.currentCall() ? thread.currentCall() : "its program");
+  if (!DebuggerAttached()) {
+    std::fprintf(stderr, "unit: the break at %s came with no debugger attached\n", where.c_str());
+    return;
+  }
+  std::fprintf(stderr, "unit: break at %s\n", where.c_str());
+  std::fflush(stderr);
+  ::raise(SIGTRAP);
 }
 
 bool FaultHandlersInstalled() { return g_installed; }
+
+void EndReported() {
+  g_reported = true;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::abort();
+}
 
 bool DebuggerAttached() {
   std::ifstream status("/proc/self/status");

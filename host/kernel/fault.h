@@ -41,6 +41,14 @@ bool FaultHandlersInstalled();
 // Whether a debugger traces the host process now.
 bool DebuggerAttached();
 
+// The kernel has written its own report of why the run cannot go on (a deadlock, a misuse): the
+// run ends as by abort(), where a debugger stops, and without a second report.
+[[noreturn]] void EndReported();
+
+// BootOptions::breakAtMs has come, on this unit thread: a debugger that traces the process stops
+// here (SIGTRAP); without one, standard error says so and the run goes on.
+void BreakAtReached(const Thread& thread, uint64_t now);
+
 // Called where a unit thread started, for an exception that left its body: a C++ exception of the
 // program ends the program as a crash; anything else is the stand-in's fault and ends the run.
 // Returns the exit code the thread ends with.

@@ -80,6 +80,9 @@ class Thread final : public Waitable {
   const char* currentCall() const { return call_; }
   // Where the innermost open platform call keeps its scope on the thread's stack (fault.h).
   const void* innermostCall() const { return scope_; }
+  // The last platform call the thread made, and its host thread's id (for debuggers and reports).
+  const char* lastCall() const { return lastCall_; }
+  int hostThreadId() const { return hostTid_; }
   std::string Describe() const;
 
   Extensions& extensions() { return extensions_; }
@@ -116,6 +119,8 @@ class Thread final : public Waitable {
   bool timed_ = false;
   const char* call_ = "";
   const void* scope_ = nullptr;
+  const char* lastCall_ = "";
+  std::atomic<int> hostTid_{0};
   int callDepth_ = 0;
 
   std::function<uint32_t()> body_;

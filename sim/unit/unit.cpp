@@ -45,6 +45,8 @@ std::filesystem::path DefaultImage() { return TheParts().image; }
 Unit::Unit(UnitOptions options) {
   unit::BootOptions boot;
   boot.clock = options.clock;
+  boot.wallLimitSeconds = options.wallLimitSeconds;
+  boot.breakAtMs = options.breakAtMs;
   kernel_ = std::make_unique<unit::Kernel>(boot);
   if (options.trace) trace_ = std::make_unique<unit::TraceRecorder>(*kernel_);
   host_ = std::make_unique<unit::Attachment>(*kernel_, u"host");
@@ -122,9 +124,11 @@ Unit::~Unit() {
   // The input panel lets its input method go first, as when it is switched off, so that the
   // keyboard's objects are released by their own code; the unit's programs then end with the
   // kernel, and the storage copy goes after them.
-  if (host_ && PanelWindow()) SwitchPanelOff();
+  // A halted unit runs no more: its programs end with the kernel where they stopped.
+  const bool halted = kernel_ && kernel_->halted();
+  if (host_ && !halted && PanelWindow()) SwitchPanelOff();
   // What the unit's programs changed is kept only from a shutdown in order.
-  if (!state_.empty() && !fault_ && kernel_->RunUntilIdle(60 * 1000).idle)
+  if (!state_.empty() && !fault_ && !halted && kernel_->RunUntilIdle(60 * 1000).idle)
     if (std::string error = SaveState(*this, state_); !error.empty())
       std::fprintf(stderr, "unit: not saved in %s: %s\n", state_.string().c_str(), error.c_str());
   // The trace ends where the unit's shutdown begins.

@@ -6,6 +6,7 @@
 //   window      writes through a null pointer in its window procedure, called by DispatchMessageW
 //   thread      a second thread writes through a null pointer while the first waits for it
 //   spin        holds the CPU for ever without calling the platform
+#undef NDEBUG  // the assert is the fault
 #include <assert.h>
 #include <stdlib.h>
 
