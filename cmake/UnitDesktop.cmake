@@ -1,18 +1,15 @@
 # The second platform: the components built for the desktop with the mingw-w64 SDK, and the
 # conformance tests built as desktop programs, run under Wine (the `mingw` preset).
 #
-# The same viewer/ and keyboard/ build files are read as on the unit: unit_add_program,
-# unit_add_dll and unit_add_icon below make desktop modules of them. Resource scripts go through
+# The same viewer/ and keyboard/ build files are read as on the unit: unit_add_program and
+# unit_add_dll (cmake/UnitDesktopModule.cmake, which the SDK installs too) and unit_add_icon below
+# make desktop modules of them. Resource scripts go through
 # windres, a DLL's export list is its .def file, and the build-time tools (layergen, iconpack) are
 # built for this machine in a tree of their own (native/) and run from there.
 include_guard(GLOBAL)
 include(ExternalProject)
-enable_language(RC)
+include(UnitDesktopModule)
 enable_testing()
-
-set(UNIT_MODULE_DIR ${CMAKE_BINARY_DIR}/modules)
-# One file a program: the C and C++ runtimes are linked in, so Wine needs no DLLs of the compiler.
-add_link_options(-static)
 
 set(UNIT_NATIVE_DIR ${CMAKE_BINARY_DIR}/native)
 set(UNIT_LAYERGEN ${UNIT_NATIVE_DIR}/tools/layergen/layergen)
@@ -46,47 +43,6 @@ function(unit_add_icon target picture output)
     COMMENT "Making icon ${output}"
     VERBATIM)
   add_custom_target(${target} DEPENDS ${output})
-endfunction()
-
-# A desktop program (a Windows-subsystem .exe entered at wWinMain) or DLL, in UNIT_MODULE_DIR. Its
-# sources see platform/desktop/wince.h: the desktop SDK and wince/handheld.h, never the stand-in.
-function(_unit_desktop_module name kind)
-  cmake_parse_arguments(MOD "" "RC;DEF" "SOURCES;RC_INCLUDE_DIRS;DEPENDS" ${ARGN})
-  if(kind STREQUAL "program")
-    add_executable(${name} WIN32 ${MOD_SOURCES})
-    target_link_options(${name} PRIVATE -municode)
-  else()
-    if(MOD_DEF)
-      get_filename_component(def "${MOD_DEF}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-    endif()
-    add_library(${name} SHARED ${MOD_SOURCES} ${def})
-    set_target_properties(${name} PROPERTIES PREFIX "")
-  endif()
-  set_target_properties(${name} PROPERTIES
-    RUNTIME_OUTPUT_DIRECTORY ${UNIT_MODULE_DIR} LIBRARY_OUTPUT_DIRECTORY ${UNIT_MODULE_DIR})
-  target_link_libraries(${name} PRIVATE handheld)
-  if(MOD_RC)
-    get_filename_component(rc "${MOD_RC}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-    get_filename_component(rc_dir "${rc}" DIRECTORY)
-    target_sources(${name} PRIVATE ${rc})
-    set(rc_includes ${rc_dir})
-    foreach(dir IN LISTS MOD_RC_INCLUDE_DIRS)
-      get_filename_component(dir "${dir}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-      list(APPEND rc_includes ${dir})
-    endforeach()
-    set_source_files_properties(${rc} TARGET_DIRECTORY ${name} PROPERTIES INCLUDE_DIRECTORIES "${rc_includes}")
-  endif()
-  if(MOD_DEPENDS)
-    add_dependencies(${name} ${MOD_DEPENDS})
-  endif()
-endfunction()
-
-function(unit_add_program name)
-  _unit_desktop_module(${name} program ${ARGN})
-endfunction()
-
-function(unit_add_dll name)
-  _unit_desktop_module(${name} dll ${ARGN})
 endfunction()
 
 add_subdirectory(${PROJECT_SOURCE_DIR}/platform/desktop ${CMAKE_BINARY_DIR}/platform/desktop)

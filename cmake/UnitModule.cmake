@@ -1,12 +1,18 @@
 # Building programs and DLLs for the unit.
 #
-#   unit_add_program(<name> SOURCES <files...> [RC <script.rc>] [RC_INCLUDE_DIRS <dirs...>] [DEPENDS <targets...>])
-#   unit_add_dll(<name> SOURCES <files...> DEF <exports.def> [RC <script.rc>] [RC_INCLUDE_DIRS <dirs...>] [DEPENDS ...])
+#   unit_add_program(<name> SOURCES <files...> [RC <script.rc>] [RC_INCLUDE_DIRS <dirs...>] [DEPENDS <targets...>]
+#                    [CHAR16])
+#   unit_add_dll(<name> SOURCES <files...> DEF <exports.def> [RC <script.rc>] [RC_INCLUDE_DIRS <dirs...>] [DEPENDS ...]
+#                [CHAR16])
 #
 # A module is a host shared object named after the module ("Backeye.exe.so", "Digipad.dll.so") in
-# UNIT_MODULE_DIR, where the unit's loader finds it. Its sources see only the platform declarations;
-# it exports WinMain (programs) or DllMain and the names of its export list (DLLs), and the tables the
-# loader reads (the module's name, exports by ordinal, resources).
+# UNIT_MODULE_DIR, where the unit's loader finds it. Its sources, C or C++, see only the platform
+# declarations: wince.h, and the device's header names (<windows.h>, <tchar.h>, ...) in device/.
+# They are compiled as on the device, with a 16-bit wchar_t, so that WCHAR is wchar_t and L"..." is
+# UTF-16; CHAR16 keeps the host's wchar_t for sources that hold UTF-16 as char16_t. A module exports
+# WinMain (programs) or DllMain and the names of its export list (DLLs), and the tables the loader
+# reads (the module's name, exports by ordinal, resources); a program without WinMain is a build
+# error.
 include_guard(GLOBAL)
 
 # Inside this repository the stand-in is the target `unithost`; an outside project gets the
@@ -20,9 +26,13 @@ endif()
 if(NOT DEFINED UNIT_HOST_INCLUDE_DIR)
   set(UNIT_HOST_INCLUDE_DIR ${PROJECT_SOURCE_DIR}/host)
 endif()
+if(NOT DEFINED UNIT_DEVICE_INCLUDE_DIR)
+  set(UNIT_DEVICE_INCLUDE_DIR ${PROJECT_SOURCE_DIR}/platform/device)
+endif()
+set(UNIT_ENTRY_CHECK ${CMAKE_CURRENT_LIST_DIR}/UnitEntryCheck.cmake)
 
 function(_unit_module name kind)
-  cmake_parse_arguments(MOD "" "RC;DEF" "SOURCES;RC_INCLUDE_DIRS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(MOD "CHAR16" "RC;DEF" "SOURCES;RC_INCLUDE_DIRS;DEPENDS" ${ARGN})
   if(kind STREQUAL "program")
     set(module_name "${name}.exe")
   else()
@@ -63,6 +73,10 @@ extern \"C\" __attribute__((visibility(\"default\"))) const unit_module_info __u
   # The export map alone decides what the module exports (its entry points, its export list and
   # the loader's tables); -Bsymbolic keeps the module's own references inside its own copy.
   target_link_libraries(${name} PRIVATE ${UNIT_HOST_TARGET})
+  target_include_directories(${name} PRIVATE ${UNIT_DEVICE_INCLUDE_DIR})
+  if(NOT MOD_CHAR16)
+    target_compile_options(${name} PRIVATE -fshort-wchar)
+  endif()
   target_link_options(${name} PRIVATE -Wl,--version-script=${gen}/exports.map -Wl,-Bsymbolic)
   # A fault in the module's code ends its program as the device ends it: the stand-in's handler
   # unwinds the faulting thread from the trapping instruction, and an exception nobody catches is
@@ -74,12 +88,20 @@ extern \"C\" __attribute__((visibility(\"default\"))) const unit_module_info __u
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${gen}/exports.map)
+  if(kind STREQUAL "program")
+    # A WinMain of another shape (the desktop's LPSTR one, say) is another function in C++ and
+    # would leave the program without an entry point; the build says so rather than the loader.
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:${name}> -DNM=${CMAKE_NM} -P ${UNIT_ENTRY_CHECK}
+      VERBATIM)
+  endif()
   if(MOD_DEPENDS)
     add_dependencies(${name} ${MOD_DEPENDS})
   endif()
   if(MOD_RC)
     if(COMMAND unit_target_resources)
-      unit_target_resources(${name} ${MOD_RC} INCLUDE_DIRS ${MOD_RC_INCLUDE_DIRS} DEPENDS ${MOD_DEPENDS})
+      unit_target_resources(${name} ${MOD_RC} INCLUDE_DIRS ${MOD_RC_INCLUDE_DIRS} ${UNIT_DEVICE_INCLUDE_DIR}
+                            DEPENDS ${MOD_DEPENDS})
     else()
       message(WARNING "unit_target_resources is not available: ${name} is built without resources")
     endif()

@@ -12,8 +12,16 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# A fresh machine gets the SDK, the compilers and Wine the way scripts/setup installs them.
-if(NOT EXISTS /usr/bin/${CMAKE_CXX_COMPILER} OR NOT EXISTS /usr/lib/wine/wine64 OR NOT EXISTS /usr/src/googletest)
+if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/UnitSDKConfig.cmake)
+  # Installed with the SDK: an outside project's find_package(UnitSDK) finds it here, outside the
+  # desktop SDK's root, and needs the compilers alone.
+  set(UnitSDK_DIR ${CMAKE_CURRENT_LIST_DIR} CACHE PATH "The UnitSDK package")
+  if(NOT EXISTS /usr/bin/${CMAKE_CXX_COMPILER})
+    message(FATAL_ERROR "${CMAKE_CXX_COMPILER} is missing: install Debian's g++-mingw-w64-x86-64-posix "
+                        "(and wine to run the programs)")
+  endif()
+elseif(NOT EXISTS /usr/bin/${CMAKE_CXX_COMPILER} OR NOT EXISTS /usr/lib/wine/wine64 OR NOT EXISTS /usr/src/googletest)
+  # A fresh machine gets the SDK, the compilers and Wine the way scripts/setup installs them.
   execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/../scripts/setup RESULT_VARIABLE setup_result)
   if(setup_result)
     message(FATAL_ERROR "scripts/setup could not install the desktop's SDK and Wine")

@@ -1,18 +1,15 @@
 // The wide-string functions of the unit's C runtime, on WCHAR (UTF-16 code units).
 //
-// The platform's runtime faults on a null string; the stand-in must not take the host process down
-// with it, so a null source reads as the empty string and a null destination is left alone (the call
-// returns it unchanged). Comparisons are by code unit, as the platform compares.
+// A null string is the caller's fault here, as in the platform's runtime: these functions read and
+// write through what they are given and fault on a null pointer, unlike the platform calls, which
+// check their arguments and fail with an error. Comparisons are by code unit, as the platform
+// compares.
 #include <cstdint>
 
 #include "crt/casefold.h"
 #include "wince.h"
 
 namespace {
-
-const WCHAR kEmpty[1] = {0};
-
-const WCHAR* OrEmpty(const WCHAR* s) { return s ? s : kEmpty; }
 
 size_t BoundedLength(const WCHAR* s, size_t count) {
   size_t n = 0;
@@ -21,8 +18,6 @@ size_t BoundedLength(const WCHAR* s, size_t count) {
 }
 
 int Compare(const WCHAR* a, const WCHAR* b, size_t count, bool foldCase) {
-  a = OrEmpty(a);
-  b = OrEmpty(b);
   for (size_t i = 0; i < count; ++i) {
     int ca = foldCase ? unit::crt::FoldCase(a[i]) : a[i];
     int cb = foldCase ? unit::crt::FoldCase(b[i]) : b[i];
@@ -33,8 +28,7 @@ int Compare(const WCHAR* a, const WCHAR* b, size_t count, bool foldCase) {
 }
 
 const WCHAR* Find(const WCHAR* s, const WCHAR* sub) {
-  if (!s) return nullptr;
-  if (!sub || !*sub) return s;
+  if (!*sub) return s;
   for (; *s; ++s) {
     size_t i = 0;
     while (sub[i] && s[i] == sub[i]) ++i;
@@ -45,7 +39,6 @@ const WCHAR* Find(const WCHAR* s, const WCHAR* sub) {
 
 // Like the C library, searching for the terminator finds it.
 const WCHAR* FindChar(const WCHAR* s, WCHAR c) {
-  if (!s) return nullptr;
   for (;; ++s) {
     if (*s == c) return s;
     if (!*s) return nullptr;
@@ -53,7 +46,6 @@ const WCHAR* FindChar(const WCHAR* s, WCHAR c) {
 }
 
 const WCHAR* FindLastChar(const WCHAR* s, WCHAR c) {
-  if (!s) return nullptr;
   const WCHAR* found = nullptr;
   for (;; ++s) {
     if (*s == c) found = s;
@@ -65,20 +57,18 @@ bool IsSpace(WCHAR c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 
 }  // namespace
 
-size_t wcslen(const WCHAR* s) { return s ? BoundedLength(s, SIZE_MAX) : 0; }
+extern "C" {
 
-WCHAR* wcscpy(WCHAR* dst, const WCHAR* src) {
-  if (!dst) return dst;
-  src = OrEmpty(src);
+size_t unit_wcslen(const WCHAR* s) { return BoundedLength(s, SIZE_MAX); }
+
+WCHAR* unit_wcscpy(WCHAR* dst, const WCHAR* src) {
   WCHAR* d = dst;
   while ((*d++ = *src++) != 0) {
   }
   return dst;
 }
 
-WCHAR* wcsncpy(WCHAR* dst, const WCHAR* src, size_t count) {
-  if (!dst) return dst;
-  src = OrEmpty(src);
+WCHAR* unit_wcsncpy(WCHAR* dst, const WCHAR* src, size_t count) {
   size_t n = BoundedLength(src, count);
   for (size_t i = 0; i < n; ++i) dst[i] = src[i];
   // As in the C library: the rest is zero-filled, and a source of `count` or more characters
@@ -87,39 +77,32 @@ WCHAR* wcsncpy(WCHAR* dst, const WCHAR* src, size_t count) {
   return dst;
 }
 
-WCHAR* wcscat(WCHAR* dst, const WCHAR* src) {
-  if (!dst) return dst;
-  wcscpy(dst + wcslen(dst), src);
+WCHAR* unit_wcscat(WCHAR* dst, const WCHAR* src) {
+  unit_wcscpy(dst + unit_wcslen(dst), src);
   return dst;
 }
 
-WCHAR* wcsncat(WCHAR* dst, const WCHAR* src, size_t count) {
-  if (!dst) return dst;
-  src = OrEmpty(src);
-  WCHAR* d = dst + wcslen(dst);
+WCHAR* unit_wcsncat(WCHAR* dst, const WCHAR* src, size_t count) {
+  WCHAR* d = dst + unit_wcslen(dst);
   size_t n = BoundedLength(src, count);
   for (size_t i = 0; i < n; ++i) d[i] = src[i];
   d[n] = 0;  // always terminated, unlike wcsncpy
   return dst;
 }
 
-int wcscmp(const WCHAR* a, const WCHAR* b) { return Compare(a, b, SIZE_MAX, false); }
-int wcsncmp(const WCHAR* a, const WCHAR* b, size_t count) { return Compare(a, b, count, false); }
+int unit_wcscmp(const WCHAR* a, const WCHAR* b) { return Compare(a, b, SIZE_MAX, false); }
+int unit_wcsncmp(const WCHAR* a, const WCHAR* b, size_t count) { return Compare(a, b, count, false); }
 int _wcsicmp(const WCHAR* a, const WCHAR* b) { return Compare(a, b, SIZE_MAX, true); }
 int _wcsnicmp(const WCHAR* a, const WCHAR* b, size_t count) { return Compare(a, b, count, true); }
 
-WCHAR* wcsstr(WCHAR* s, const WCHAR* sub) { return const_cast<WCHAR*>(Find(s, sub)); }
-const WCHAR* wcsstr(const WCHAR* s, const WCHAR* sub) { return Find(s, sub); }
-WCHAR* wcschr(WCHAR* s, WCHAR c) { return const_cast<WCHAR*>(FindChar(s, c)); }
-const WCHAR* wcschr(const WCHAR* s, WCHAR c) { return FindChar(s, c); }
-WCHAR* wcsrchr(WCHAR* s, WCHAR c) { return const_cast<WCHAR*>(FindLastChar(s, c)); }
-const WCHAR* wcsrchr(const WCHAR* s, WCHAR c) { return FindLastChar(s, c); }
+WCHAR* unit_wcsstr(const WCHAR* s, const WCHAR* sub) { return const_cast<WCHAR*>(Find(s, sub)); }
+WCHAR* unit_wcschr(const WCHAR* s, WCHAR c) { return const_cast<WCHAR*>(FindChar(s, c)); }
+WCHAR* unit_wcsrchr(const WCHAR* s, WCHAR c) { return const_cast<WCHAR*>(FindLastChar(s, c)); }
 
 // The platform's long is 32 bits and its runtime accumulates without a range check, so a value
 // out of range wraps modulo 2^32 ("4294967297" reads as 1, "2147483648" as -2147483648); the
 // result is that 32-bit value, widened to the host's long.
 long _wtol(const WCHAR* s) {
-  s = OrEmpty(s);
   while (IsSpace(*s)) ++s;
   bool negative = false;
   if (*s == u'-' || *s == u'+') negative = *s++ == u'-';
@@ -130,3 +113,5 @@ long _wtol(const WCHAR* s) {
 }
 
 int _wtoi(const WCHAR* s) { return static_cast<int>(_wtol(s)); }
+
+}  // extern "C"

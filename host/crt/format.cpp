@@ -170,12 +170,13 @@ void Convert(Output& out, const Field& field, char16_t type, ArgList& args) {
       break;
     case u'c':
     case u'C':
+      // A character whose value is zero is left out, with its field.
       if (type == u'c' ? narrow : !wide) {
         char c = static_cast<char>(args.Next<int>());
-        PutText(out, field, Widen({&c, 1}));
+        if (c) PutText(out, field, Widen({&c, 1}));
       } else {
         char16_t c = static_cast<char16_t>(args.Next<int>());
-        PutText(out, field, {&c, 1});
+        if (c) PutText(out, field, {&c, 1});
       }
       break;
     case u's':

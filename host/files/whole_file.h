@@ -1,6 +1,8 @@
 // Host files written whole or not at all: the bytes go to a temporary name in the file's own
-// folder, which then takes the file's name, so that a reader never sees half a file and a run that
-// is killed leaves the old file (or none) in place.
+// folder (".NAME.part-XXXXXX"), which then takes the file's name, so that a reader never sees half
+// a file and a run that is killed leaves the old file (or none) in place. The writer holds its
+// temporary locked until then, so the next write into the folder removes the temporaries of
+// writers that were killed, never one of a writer still at work.
 #pragma once
 
 #include <filesystem>

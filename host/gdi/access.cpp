@@ -1,6 +1,7 @@
 #include "gdi/access.h"
 
 #include "gdi/stock.h"
+#include "gdi/syscolors.h"
 #include "kernel/kernel.h"
 #include "wince/errors.h"
 
@@ -36,6 +37,17 @@ std::shared_ptr<Object> ResolveGdiObject(const void* handle) {
   }
   SetError(ERROR_INVALID_HANDLE);
   return nullptr;
+}
+
+std::shared_ptr<Brush> ResolveBrush(const void* brush) {
+  if (auto element = SystemColors::ElementOfBrush(brush)) return TheKernel().Get<SystemColors>().BrushOf(*element);
+  auto object = ResolveGdiObject(brush);
+  if (!object) return nullptr;
+  if (object->type() != ObjectType::Brush) {
+    SetError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return std::static_pointer_cast<Brush>(object);
 }
 
 }  // namespace unit::gdi

@@ -16,4 +16,8 @@ DeviceContext* ResolveDc(const void* hdc);
 // may use: its own or a stock one. Null with ERROR_INVALID_HANDLE otherwise.
 std::shared_ptr<Object> ResolveGdiObject(const void* handle);
 
+// The brush a fill call is given: a brush of the calling process, a stock one, or a system
+// colour's as (HBRUSH)(COLOR_x + 1). Null with ERROR_INVALID_HANDLE otherwise.
+std::shared_ptr<Brush> ResolveBrush(const void* brush);
+
 }  // namespace unit::gdi

@@ -1,5 +1,7 @@
 // Exported calls: bitmaps and brushes.
 #include <cstring>
+#include <iterator>
+#include <vector>
 #include <span>
 
 #include "gdi/access.h"
@@ -19,6 +21,42 @@ bool FitsLimits(int width, int height, int bpp) {
 }
 
 HBITMAP Publish(std::shared_ptr<Bitmap> bitmap) { return static_cast<HBITMAP>(MakeHandle(std::move(bitmap))); }
+
+RGBQUAD Entry(uint8_t r, uint8_t g, uint8_t b) { return RGBQUAD{b, g, r, 0}; }
+
+// The colours a bitmap of 2, 4 or 8 bits per pixel starts with: for 2 bits the four greys; for 4
+// bits the sixteen colours of the default palette; for 8 bits those of the default palette's
+// first and last ten entries, with a 6 x 6 x 6 colour cube and a ramp of greys between them.
+std::vector<RGBQUAD> DefaultColours(int bpp) {
+  static const RGBQUAD kSixteen[16] = {
+      Entry(0, 0, 0),       Entry(128, 0, 0),   Entry(0, 128, 0),   Entry(128, 128, 0),
+      Entry(0, 0, 128),     Entry(128, 0, 128), Entry(0, 128, 128), Entry(192, 192, 192),
+      Entry(128, 128, 128), Entry(255, 0, 0),   Entry(0, 255, 0),   Entry(255, 255, 0),
+      Entry(0, 0, 255),     Entry(255, 0, 255), Entry(0, 255, 255), Entry(255, 255, 255)};
+  if (bpp == 2) return {Entry(0, 0, 0), Entry(128, 128, 128), Entry(192, 192, 192), Entry(255, 255, 255)};
+  if (bpp == 4) return std::vector<RGBQUAD>(std::begin(kSixteen), std::end(kSixteen));
+  std::vector<RGBQUAD> colours;
+  colours.reserve(256);
+  static const RGBQUAD kFirstTen[10] = {Entry(0, 0, 0),     Entry(128, 0, 0),   Entry(0, 128, 0),
+                                        Entry(128, 128, 0), Entry(0, 0, 128),   Entry(128, 0, 128),
+                                        Entry(0, 128, 128), Entry(192, 192, 192), Entry(192, 220, 192),
+                                        Entry(166, 202, 240)};
+  static const RGBQUAD kLastTen[10] = {Entry(255, 251, 240), Entry(160, 160, 164), Entry(128, 128, 128),
+                                       Entry(255, 0, 0),     Entry(0, 255, 0),     Entry(255, 255, 0),
+                                       Entry(0, 0, 255),     Entry(255, 0, 255),   Entry(0, 255, 255),
+                                       Entry(255, 255, 255)};
+  colours.insert(colours.end(), std::begin(kFirstTen), std::end(kFirstTen));
+  for (int r = 0; r < 6; ++r)
+    for (int g = 0; g < 6; ++g)
+      for (int b = 0; b < 6; ++b)
+        colours.push_back(Entry(static_cast<uint8_t>(r * 51), static_cast<uint8_t>(g * 51), static_cast<uint8_t>(b * 51)));
+  for (int i = 1; i <= 20; ++i) {
+    const auto grey = static_cast<uint8_t>(i * 255 / 21);
+    colours.push_back(Entry(grey, grey, grey));
+  }
+  colours.insert(colours.end(), std::begin(kLastTen), std::end(kLastTen));
+  return colours;
+}
 
 }  // namespace
 
@@ -43,11 +81,13 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
   }
   if (held && held->raster().monochrome) return Publish(Bitmap::Monochrome(cx, cy));
   if (held && held->isDib()) {
+    // Compatible with a DIB section is a DIB section; with another bitmap of a layout, one like it.
     DibLayout layout = held->layout();
     layout.width = cx;
     layout.height = cy;
-    layout.stride = ((static_cast<size_t>(cx) * layout.bpp + 31) / 32) * 4;
-    return Publish(Bitmap::Dib(std::move(layout)));
+    const size_t bits = static_cast<size_t>(cx) * layout.bpp;
+    layout.stride = held->isSection() ? (bits + 31) / 32 * 4 : (bits + 15) / 16 * 2;
+    return Publish(held->isSection() ? Bitmap::Section(std::move(layout)) : Bitmap::Dib(std::move(layout)));
   }
   return Publish(Bitmap::Device(cx, cy));
 }
@@ -59,7 +99,9 @@ HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCoun
     return nullptr;
   }
   if (nWidth == 0 || nHeight == 0) return Publish(Bitmap::Monochrome(1, 1));
-  if (nBitCount != 1 && nBitCount != 16 && nBitCount != 24 && nBitCount != 32) {
+  const bool known = nBitCount == 1 || nBitCount == 2 || nBitCount == 4 || nBitCount == 8 || nBitCount == 16 ||
+                     nBitCount == 24 || nBitCount == 32;
+  if (!known) {
     SetError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
@@ -68,27 +110,23 @@ HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCoun
     return nullptr;
   }
   if (nBitCount == 1) return Publish(Bitmap::Monochrome(nWidth, nHeight, lpBits));
-  // The caller's rows are padded to 16 bits, top row first.
-  const size_t rowBytes = (static_cast<size_t>(nWidth) * nBitCount + 15) / 16 * 2;
-  std::shared_ptr<Bitmap> bitmap;
   if (nBitCount == 16) {
-    bitmap = Bitmap::Device(nWidth, nHeight);
-  } else {
-    DibLayout layout;
-    layout.width = nWidth;
-    layout.height = nHeight;
-    layout.bpp = static_cast<int>(nBitCount);
-    layout.bottomUp = false;
+    auto bitmap = Bitmap::Device(nWidth, nHeight);
+    if (lpBits) std::memcpy(bitmap->bits(), lpBits, bitmap->widthBytes() * static_cast<size_t>(nHeight));
+    return Publish(std::move(bitmap));
+  }
+  // The other depths keep the caller's rows as they come: padded to 16 bits, top row first.
+  DibLayout layout;
+  layout.width = nWidth;
+  layout.height = nHeight;
+  layout.bpp = static_cast<int>(nBitCount);
+  layout.bottomUp = false;
+  if (nBitCount <= 8)
+    layout.palette = DefaultColours(layout.bpp);
+  else
     layout.redMask = 0xFF0000, layout.greenMask = 0x00FF00, layout.blueMask = 0x0000FF;
-    layout.stride = ((static_cast<size_t>(nWidth) * nBitCount + 31) / 32) * 4;
-    bitmap = Bitmap::Dib(std::move(layout));
-  }
-  if (lpBits) {
-    const Raster& r = bitmap->raster();
-    for (int y = 0; y < nHeight; ++y)
-      std::memcpy(r.Row(y), static_cast<const uint8_t*>(lpBits) + rowBytes * y, static_cast<size_t>(nWidth) * nBitCount / 8);
-  }
-  return Publish(std::move(bitmap));
+  layout.stride = (static_cast<size_t>(nWidth) * nBitCount + 15) / 16 * 2;
+  return Publish(Bitmap::Dib(std::move(layout), lpBits));
 }
 
 HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, HANDLE hSection,
@@ -109,7 +147,7 @@ HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, voi
     SetError(why == DibError::TooLarge ? ERROR_NOT_ENOUGH_MEMORY : ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  auto bitmap = Bitmap::Dib(std::move(*layout));
+  auto bitmap = Bitmap::Section(std::move(*layout));
   if (ppvBits) *ppvBits = bitmap->bits();
   return Publish(std::move(bitmap));
 }

@@ -156,7 +156,8 @@ int WINAPI GetObjectW(HGDIOBJ h, int c, LPVOID pv) {
       record.bmWidthBytes = static_cast<LONG>(bitmap.widthBytes());
       record.bmPlanes = 1;
       record.bmBitsPixel = static_cast<WORD>(bitmap.bpp());
-      record.bmBits = bitmap.isDib() ? bitmap.bits() : nullptr;
+      // Only a DIB section's pixels are the program's to reach.
+      record.bmBits = bitmap.isSection() ? bitmap.bits() : nullptr;
       return CopyOut(&record, sizeof record, c, pv);
     }
     case ObjectType::Brush: {

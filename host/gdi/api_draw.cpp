@@ -174,7 +174,7 @@ int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
     SetError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  auto brush = Resolve<Brush>(hbr, ObjectType::Brush);
+  auto brush = ResolveBrush(hbr);
   if (!brush) return 0;
   const DeviceContext::Target t = dc->target();
   const RECT area = ToTarget(t, lprc->left, lprc->top, int64_t{lprc->right} - lprc->left,

@@ -17,16 +17,8 @@ constexpr uint16_t ToRgb565(COLORREF color) {
                   static_cast<uint8_t>(color >> 16));
 }
 
-// What GetPixel reports for a 16-bit pixel: the channel bits moved up, the low bits zero (white
-// reads back as RGB(248, 252, 248), as on the platform's 16-bit displays).
-constexpr COLORREF ColorFromRgb565(uint16_t pixel) {
-  return static_cast<COLORREF>(((pixel >> 11) & 0x1F) << 3) |
-         (static_cast<COLORREF>(((pixel >> 5) & 0x3F) << 2) << 8) |
-         (static_cast<COLORREF>((pixel & 0x1F) << 3) << 16);
-}
-
 // Full-range 8-bit channels of a 16-bit pixel (the top bits repeated into the low ones), for
-// blending and for pictures saved from the screen, where white must stay 255.
+// blending, for pictures saved from the screen and for what GetPixel reports: white stays 255.
 struct Rgb8 {
   uint8_t r, g, b;
 };
@@ -34,6 +26,12 @@ constexpr Rgb8 ExpandRgb565(uint16_t pixel) {
   const unsigned r = (pixel >> 11) & 0x1F, g = (pixel >> 5) & 0x3F, b = pixel & 0x1F;
   return Rgb8{static_cast<uint8_t>((r << 3) | (r >> 2)), static_cast<uint8_t>((g << 2) | (g >> 4)),
               static_cast<uint8_t>((b << 3) | (b >> 2))};
+}
+
+// What GetPixel reports for a 16-bit pixel.
+constexpr COLORREF ColorFromRgb565(uint16_t pixel) {
+  const Rgb8 c = ExpandRgb565(pixel);
+  return static_cast<COLORREF>(c.r) | (static_cast<COLORREF>(c.g) << 8) | (static_cast<COLORREF>(c.b) << 16);
 }
 
 constexpr COLORREF MakeColor(uint8_t r, uint8_t g, uint8_t b) {

@@ -76,6 +76,12 @@ std::shared_ptr<Bitmap> Bitmap::Dib(DibLayout layout, const void* bits) {
   return b;
 }
 
+std::shared_ptr<Bitmap> Bitmap::Section(DibLayout layout) {
+  auto b = Dib(std::move(layout));
+  b->section_ = true;
+  return b;
+}
+
 DibLayout Bitmap::layout() const {
   DibLayout l;
   l.width = width_;

@@ -41,13 +41,17 @@ class Bitmap final : public GdiObject {
   // A 1-bit device bitmap (0 black, 1 white unless a device context's colours say otherwise);
   // `bits` holds rows padded to 16 bits, top row first, or is null for a black bitmap.
   static std::shared_ptr<Bitmap> Monochrome(int width, int height, const void* bits = nullptr);
-  // A bitmap that keeps the given layout; `bits` (the layout's ImageBytes) or zeros.
+  // A bitmap that keeps the given layout; `bits` (the layout's ImageBytes) or zeros. A DIB
+  // section's pixels are the program's too (GetObjectW gives their address); the other bitmaps
+  // of a layout (CreateBitmap's of other depths, loaded pictures) keep theirs to themselves.
   static std::shared_ptr<Bitmap> Dib(DibLayout layout, const void* bits = nullptr);
+  static std::shared_ptr<Bitmap> Section(DibLayout layout);
 
   int width() const { return width_; }
   int height() const { return height_; }
   int bpp() const { return raster_.bpp; }
   bool isDib() const { return dib_; }
+  bool isSection() const { return section_; }
   const Raster& raster() const { return raster_; }
   // Where the pixel rows lie in memory as the program sees them (a DIB section's bits).
   void* bits() { return storage_.data(); }
@@ -60,6 +64,7 @@ class Bitmap final : public GdiObject {
   int width_ = 0;
   int height_ = 0;
   bool dib_ = false;
+  bool section_ = false;
   size_t widthBytes_ = 0;
   std::vector<uint8_t> storage_;
   bool bottomUp_ = true;
@@ -75,6 +80,8 @@ class Brush final : public GdiObject {
   explicit Brush(std::optional<COLORREF> color) : GdiObject(ObjectType::Brush), color_(color) {}
   // Empty for the null (hollow) brush, which paints nothing.
   std::optional<COLORREF> color() const { return color_; }
+  // A system colour's brush follows its colour.
+  void SetColor(COLORREF color) { color_ = color; }
 
  private:
   std::optional<COLORREF> color_;

@@ -14,7 +14,13 @@ uint8_t ChannelTo8(uint32_t value, uint32_t mask) {
   const int shift = std::countr_zero(mask);
   const int bits = std::popcount(mask);
   const uint32_t v = (value & mask) >> shift;
-  return static_cast<uint8_t>(bits >= 8 ? v >> (bits - 8) : v << (8 - bits));
+  if (bits >= 8) return static_cast<uint8_t>(v >> (bits - 8));
+  // A narrower channel is widened with its top bits repeated below it, so that its largest value
+  // reads as 255 (white in RGB565 is RGB(255, 255, 255)).
+  uint32_t wide = 0;
+  int filled = 0;
+  for (; filled < 8; filled += bits) wide = (wide << bits) | v;
+  return static_cast<uint8_t>(wide >> (filled - 8));
 }
 
 uint32_t ChannelFrom8(uint8_t channel, uint32_t mask) {
@@ -30,6 +36,7 @@ uint32_t ChannelFrom8(uint8_t channel, uint32_t mask) {
 uint32_t Raster::ReadPixel(const uint8_t* row, int x) const {
   switch (bpp) {
     case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
+    case 2: return (row[x >> 2] >> (6 - 2 * (x & 3))) & 3u;
     case 4: return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xFu;
     case 8: return row[x];
     case 16: {
@@ -54,6 +61,12 @@ void Raster::WritePixel(uint8_t* row, int x, uint32_t value) const {
     case 1: {
       const uint8_t bit = static_cast<uint8_t>(0x80u >> (x & 7));
       row[x >> 3] = static_cast<uint8_t>((value & 1u) ? (row[x >> 3] | bit) : (row[x >> 3] & ~bit));
+      break;
+    }
+    case 2: {
+      const int shift = 6 - 2 * (x & 3);
+      uint8_t& b = row[x >> 2];
+      b = static_cast<uint8_t>((b & ~(3u << shift)) | ((value & 3u) << shift));
       break;
     }
     case 4: {

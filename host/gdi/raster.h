@@ -1,4 +1,4 @@
-// A view of pixels in any of the formats that bitmaps keep: 1, 4 and 8 bits per pixel with a
+// A view of pixels in any of the formats that bitmaps keep: 1, 2, 4 and 8 bits per pixel with a
 // colour table, 1-bit monochrome device bitmaps, 16 and 32 bits with channel masks, and 24-bit
 // BGR. Block transfers and text are written once against this view; the common cases have
 // faster loops of their own.

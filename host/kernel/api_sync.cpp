@@ -1,5 +1,4 @@
 // Exported calls: events, mutexes, semaphores, critical sections, waits and CloseHandle.
-#include <algorithm>
 #include <vector>
 
 #include "kernel.h"
@@ -11,9 +10,10 @@ using namespace unit;
 
 namespace {
 
-// Creates a named or unnamed object: a name that exists already gives a new handle to the existing
-// object (with ERROR_ALREADY_EXISTS) when the types match, and fails with ERROR_INVALID_HANDLE when
-// the name belongs to an object of another type.
+// Creates a named or unnamed object. A null name makes an unnamed one; every other name, "" too,
+// is looked up in the namespace of the object's type, with its case: a name that exists already
+// gives a new handle to the existing object (with ERROR_ALREADY_EXISTS). A name held by an object
+// of another type in that namespace (the board reserves some) fails with ERROR_INVALID_HANDLE.
 template <class T, class Make>
 HANDLE CreateNamed(LPCWSTR name, ObjectType type, Make make) {
   Kernel& kernel = TheKernel();
@@ -22,8 +22,8 @@ HANDLE CreateNamed(LPCWSTR name, ObjectType type, Make make) {
     SetError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  if (!view.empty()) {
-    if (auto existing = kernel.FindNamed(view)) {
+  if (name) {
+    if (auto existing = kernel.FindNamed(type, view)) {
       if (existing->type() != type) {
         SetError(ERROR_INVALID_HANDLE);
         return nullptr;
@@ -34,7 +34,7 @@ HANDLE CreateNamed(LPCWSTR name, ObjectType type, Make make) {
     }
   }
   std::shared_ptr<T> object = make();
-  if (!view.empty()) kernel.AddNamed(object, std::u16string(view));
+  if (name) kernel.AddNamed(object, std::u16string(view));
   HANDLE handle = MakeHandle(object);
   if (handle) SetError(ERROR_SUCCESS);
   return handle;
@@ -52,11 +52,11 @@ HANDLE WINAPI CreateEventW(LPSECURITY_ATTRIBUTES, BOOL bManualReset, BOOL bIniti
 
 HANDLE WINAPI OpenEventW(DWORD, BOOL, LPCWSTR lpName) {
   UNIT_CALL("OpenEventW");
-  if (View(lpName).empty()) {
+  if (!lpName) {
     SetError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  auto existing = TheKernel().FindNamed(View(lpName));
+  auto existing = TheKernel().FindNamed(ObjectType::Event, View(lpName));
   if (!existing) {
     SetError(ERROR_FILE_NOT_FOUND);
     return nullptr;
@@ -213,9 +213,10 @@ DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) {
   return WaitFor(*object, dwMilliseconds);
 }
 
+// The handheld platform waits for any one of the objects only: a wait for all is refused.
 DWORD WINAPI WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD dwMilliseconds) {
   UNIT_CALL("WaitForMultipleObjects");
-  if (nCount == 0 || nCount > MAXIMUM_WAIT_OBJECTS || !lpHandles) {
+  if (nCount == 0 || nCount > MAXIMUM_WAIT_OBJECTS || !lpHandles || bWaitAll) {
     SetError(ERROR_INVALID_PARAMETER);
     return WAIT_FAILED;
   }
@@ -224,14 +225,10 @@ DWORD WINAPI WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL 
   for (DWORD i = 0; i < nCount; ++i) {
     auto object = ResolveWaitable(lpHandles[i]);
     if (!object) return WAIT_FAILED;
-    if (bWaitAll && std::find(objects.begin(), objects.end(), object.get()) != objects.end()) {
-      SetError(ERROR_INVALID_PARAMETER);
-      return WAIT_FAILED;
-    }
     objects.push_back(object.get());
     held.push_back(std::move(object));
   }
-  return WaitFor(objects, bWaitAll != FALSE, dwMilliseconds);
+  return WaitFor(objects, false, dwMilliseconds);
 }
 
 }  // extern "C"

@@ -284,15 +284,19 @@ bool Kernel::SetPriority(Thread& thread, int priority) {
   return true;
 }
 
-std::shared_ptr<Object> Kernel::FindNamed(std::u16string_view name) const {
-  auto it = names_.find(UpperCase(name));
+std::shared_ptr<Object> Kernel::FindNamed(ObjectType space, std::u16string_view name) const {
+  auto it = names_.find(std::pair(space, std::u16string(name)));
   if (it == names_.end()) return nullptr;
   return it->second.lock();
 }
 
 void Kernel::AddNamed(const std::shared_ptr<Object>& object, std::u16string name) {
-  object->name_ = std::move(name);
-  names_[UpperCase(object->name_)] = object;
+  AddNamed(object->type(), object, std::move(name));
+}
+
+void Kernel::AddNamed(ObjectType space, const std::shared_ptr<Object>& object, std::u16string name) {
+  object->name_ = name;
+  names_[std::pair(space, std::move(name))] = object;
 }
 
 // --- Attachment -----------------------------------------------------------------------------------
@@ -382,13 +386,13 @@ void SetError(uint32_t error) {
   if (t_current) t_current->setLastError(error);
 }
 
-uint32_t WaitFor(std::span<Waitable* const> objects, bool all, uint32_t timeoutMs) {
-  return g_kernel->scheduler().Wait(*t_current, objects, all, timeoutMs);
+uint32_t WaitFor(std::span<Waitable* const> objects, bool all, uint32_t timeoutMs, bool periodic) {
+  return g_kernel->scheduler().Wait(*t_current, objects, all, timeoutMs, periodic);
 }
 
-uint32_t WaitFor(Waitable& object, uint32_t timeoutMs) {
+uint32_t WaitFor(Waitable& object, uint32_t timeoutMs, bool periodic) {
   Waitable* objects[] = {&object};
-  return WaitFor(objects, false, timeoutMs);
+  return WaitFor(objects, false, timeoutMs, periodic);
 }
 
 std::shared_ptr<Object> ResolveHandle(const void* handle, ObjectType type) {

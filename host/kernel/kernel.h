@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <span>
 #include <string>
 #include <vector>
@@ -57,6 +58,12 @@ class Service {
     (void)process;
     (void)held;
   }
+  // Whether something waits for `thread` in this subsystem (a message in its queue), so that its
+  // periodic wake-up is not a mere tick: the unit is not idle while a ticking thread has work.
+  virtual bool HasWorkFor(const Thread& thread) const {
+    (void)thread;
+    return false;
+  }
 };
 
 struct RunResult {
@@ -87,9 +94,11 @@ class Kernel {
   // Unit milliseconds since boot.
   uint64_t Now() const;
 
-  // Runs the unit until no thread can run and no timer is pending, at most `limitMs` of unit time.
-  // Called from an attached thread; a unit that is still busy at the limit gives a report that
-  // names each thread and what it is doing.
+  // Runs the unit until it is idle, at most `limitMs` of unit time: no thread can run, and every
+  // thread that will wake by itself is only ticking (Scheduler::Ticks): a window timer that has gone
+  // off before, or a thread that has woken from nothing but its own time limits for
+  // kTickingMs with nothing waiting for it. Called from an attached thread; a unit that is still
+  // busy at the limit gives a report that names each thread that keeps it busy and why.
   RunResult RunUntilIdle(uint64_t limitMs = 10 * 60 * 1000);
   // Runs the unit for `ms` of unit time: everything due up to then has run when it returns.
   void RunFor(uint64_t ms);
@@ -114,9 +123,12 @@ class Kernel {
   Thread* FindThread(uint32_t id) const;
   bool SetPriority(Thread& thread, int priority);
 
-  // Named objects share one namespace across object types.
-  std::shared_ptr<Object> FindNamed(std::u16string_view name) const;
+  // Each object type has a namespace of its own (events, mutexes, semaphores, message queues),
+  // names compare with their case, and "" is a name like any other. `space` is the type whose
+  // namespace is meant; AddNamed's two-argument form files the object under its own type.
+  std::shared_ptr<Object> FindNamed(ObjectType space, std::u16string_view name) const;
   void AddNamed(const std::shared_ptr<Object>& object, std::u16string name);
+  void AddNamed(ObjectType space, const std::shared_ptr<Object>& object, std::u16string name);
 
   // Services, one per type, created on first use. Each type has a slot of its own, the same in
   // every kernel, so that finding a service is an index: the window manager and the GDI find
@@ -168,7 +180,7 @@ class CpuPin;
   DebugLog log_;
   std::unique_ptr<Scheduler> scheduler_;
   Tracer* tracer_ = nullptr;
-  std::map<std::u16string, std::weak_ptr<Object>> names_;
+  std::map<std::pair<ObjectType, std::u16string>, std::weak_ptr<Object>, std::less<>> names_;
   std::vector<std::shared_ptr<Process>> processes_;
   std::vector<std::shared_ptr<Thread>> threads_;
   std::vector<std::unique_ptr<Service>> services_;
@@ -229,8 +241,9 @@ void SetError(uint32_t error);
 // Blocks the calling thread until one (or, with `all`, every) object is signalled or the timeout
 // passes: WAIT_OBJECT_0 + i, WAIT_ABANDONED_0 + i or WAIT_TIMEOUT. The objects must stay alive
 // for the wait (the caller holds references).
-uint32_t WaitFor(std::span<Waitable* const> objects, bool all, uint32_t timeoutMs);
-uint32_t WaitFor(Waitable& object, uint32_t timeoutMs);
+// `periodic`: the time limit is a periodic timer that has gone off before (scheduler.h).
+uint32_t WaitFor(std::span<Waitable* const> objects, bool all, uint32_t timeoutMs, bool periodic = false);
+uint32_t WaitFor(Waitable& object, uint32_t timeoutMs, bool periodic = false);
 
 // A handle of the calling process turned into its object, checking type and owner; on failure
 // null with ERROR_INVALID_HANDLE as the last error.

@@ -311,6 +311,36 @@ bool Scheduler::TrySatisfy(Thread& thread, bool acquire) {
   return true;
 }
 
+// --- Idle ----------------------------------------------------------------------------------------
+
+void Scheduler::NoteWake(Thread& thread, bool timedOut) {
+  if (!timedOut) {
+    thread.ticking_ = false;
+  } else if (!thread.ticking_) {
+    thread.ticking_ = true;
+    thread.tickingSince_ = Now();
+  }
+}
+
+// A thread's pending wake-up is a tick when it comes from a periodic timer that has gone off before,
+// or when the thread has done nothing but wake from its own time limits for kTickingMs; either way
+// only while nothing else waits for the thread. Host threads never tick.
+bool Scheduler::Ticks(const Thread& thread) const {
+  if (thread.attached_) return false;
+  const bool ticking = thread.periodicWake_ || (thread.ticking_ && Now() - thread.tickingSince_ >= kTickingMs);
+  if (!ticking) return false;
+  for (const auto& service : kernel_.services_)
+    if (service->HasWorkFor(thread)) return false;
+  return true;
+}
+
+bool Scheduler::OnlyTicking() const {
+  if (PeekReady()) return false;
+  for (const auto& [deadline, seq, thread] : timers_)
+    if (!Ticks(*thread)) return false;
+  return true;
+}
+
 void Scheduler::Unlink(Thread& thread) {
   for (auto& block : thread.waitBlocks_) {
     Waitable* object = block.object;
@@ -335,7 +365,8 @@ void Scheduler::Complete(Thread& thread, uint32_t result) {
   MakeReady(thread);
 }
 
-uint32_t Scheduler::Wait(Thread& self, std::span<Waitable* const> objects, bool all, uint32_t timeoutMs) {
+uint32_t Scheduler::Wait(Thread& self, std::span<Waitable* const> objects, bool all, uint32_t timeoutMs,
+                         bool periodic) {
   if (haltRequested_.load(std::memory_order_relaxed)) [[unlikely]] {
     CarryOutHalt(self);
     if (self.killed_ && !self.attached_) throw ThreadEnd{self.exitCode_};
@@ -348,6 +379,7 @@ uint32_t Scheduler::Wait(Thread& self, std::span<Waitable* const> objects, bool 
     self.waitBlocks_[i] = WaitBlock{&self, objects[i], static_cast<uint32_t>(i), nullptr, nullptr};
   if (TrySatisfy(self, true)) {
     self.waitBlocks_.clear();
+    NoteWake(self, false);
     return self.waitResult_;
   }
   if (timeoutMs == 0) {
@@ -365,8 +397,11 @@ uint32_t Scheduler::Wait(Thread& self, std::span<Waitable* const> objects, bool 
   }
   if (timeoutMs != kInfinite) AddTimer(self, Now() + timeoutMs);
   if (Tracer* tracer = kernel_.tracer()) tracer->Waits(self, objects, all, timeoutMs);
+  self.periodicWake_ = periodic && timeoutMs != kInfinite;
   self.state_ = Thread::State::Blocked;
   Reschedule(self);
+  self.periodicWake_ = false;
+  NoteWake(self, self.waitResult_ == kWaitTimeout);
   if (Tracer* tracer = kernel_.tracer()) tracer->Woke(self, self.waitResult_);
   if (self.killed_ && !self.attached_) throw ThreadEnd{self.exitCode_};
   return self.waitResult_;
@@ -400,6 +435,7 @@ void Scheduler::Sleep(Thread& self, uint32_t ms) {
     if (Tracer* tracer = kernel_.tracer()) tracer->Sleeps(self, ms);
     self.state_ = Thread::State::Blocked;
     Reschedule(self);
+    NoteWake(self, true);
     if (Tracer* tracer = kernel_.tracer()) tracer->Woke(self, kWaitTimeout);
   }
   if (self.killed_ && !self.attached_) throw ThreadEnd{self.exitCode_};
@@ -449,6 +485,18 @@ bool Scheduler::AttachedPresent() const {
 
 bool Scheduler::AdvanceVirtualClock() {
   uint64_t next = timers_.empty() ? UINT64_MAX : std::get<0>(*timers_.begin());
+  if (!idleWaiters_.empty() && OnlyTicking()) {
+    // Nothing but ticks is left: a run until idle ends here, without moving the clock.
+    auto it = std::find_if(idleWaiters_.begin(), idleWaiters_.end(), [](IdleWaiter* w) { return w->untilIdle; });
+    if (it != idleWaiters_.end()) {
+      IdleWaiter* waiter = *it;
+      idleWaiters_.erase(it);
+      waiter->idle = true;
+      waiter->woken = true;
+      MakeReady(*waiter->thread);
+      return true;
+    }
+  }
   if (!idleWaiters_.empty()) {
     auto it = std::min_element(idleWaiters_.begin(), idleWaiters_.end(), [](IdleWaiter* a, IdleWaiter* b) {
       return std::tie(a->horizon, a->seq) < std::tie(b->horizon, b->seq);
@@ -456,8 +504,8 @@ bool Scheduler::AdvanceVirtualClock() {
     IdleWaiter* waiter = *it;
     if (next > waiter->horizon) {
       idleWaiters_.erase(it);
-      waiter->idle = timers_.empty();
-      if (!(waiter->untilIdle && waiter->idle)) virtualNow_ = std::max(virtualNow_, waiter->horizon);
+      waiter->idle = false;
+      virtualNow_ = std::max(virtualNow_, waiter->horizon);
       waiter->woken = true;
       MakeReady(*waiter->thread);
       return true;
@@ -474,10 +522,11 @@ RunResult Scheduler::RunUntilIdle(Thread& self, uint64_t limitMs) {
   if (mode_ == ClockMode::Real) {
     uint64_t end = Now() + limitMs;
     while (Now() < end) {
-      if (!PeekReady() && timers_.empty()) return {};
+      if (OnlyTicking()) return {};
       Sleep(self, 10);
     }
-    return {false, "the unit was still busy after " + std::to_string(limitMs) + " ms:\n" + DescribeThreads()};
+    return {false, "the unit was still busy after " + std::to_string(limitMs) + " ms; what keeps it busy:\n" +
+                       DescribeBusy()};
   }
   if (haltRequested_.load(std::memory_order_relaxed)) CarryOutHalt(self);
   if (halted_) return {false, *HaltReport()};
@@ -491,7 +540,7 @@ RunResult Scheduler::RunUntilIdle(Thread& self, uint64_t limitMs) {
   if (halted_) return {false, *HaltReport()};
   if (waiter.idle) return {};
   return {false, "the unit did not become idle within " + std::to_string(limitMs) +
-                     " ms of unit time; still active:\n" + DescribeThreads()};
+                     " ms of unit time; what keeps it busy:\n" + DescribeBusy()};
 }
 
 void Scheduler::RunFor(Thread& self, uint64_t ms) {
@@ -601,6 +650,30 @@ std::string Scheduler::DescribeThreads() const {
     out += "\n";
   }
   return out;
+}
+
+// The threads that keep the unit from being idle, each with why: it can run, or it will wake by
+// itself and is not only ticking.
+std::string Scheduler::DescribeBusy() const {
+  std::string out;
+  for (const auto& thread : kernel_.threads_) {
+    if (thread->attached_ || thread->state_ == Thread::State::Ended) continue;
+    std::string why;
+    if (thread->state_ == Thread::State::Ready || thread->state_ == Thread::State::Running) {
+      why = "it can run";
+    } else if (thread->timed_ && !Ticks(*thread)) {
+      why = "it wakes by itself at " + std::to_string(thread->deadline_) + " ms";
+      bool work = false;
+      for (const auto& service : kernel_.services_) work = work || service->HasWorkFor(*thread);
+      if (work)
+        why += ", and messages wait for it";
+      else if (thread->ticking_)
+        why += " (it has woken only by its own time limits since " + std::to_string(thread->tickingSince_) +
+               " ms; after " + std::to_string(kTickingMs / 1000) + " s of that it counts as ticking)";
+    }
+    if (!why.empty()) out += "  " + thread->Describe() + ": " + why + "\n";
+  }
+  return out.empty() ? DescribeThreads() : out;
 }
 
 void Scheduler::ReportRunaway() {

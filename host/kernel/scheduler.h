@@ -35,7 +35,9 @@ class Scheduler {
 
   // Lock held by the running thread in all of these.
   void MakeReady(Thread& thread, bool front = false);
-  uint32_t Wait(Thread& self, std::span<Waitable* const> objects, bool all, uint32_t timeoutMs);
+  // `periodic`: the time limit is a periodic timer that has gone off before, so that the wait counts
+  // as ticking from the start.
+  uint32_t Wait(Thread& self, std::span<Waitable* const> objects, bool all, uint32_t timeoutMs, bool periodic = false);
   void Sleep(Thread& self, uint32_t ms);
   void PreemptionPoint(Thread& self);
   void Kill(Thread& thread);
@@ -52,6 +54,12 @@ class Scheduler {
   // The running thread stops running for good (it ended or detached): the CPU goes to the next.
   void Leave(Thread& self);
 
+  // A thread that has woken from nothing but its own time limits for this long (a thread that sleeps
+  // in a loop) is ticking: its next wake-up no longer keeps the unit from being idle. Longer than
+  // any bounded retry or poll of the unit's own programs, which must still run to their end.
+  static constexpr uint64_t kTickingMs = 10 * 1000;
+
+  // Idle: no thread can run, and every thread that will wake by itself only ticks.
   RunResult RunUntilIdle(Thread& self, uint64_t limitMs);
   void RunFor(Thread& self, uint64_t ms);
 
@@ -88,6 +96,10 @@ class Scheduler {
   };
 
   bool TrySatisfy(Thread& thread, bool acquire);
+  void NoteWake(Thread& thread, bool timedOut);
+  bool Ticks(const Thread& thread) const;
+  bool OnlyTicking() const;
+  std::string DescribeBusy() const;
   void Complete(Thread& thread, uint32_t result);
   void Reschedule(Thread& self);
   void SwitchTo(Thread& self, Thread& next);

@@ -86,6 +86,7 @@ class Thread final : public Waitable {
   std::string Describe() const;
 
   Extensions& extensions() { return extensions_; }
+  const Extensions& extensions() const { return extensions_; }
 
  private:
   friend class Scheduler;
@@ -117,6 +118,13 @@ class Thread final : public Waitable {
   uint64_t deadline_ = 0;
   uint64_t timerSeq_ = 0;
   bool timed_ = false;
+  // The wait's time limit is a periodic timer that has gone off before (a window timer): it does
+  // not keep the unit from being idle.
+  bool periodicWake_ = false;
+  // Since when every timed wait of the thread has ended by its own time limit (a thread that
+  // sleeps in a loop); unset once a wait ends otherwise.
+  bool ticking_ = false;
+  uint64_t tickingSince_ = 0;
   const char* call_ = "";
   const void* scope_ = nullptr;
   const char* lastCall_ = "";

@@ -76,18 +76,22 @@ std::shared_ptr<Module> ProcessModules::Find(std::u16string_view name) const {
   return nullptr;
 }
 
-Loader::Loader(Kernel& kernel) : kernel_(kernel) {
+std::vector<std::string> Loader::EnvironmentDirectories() {
+  std::vector<std::string> directories;
   if (const char* path = std::getenv("UNIT_MODULE_PATH")) {
     std::string list = path;
     size_t start = 0;
     while (start <= list.size()) {
       size_t end = list.find(':', start);
       if (end == std::string::npos) end = list.size();
-      if (end > start) directories_.push_back(list.substr(start, end - start));
+      if (end > start) directories.push_back(list.substr(start, end - start));
       start = end + 1;
     }
   }
+  return directories;
 }
+
+Loader::Loader(Kernel& kernel) : kernel_(kernel), directories_(EnvironmentDirectories()) {}
 
 void Loader::AddModuleDirectory(std::string directory) {
   for (const auto& existing : directories_)
@@ -96,8 +100,13 @@ void Loader::AddModuleDirectory(std::string directory) {
 }
 
 std::string Loader::Locate(std::u16string_view name, std::u16string_view defaultExtension) const {
+  return LocateIn(directories_, name, defaultExtension);
+}
+
+std::string Loader::LocateIn(const std::vector<std::string>& directories, std::u16string_view name,
+                             std::u16string_view defaultExtension) {
   std::u16string base = BaseName(name, defaultExtension);
-  for (const auto& directory : directories_) {
+  for (const auto& directory : directories) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
       std::string file = entry.path().filename().string();

@@ -48,11 +48,16 @@ class Loader final : public Service {
  public:
   explicit Loader(Kernel& kernel);
 
-  // Folders where module files ("Backeye.exe.so") are looked for, in order.
+  // Folders where module files ("Backeye.exe.so") are looked for, in order: those of
+  // UNIT_MODULE_PATH (colon-separated) first, then those added.
+  static std::vector<std::string> EnvironmentDirectories();
   void AddModuleDirectory(std::string directory);
   const std::vector<std::string>& moduleDirectories() const { return directories_; }
   // The host file of a module name such as "Backeye.exe", "\Windows\Backeye.exe" or "digipad", or empty.
   std::string Locate(std::u16string_view name, std::u16string_view defaultExtension) const;
+  // The same search in the given folders.
+  static std::string LocateIn(const std::vector<std::string>& directories, std::u16string_view name,
+                              std::u16string_view defaultExtension);
 
   // Starts a program in a new process: WinMain(hInstance, NULL, command line, SW_SHOW) on its
   // primary thread at priority 251; when WinMain returns the process ends with its result. Null with

@@ -54,8 +54,8 @@ HANDLE WINAPI CreateMsgQueue(LPCWSTR lpszName, LPMSGQUEUEOPTIONS lpOptions) {
 
   // A queue of that name exists: this call opens another end of it, and the rest of the options
   // (sizes and flags) are those the queue was created with.
-  if (!name.empty()) {
-    if (auto existing = TheKernel().FindNamed(name)) {
+  if (lpszName) {
+    if (auto existing = TheKernel().FindNamed(ObjectType::MsgQueue, name)) {
       if (existing->type() != ObjectType::MsgQueue) return FailHandle(ERROR_INVALID_HANDLE);
       auto end = std::make_shared<QueueEnd>(std::static_pointer_cast<MessageQueue>(existing), read);
       HANDLE handle = MakeHandle(std::move(end));
@@ -68,7 +68,7 @@ HANDLE WINAPI CreateMsgQueue(LPCWSTR lpszName, LPMSGQUEUEOPTIONS lpOptions) {
   options.maxMessages = lpOptions->dwMaxMessages;
   options.maxMessageSize = lpOptions->cbMaxMessage;
   auto queue = std::make_shared<MessageQueue>(options);
-  if (!name.empty()) TheKernel().AddNamed(queue, std::u16string(name));
+  if (lpszName) TheKernel().AddNamed(queue, std::u16string(name));
   HANDLE handle = MakeHandle(std::make_shared<QueueEnd>(std::move(queue), read));
   if (handle) SetError(ERROR_SUCCESS);
   return handle;

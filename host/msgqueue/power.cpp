@@ -30,6 +30,16 @@ size_t PowerNotifications::Broadcast(uint32_t message, uint32_t flags, std::u16s
   return Deliver(message, MakeRecord(message, flags, stateName));
 }
 
+size_t PowerNotifications::Suspend() { return Broadcast(PBT_TRANSITION, POWER_STATE_SUSPEND, u"suspend"); }
+
+size_t PowerNotifications::PowerOff() { return Broadcast(PBT_TRANSITION, POWER_STATE_OFF, u"off"); }
+
+size_t PowerNotifications::Resume() {
+  const size_t told = Broadcast(PBT_RESUME, 0, u"on");
+  Broadcast(PBT_TRANSITION, POWER_STATE_ON, u"on");
+  return told;
+}
+
 size_t PowerNotifications::Deliver(uint32_t message, std::span<const uint8_t> record) {
   UNIT_CALL("PowerNotifications::Deliver");
   // Hold every registration for the whole broadcast: a woken reader may stop its notifications.

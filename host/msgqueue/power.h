@@ -42,6 +42,13 @@ class PowerNotifications final : public Service {
   // smaller messages is passed over. Gives the number of queues that received it. Called from a
   // unit thread; a more urgent thread that the record wakes runs when the call returns.
   size_t Broadcast(uint32_t message, uint32_t flags, std::u16string_view stateName);
+  // The power manager's state changes, as it tells them: a suspend or a power off is a
+  // transition to that state; a resume is PBT_RESUME, then the transition back to the on state
+  // (POWER_STATE_ON, "on"). Each gives the number of queues that heard of it (for a resume, of
+  // PBT_RESUME).
+  size_t Suspend();
+  size_t PowerOff();
+  size_t Resume();
   // The same with a record of any content (too short ones included), for tests of the readers.
   size_t Deliver(uint32_t message, std::span<const uint8_t> record);
 

@@ -32,6 +32,9 @@ void Activate(Window* window, bool toTop) {
   Window* old = wm.foreground;
   if (old == window) return;
   wm.foreground = window;
+  // Title bars show which window is active.
+  if (old && !old->destroying) DrawFrame(*old);
+  if (window) DrawFrame(*window);
   if (old) {
     auto keep = old->shared_from_this();
     ThreadState& state = wm.StateOf(*old->thread);

@@ -102,6 +102,7 @@ BOOL WINAPI PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
   return Retrieve(lpMsg, filter, (wRemoveMsg & PM_REMOVE) != 0, false) ? TRUE : FALSE;
 }
 
+// A key-down answers TRUE whether or not it makes a character; every other message FALSE.
 BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
   UNIT_CALL("TranslateMessage");
   if (!lpMsg || (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_SYSKEYDOWN)) return FALSE;
@@ -110,12 +111,10 @@ BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
   // A key message whose characters came with it (PostKeybdMessage) makes no more of them.
   if (state.lastTranslated && last.hwnd == lpMsg->hwnd && last.message == lpMsg->message &&
       last.wParam == lpMsg->wParam && last.lParam == lpMsg->lParam && last.time == lpMsg->time)
-    return FALSE;
+    return TRUE;
   const WCHAR ch = CharacterOf(state.keys, static_cast<BYTE>(lpMsg->wParam));
-  if (!ch) return FALSE;
-  return Post(*state.queue, lpMsg->hwnd, lpMsg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, ch, lpMsg->lParam)
-             ? TRUE
-             : FALSE;
+  if (ch) Post(*state.queue, lpMsg->hwnd, lpMsg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, ch, lpMsg->lParam);
+  return TRUE;
 }
 
 LRESULT WINAPI DispatchMessageW(const MSG* lpMsg) {
@@ -258,13 +257,14 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
       // The window is told of its new place in the messages of old.
       const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
       if (!pos) return 0;
-      if (!(pos->flags & SWP_NOMOVE)) Send(*window, WM_MOVE, 0, MAKELPARAM(window->rect.left, window->rect.top));
+      if (!(pos->flags & SWP_NOMOVE)) Send(*window, WM_MOVE, 0, MAKELPARAM(window->rect.left + window->frame().left, window->rect.top + window->frame().top));
       if (!(pos->flags & SWP_NOSIZE) && !window->destroyed)
-        Send(*window, WM_SIZE, 0, MAKELPARAM(window->width(), window->height()));
+        Send(*window, WM_SIZE, 0, MAKELPARAM(window->clientWidth(), window->clientHeight()));
       return 0;
     }
     case WM_SETTEXT:
       window->text = std::u16string(View(reinterpret_cast<LPCWSTR>(lParam)));
+      DrawFrame(*window);
       return TRUE;
     case WM_GETTEXT:
       return CopyText(window->text, reinterpret_cast<LPWSTR>(lParam), wParam);
@@ -319,7 +319,9 @@ DWORD WINAPI MsgWaitForMultipleObjectsEx(DWORD nCount, const HANDLE* pHandles, D
     const uint32_t timeout =
         wake == UINT64_MAX ? INFINITE : static_cast<uint32_t>(std::min<uint64_t>(wake - now, 0xFFFFFFFE));
     queue.waiting = MessageQueue::WaitCondition{dwWakeMask, (dwFlags & MWMO_INPUTAVAILABLE) == 0, {}, nullptr};
-    const uint32_t result = WaitFor(waits, false, timeout);
+    // Waiting for timers that have gone off before, and for nothing else with a time limit, is ticking.
+    const bool ticking = dwMilliseconds == INFINITE && (dwWakeMask & QS_TIMER) && queue.TimersTick();
+    const uint32_t result = WaitFor(waits, false, timeout, ticking);
     queue.waiting.mask = 0;
     if (result != WAIT_TIMEOUT) return result;
     if (dwMilliseconds != INFINITE && TheKernel().Now() >= start + dwMilliseconds) return WAIT_TIMEOUT;
@@ -359,10 +361,13 @@ UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC l
       ++nIDEvent;
   }
   Timer timer{hWnd, nIDEvent, elapse, lpTimerFunc, TheKernel().Now() + elapse};
-  if (existing != queue.timers.end())
+  if (existing != queue.timers.end()) {
+    // Set again, it goes on as the timer it was.
+    timer.fired = existing->fired;
     *existing = timer;
-  else
+  } else {
     queue.timers.push_back(timer);
+  }
   return nIDEvent ? nIDEvent : 1;
 }
 

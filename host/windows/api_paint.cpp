@@ -73,8 +73,12 @@ BOOL WINAPI GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase) {
   auto window = Manager().Resolve(hWnd);
   if (!window) return FALSE;
   const RECT update = window->update;
+  // With nothing to repaint, the rectangle is written with every coordinate zero.
+  if (gdi::IsEmpty(update)) {
+    if (lpRect) *lpRect = RECT{};
+    return FALSE;
+  }
   if (lpRect) *lpRect = update;
-  if (gdi::IsEmpty(update)) return FALSE;
   if (bErase && window->erase) {
     window->erase = false;
     if (HDC dc = MakeWindowDc(*window, &update)) {
@@ -97,6 +101,8 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
   const RECT area = window->update;
   const bool erase = window->erase;
   Validate(*window, nullptr);
+  // The non-client area is the window manager's to draw; it is drawn again at every paint.
+  DrawFrame(*window);
   HDC dc = MakeWindowDc(*window, &area);
   if (!dc) return nullptr;
   BOOL mustErase = FALSE;

@@ -150,7 +150,12 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
   UNIT_CALL("DestroyWindow");
   auto window = Changeable(hWnd);
   if (!window) return FALSE;
-  return static_cast<BOOL>(CarryOut(*window, [window] { return static_cast<LRESULT>(DestroyWindowCore(*window)); }));
+  // Only the thread that created a window destroys it.
+  if (window->thread != CurrentThread()) {
+    SetError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  return DestroyWindowCore(*window);
 }
 
 BOOL WINAPI IsWindow(HWND hWnd) {
@@ -244,6 +249,22 @@ BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
   return TRUE;
 }
 
+BOOL WINAPI AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle) {
+  UNIT_CALL("AdjustWindowRectEx");
+  // The handheld platform's windows have no menu bar: bMenu changes nothing.
+  (void)bMenu;
+  if (!lpRect) {
+    SetError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const RECT insets = FrameInsets(dwStyle, dwExStyle);
+  lpRect->left -= insets.left;
+  lpRect->top -= insets.top;
+  lpRect->right += insets.right;
+  lpRect->bottom += insets.bottom;
+  return TRUE;
+}
+
 BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
   UNIT_CALL("GetWindowRect");
   auto window = Manager().Resolve(hWnd);
@@ -252,7 +273,7 @@ BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
     SetError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const POINT origin = window->ScreenOrigin();
+  const POINT origin = window->WindowScreenOrigin();
   *lpRect = gdi::SizedRect(origin.x, origin.y, window->width(), window->height());
   return TRUE;
 }
@@ -287,9 +308,12 @@ BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
 
 HWND WINAPI GetParent(HWND hWnd) {
   UNIT_CALL("GetParent");
+  // A child's parent; for a top-level window, its owner.
   auto window = Manager().Resolve(hWnd);
-  if (!window || !window->parent) return nullptr;
-  return window->parent->hwnd;
+  if (!window) return nullptr;
+  if (window->parent) return window->parent->hwnd;
+  auto owner = Manager().Lookup(window->owner);
+  return owner ? owner->hwnd : nullptr;
 }
 
 HWND WINAPI GetDesktopWindow(void) {
@@ -300,6 +324,8 @@ HWND WINAPI GetDesktopWindow(void) {
 HWND WINAPI WindowFromPoint(POINT Point) {
   UNIT_CALL("WindowFromPoint");
   Window* window = Manager().WindowAt(Point);
+  // A disabled child is passed over: the point belongs to the first enabled window above it.
+  while (window && window->parent && !window->enabled()) window = window->parent;
   return window ? window->hwnd : nullptr;
 }
 
@@ -441,10 +467,16 @@ int WINAPI GetSystemMetrics(int nIndex) {
     case SM_CYHSCROLL:
       return 13;
     case SM_CYCAPTION:
-      return 24;
+      return kCaptionHeight;
     case SM_CXBORDER:
     case SM_CYBORDER:
-      return 1;
+      return kBorderWidth;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME:
+      return kDialogFrameWidth;
+    case SM_CXEDGE:
+    case SM_CYEDGE:
+      return kEdgeWidth;
     case SM_CXICON:
     case SM_CYICON:
       return 32;

@@ -273,7 +273,10 @@ bool Retrieve(MSG* msg, const MessageFilter& filter, bool remove, bool wait) {
         *msg =
             MSG{due->hwnd, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->proc), static_cast<DWORD>(now), wm.penPos};
         // One WM_TIMER however late the thread is; the next is a full period from now.
-        if (remove) due->due = now + due->elapse;
+        if (remove) {
+          due->due = now + due->elapse;
+          due->fired = true;
+        }
         found = true;
       }
     }
@@ -295,7 +298,7 @@ bool Retrieve(MSG* msg, const MessageFilter& filter, bool remove, bool wait) {
     const uint32_t timeout =
         nextTimer == UINT64_MAX ? INFINITE : static_cast<uint32_t>(std::min<uint64_t>(nextTimer - now, 0xFFFFFFFE));
     queue.waiting = MessageQueue::WaitCondition{QS_ALLINPUT, false, filter, nullptr};
-    WaitFor(queue, timeout);
+    WaitFor(queue, timeout, queue.TimersTick());
   }
 }
 

@@ -2,6 +2,7 @@
 #include "windows/input.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "windows/core.h"
 
@@ -31,6 +32,19 @@ bool IsDoubleClick(const WindowManager::Click& last, const Window& window, POINT
   return std::abs(pt.x - last.pt.x) <= kDoubleClickWidth / 2 && std::abs(pt.y - last.pt.y) <= kDoubleClickHeight / 2;
 }
 
+// The pen lifted after it was put down on a window's non-client area: on the button it was put
+// down on, the button acts (the close button posts WM_CLOSE, the OK button WM_COMMAND with IDOK).
+void PressFrameButton(WindowManager& wm, POINT pt) {
+  const HWND hwnd = std::exchange(wm.framePress, nullptr);
+  const FramePart part = std::exchange(wm.framePart, FramePart::Client);
+  Window* target = PenTarget(pt);
+  if (!target || target->hwnd != hwnd) return;
+  const POINT corner = target->WindowScreenOrigin();
+  if (HitFrame(*target, POINT{pt.x - corner.x, pt.y - corner.y}) != part) return;
+  if (part == FramePart::Close) PostMessageW(hwnd, WM_CLOSE, 0, 0);
+  if (part == FramePart::Ok) PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
+}
+
 }  // namespace
 
 void PenDown(int x, int y) {
@@ -42,6 +56,15 @@ void PenDown(int x, int y) {
   SetKeyDown(wm.keys, VK_LBUTTON, true);
   Window* target = PenTarget(pt);
   if (!target) return;
+  if (wm.capture != target) {
+    const POINT corner = target->WindowScreenOrigin();
+    const FramePart part = HitFrame(*target, POINT{pt.x - corner.x, pt.y - corner.y});
+    if (part != FramePart::Client) {
+      wm.framePress = target->hwnd;
+      wm.framePart = part;
+      return;
+    }
+  }
   const uint64_t now = TheKernel().Now();
   UINT message = WM_LBUTTONDOWN;
   if (IsDoubleClick(wm.lastClick, *target, pt, now)) {
@@ -58,6 +81,7 @@ void PenMove(int x, int y) {
   WindowManager& wm = Manager();
   const POINT pt{x, y};
   wm.penPos = pt;
+  if (wm.framePress) return;
   if (Window* target = PenTarget(pt))
     PostInput(*target, WM_MOUSEMOVE, wm.penDown ? MK_LBUTTON : 0, ClientPoint(*target, pt));
 }
@@ -69,6 +93,10 @@ void PenUp(int x, int y) {
   wm.penPos = pt;
   wm.penDown = false;
   SetKeyDown(wm.keys, VK_LBUTTON, false);
+  if (wm.framePress) {
+    PressFrameButton(wm, pt);
+    return;
+  }
   if (Window* target = PenTarget(pt)) PostInput(*target, WM_LBUTTONUP, 0, ClientPoint(*target, pt));
 }
 

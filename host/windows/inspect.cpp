@@ -1,7 +1,7 @@
 // The window manager's state for tests and the simulator.
 #include "kernel/text.h"
 #include "windows/core.h"
-#include "windows/windows.h"
+#include "windows/inspect.h"
 
 namespace unit::windows {
 namespace {
@@ -12,7 +12,7 @@ WindowState StateOf(const Window& window) {
   state.parent = window.parent ? window.parent->hwnd : nullptr;
   state.className = window.cls->name;
   state.title = window.text;
-  const POINT origin = window.ScreenOrigin();
+  const POINT origin = window.WindowScreenOrigin();
   state.rect = RECT{origin.x, origin.y, origin.x + window.width(), origin.y + window.height()};
   state.visible = window.shown();
   state.topmost = window.topmost();

@@ -86,6 +86,22 @@ void SendDestroy(Window& window) {
   }
 }
 
+// The windows that `owner` owns go before it: those of its own thread are destroyed, and those of
+// another thread, which only their thread may destroy, are owned by nobody from then on.
+void DestroyOwned(Window& owner) {
+  std::vector<std::shared_ptr<Window>> owned;
+  for (Window* top : Manager().topLevels())
+    if (top->owner == owner.hwnd && top != &owner)
+      owned.push_back(std::static_pointer_cast<Window>(top->shared_from_this()));
+  for (const auto& window : owned) {
+    if (window->destroying) continue;
+    if (window->thread == owner.thread)
+      DestroyWindowCore(*window);
+    else
+      window->owner = nullptr;
+  }
+}
+
 // The last step of every destruction: the window leaves every list; what was queued for it goes.
 void Finalize(Window& window) {
   for (const auto& child : ChildrenOf(window))
@@ -115,12 +131,16 @@ HWND CreateWindowCore(DWORD exStyle, const std::shared_ptr<WindowClass>& cls, LP
   ThreadState& state = wm.StateOf(thread);
   const bool child = (style & WS_CHILD) != 0;
 
-  // CW_USEDEFAULT: a top-level window fills the screen from its position; a child starts empty
-  // at its parent's corner.
+  // CW_USEDEFAULT: an overlapped window fills the screen from its position; for a pop-up or a
+  // child it means 0, and a default width stands for the height too.
+  const bool overlapped = (style & (WS_CHILD | WS_POPUP)) == 0;
   if (x == CW_USEDEFAULT) x = y = 0;
   if (y == CW_USEDEFAULT) y = 0;
-  if (width == CW_USEDEFAULT) width = child ? 0 : std::max(0, wm.screen().width() - x);
-  if (height == CW_USEDEFAULT) height = child ? 0 : std::max(0, wm.screen().height() - y);
+  if (width == CW_USEDEFAULT) {
+    width = overlapped ? std::max(0, wm.screen().width() - x) : 0;
+    height = overlapped ? std::max(0, wm.screen().height() - y) : 0;
+  }
+  if (height == CW_USEDEFAULT) height = overlapped ? std::max(0, wm.screen().height() - y) : 0;
   width = std::max(width, 0);
   height = std::max(height, 0);
 
@@ -130,6 +150,8 @@ HWND CreateWindowCore(DWORD exStyle, const std::shared_ptr<WindowClass>& cls, LP
   window->process = &thread.process();
   window->queue = state.queue;
   window->parent = child ? parent : nullptr;
+  // A top-level window created with a parent is owned by that window's top-level window.
+  if (!child && parent) window->owner = parent->top().hwnd;
   window->style = style & ~WS_VISIBLE;
   window->exStyle = child ? (exStyle & ~WS_EX_TOPMOST) : exStyle;
   window->proc = cls->proc;
@@ -159,8 +181,8 @@ HWND CreateWindowCore(DWORD exStyle, const std::shared_ptr<WindowClass>& cls, LP
     return nullptr;
   }
   if (window->destroying) return nullptr;
-  CallProc(*window, WM_SIZE, 0, MAKELPARAM(window->width(), window->height()));
-  CallProc(*window, WM_MOVE, 0, MAKELPARAM(window->rect.left, window->rect.top));
+  CallProc(*window, WM_SIZE, 0, MAKELPARAM(window->clientWidth(), window->clientHeight()));
+  CallProc(*window, WM_MOVE, 0, MAKELPARAM(window->rect.left + window->frame().left, window->rect.top + window->frame().top));
   if (window->destroying) return nullptr;
   if (style & WS_VISIBLE) ShowWindowCore(*window, SW_SHOW);
   return window->destroyed ? nullptr : window->hwnd;
@@ -174,6 +196,7 @@ BOOL DestroyWindowCore(Window& window) {
     SetWindowPosCore(window, nullptr, 0, 0, 0, 0,
                      SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER);
   if (window.destroyed) return TRUE;
+  DestroyOwned(window);
   LeaveWindow(window, false);
   SendDestroy(window);
   Finalize(window);

@@ -149,7 +149,8 @@ Window* ChildAt(Window& parent, POINT client) {
     if (!child->visible()) continue;
     const RECT& r = child->rect;
     if (client.x >= r.left && client.x < r.right && client.y >= r.top && client.y < r.bottom) {
-      Window* deeper = ChildAt(*child, POINT{client.x - r.left, client.y - r.top});
+      const RECT f = child->frame();
+      Window* deeper = ChildAt(*child, POINT{client.x - r.left - f.left, client.y - r.top - f.top});
       return deeper ? deeper : child;
     }
   }
@@ -163,7 +164,8 @@ Window* WindowManager::WindowAt(POINT screen) const {
     if (!top->visible()) continue;
     const RECT& r = top->rect;
     if (screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom) {
-      Window* child = ChildAt(*top, POINT{screen.x - r.left, screen.y - r.top});
+      const RECT f = top->frame();
+      Window* child = ChildAt(*top, POINT{screen.x - r.left - f.left, screen.y - r.top - f.top});
       return child ? child : top;
     }
   }
@@ -233,6 +235,16 @@ void WindowManager::OnProcessExit(Process& process) {
   for (const auto& window : owned) window->destroying = true;
   for (const auto& window : owned)
     if (!window->destroyed) DestroySilently(*window);
+}
+
+RECT WindowManager::WorkArea() const {
+  if (workArea) return *workArea;
+  return RECT{0, 0, screen_.width(), screen_.height()};
+}
+
+bool WindowManager::HasWorkFor(const Thread& thread) const {
+  const ThreadState* state = thread.extensions().Find<ThreadState>();
+  return state && state->queue->HoldsWork();
 }
 
 void WindowManager::CountHeld(const Process& process, std::map<std::string, size_t>& held) const {

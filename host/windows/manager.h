@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ class WindowManager final : public Service {
   void OnThreadExit(Thread& thread) override;
   void OnProcessExit(Process& process) override;
   void CountHeld(const Process& process, std::map<std::string, size_t>& held) const override;
+  bool HasWorkFor(const Thread& thread) const override;
 
   // --- Windows ---
   // The live window behind a handle, or null (no error set).
@@ -82,6 +84,10 @@ class WindowManager final : public Service {
   Click lastClick;
   POINT penPos{};
   bool penDown = false;
+  // A pen put down on a window's non-client area: what it was put down on; the pen's messages
+  // until it is lifted go nowhere, and lifting it on the same button presses the button.
+  HWND framePress = nullptr;
+  FramePart framePart = FramePart::Client;
   // Per virtual key: 0x80 down, 0x01 toggled (Caps Lock and the like), as GetKeyState reports them.
   std::array<uint8_t, 256> keys{};
   // Told of every key event and character of the keyboard input (input.h).
@@ -93,6 +99,10 @@ class WindowManager final : public Service {
   WNDPROC ProcFromToken(LONG token) const;
 
   gdi::Screen& screen() { return screen_; }
+  // The work area (SPI_GETWORKAREA): the screen less what the taskbar set aside with
+  // SPI_SETWORKAREA; the whole screen until it does.
+  std::optional<RECT> workArea;
+  RECT WorkArea() const;
 
  private:
   std::vector<gdi::ScreenWindow> ScreenWindows() const;

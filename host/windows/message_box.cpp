@@ -10,7 +10,7 @@
 #include "wince.h"
 #include "windows/classes.h"
 #include "windows/core.h"
-#include "windows/windows.h"
+#include "windows/inspect.h"
 
 namespace unit::windows {
 namespace {

@@ -66,6 +66,16 @@ uint64_t MessageQueue::NextTimer() const {
   return next;
 }
 
+bool MessageQueue::TimersTick() const {
+  return !timers.empty() && std::all_of(timers.begin(), timers.end(), [](const Timer& t) { return t.fired; });
+}
+
+bool MessageQueue::HoldsWork() const {
+  for (const auto& record : sent)
+    if (!record->cancelled) return true;
+  return !posted.empty() || !input.empty() || quit || !dirty.empty();
+}
+
 bool MessageQueue::IsSignaled(const Thread&) const {
   if (waiting.reply && waiting.reply->done) return true;
   const uint32_t now = Status(waiting.filter);

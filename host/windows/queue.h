@@ -103,6 +103,7 @@ struct Timer {
   UINT elapse = 0;
   TIMERPROC proc = nullptr;
   uint64_t due = 0;
+  bool fired = false;  // it has gone off at least once: from then on its wake-ups are ticks
 };
 
 // Which messages a retrieval takes: those of one window (and its children) or of every window,
@@ -148,6 +149,10 @@ class MessageQueue final : public Waitable {
   uint32_t Status(const MessageFilter& filter) const;
   // The earliest time a timer of the queue is due, or UINT64_MAX.
   uint64_t NextTimer() const;
+  // Whether every timer of the queue has gone off before, so that waiting for them is ticking.
+  bool TimersTick() const;
+  // Whether anything waits in the queue for its owner to take (sent, posted, input, quit, paint).
+  bool HoldsWork() const;
 
   void Arrive(uint32_t bits) {
     arrived |= bits;

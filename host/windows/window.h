@@ -6,6 +6,7 @@
 // top-level surfaces.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "gdi/surface.h"
 #include "kernel/kernel.h"
 #include "wince/user.h"
+#include "windows/frame.h"
 
 namespace unit::windows {
 
@@ -70,7 +72,17 @@ class Window final : public Object {
   bool child() const { return parent != nullptr; }
   int width() const { return rect.right - rect.left; }
   int height() const { return rect.bottom - rect.top; }
-  RECT client() const { return RECT{0, 0, width(), height()}; }
+  // How far the client area lies inside the window's rectangle on each side (windows/frame.h).
+  RECT frame() const { return FrameInsets(style, exStyle); }
+  int clientWidth() const {
+    const RECT f = frame();
+    return std::max(0, width() - f.left - f.right);
+  }
+  int clientHeight() const {
+    const RECT f = frame();
+    return std::max(0, height() - f.top - f.bottom);
+  }
+  RECT client() const { return RECT{0, 0, clientWidth(), clientHeight()}; }
 
   // The top-level window this one belongs to (itself for a top-level window).
   Window& top() {
@@ -89,22 +101,37 @@ class Window final : public Object {
       if (w == &ancestor) return true;
     return false;
   }
-  // The client area's top-left corner on the screen, and within the top-level surface.
+  // The client area's top-left corner on the screen, and within the top-level surface (which
+  // holds the whole top-level window, its non-client area too).
   POINT ScreenOrigin() const {
     POINT p{0, 0};
     for (const Window* w = this; w; w = w->parent) {
-      p.x += w->rect.left;
-      p.y += w->rect.top;
+      const RECT f = w->frame();
+      p.x += w->rect.left + f.left;
+      p.y += w->rect.top + f.top;
     }
     return p;
   }
   POINT SurfaceOrigin() const {
     POINT p{0, 0};
-    for (const Window* w = this; w->parent; w = w->parent) {
-      p.x += w->rect.left;
-      p.y += w->rect.top;
+    for (const Window* w = this; w; w = w->parent) {
+      const RECT f = w->frame();
+      p.x += f.left + (w->parent ? w->rect.left : 0);
+      p.y += f.top + (w->parent ? w->rect.top : 0);
     }
     return p;
+  }
+  // The window's own top-left corner (outside its non-client area) on the screen and within
+  // the top-level surface.
+  POINT WindowScreenOrigin() const {
+    const POINT p = ScreenOrigin();
+    const RECT f = frame();
+    return POINT{p.x - f.left, p.y - f.top};
+  }
+  POINT WindowSurfaceOrigin() const {
+    const POINT p = SurfaceOrigin();
+    const RECT f = frame();
+    return POINT{p.x - f.left, p.y - f.top};
   }
 };
 

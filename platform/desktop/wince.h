@@ -9,7 +9,9 @@
 #ifndef _UNICODE
 #define _UNICODE
 #endif
-#ifndef NOMINMAX
+// A program written for the device (built by the installed SDK, UNIT_DEVICE_PROGRAM) keeps the
+// min and max macros that the device's headers define; the components and tests do without.
+#if !defined(NOMINMAX) && !defined(UNIT_DEVICE_PROGRAM)
 #define NOMINMAX
 #endif
 

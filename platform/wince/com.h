@@ -1,4 +1,4 @@
-// The component object model as in-process servers use it.
+// The component object model as in-process servers use it. The interfaces are declared for C++.
 #pragma once
 
 #include "types.h"
@@ -21,6 +21,11 @@ typedef CLSID* LPCLSID;
 inline BOOL IsEqualGUID(REFGUID a, REFGUID b) { return memcmp(&a, &b, sizeof(GUID)) == 0; }
 inline bool operator==(REFGUID a, REFGUID b) { return IsEqualGUID(a, b) != 0; }
 inline bool operator!=(REFGUID a, REFGUID b) { return !IsEqualGUID(a, b); }
+#else
+#define REFGUID const GUID*
+#define REFIID const IID*
+#define REFCLSID const CLSID*
+#define IsEqualGUID(a, b) (memcmp((a), (b), sizeof(GUID)) == 0)
 #endif
 #define IsEqualIID(a, b) IsEqualGUID(a, b)
 #define IsEqualCLSID(a, b) IsEqualGUID(a, b)
@@ -54,7 +59,11 @@ inline bool operator!=(REFGUID a, REFGUID b) { return !IsEqualGUID(a, b); }
 #define PURE = 0
 #define THIS_
 #define THIS void
+#ifdef __cplusplus
 #define STDAPI extern "C" HRESULT STDAPICALLTYPE
+#else
+#define STDAPI HRESULT STDAPICALLTYPE
+#endif
 
 #ifdef __cplusplus
 extern "C" {

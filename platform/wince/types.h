@@ -1,10 +1,13 @@
 // Base types of the platform. Widths are the platform's: BOOL, DWORD, LONG, UINT are 32 bits;
 // WCHAR is a UTF-16 code unit. Handle values are 32-bit numbers held in distinct pointer types.
+// C and C++ alike; the resource compiler reads the constants.
 #pragma once
 
+#ifndef RC_INVOKED
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
+#endif
 
 #define WINAPI
 #define APIENTRY
@@ -77,20 +80,39 @@ typedef void* PVOID;
 typedef void* LPVOID;
 typedef const void* LPCVOID;
 
+// A unit program is compiled with a 16-bit wchar_t, as on the device (the SDK's modules use
+// -fshort-wchar): WCHAR is wchar_t and L"..." is UTF-16. Code built with the host's 32-bit
+// wchar_t (the stand-in, its tests, the simulator's own programs) holds UTF-16 as char16_t and
+// writes u"...". TEXT() gives the literal each needs.
+#if defined(__SIZEOF_WCHAR_T__) && __SIZEOF_WCHAR_T__ == 2
+typedef wchar_t WCHAR;
+#define __TEXT(s) L##s
+#elif defined(__cplusplus)
 typedef char16_t WCHAR;
+#define __TEXT(s) u##s
+#else
+typedef uint_least16_t WCHAR;
+#define __TEXT(s) u##s
+#endif
 typedef WCHAR TCHAR;
+typedef WCHAR _TCHAR;
 typedef WCHAR* PWSTR;
 typedef WCHAR* LPWSTR;
 typedef const WCHAR* LPCWSTR;
 typedef const WCHAR* PCWSTR;
 typedef WCHAR* LPTSTR;
 typedef const WCHAR* LPCTSTR;
+typedef CHAR* PSTR;
 typedef CHAR* LPSTR;
+typedef const CHAR* PCSTR;
 typedef const CHAR* LPCSTR;
+typedef WCHAR* PTSTR;
+typedef const WCHAR* PCTSTR;
 typedef WCHAR* BSTR;
 
-#define TEXT(s) u##s
-#define _T(s) u##s
+#define TEXT(s) __TEXT(s)
+#define _T(s) __TEXT(s)
+#define _TEXT(s) __TEXT(s)
 
 typedef UINT_PTR WPARAM;
 typedef LONG_PTR LPARAM;

@@ -7,7 +7,7 @@ NamedEvents::NamedEvents(unit::Kernel& kernel, const std::vector<std::u16string>
   for (const auto& name : names) {
     if (refused.count(name)) {
       auto blocker = std::make_shared<unit::Semaphore>(0, 1);
-      kernel.AddNamed(blocker, name);
+      kernel.AddNamed(unit::ObjectType::Event, blocker, name);
       blockers_.push_back(std::move(blocker));
       continue;
     }

@@ -1,7 +1,7 @@
 // The named events a simulated driver owns. A driver creates its events at boot, so that a program
 // that creates an event of the same name shares the driver's object. A driver can be booted with
-// an event it failed to set up: its name is then held by an object of another type, and a
-// program's CreateEventW of that name fails as on the device (ERROR_INVALID_HANDLE).
+// an event it failed to set up: its name in the events' namespace is then held by an object of
+// another type, and a program's CreateEventW of that name fails (ERROR_INVALID_HANDLE).
 #pragma once
 
 #include <map>

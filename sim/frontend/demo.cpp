@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "parser.h"
+#include "results.h"
 #include "trace.h"
 #include "unit_target.h"
 
@@ -49,9 +50,12 @@ int DemoCommand(const CommandLine& line) {
   const auto started = std::chrono::steady_clock::now();
   Runner runner(parsed.script, BootUnit, options);
   const RunReport& report = runner.Run();
+  bool lost = report.outputLost;
   if (!line.trace.empty() && runner.target()) {
-    if (std::string error = WriteTrace(line.trace, Recorded(*runner.target())); !error.empty())
-      console.Error("unitsim: " + error);
+    if (std::string error = WriteTrace(line.trace, Recorded(*runner.target())); !error.empty()) {
+      console.Error("unitsim: --trace: " + error);
+      lost = true;
+    }
   }
   const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
 
@@ -64,9 +68,10 @@ int DemoCommand(const CommandLine& line) {
   if (!report.passed()) {
     console.Line("");
     PrintFailures(console, report);
-    return 1;
   }
-  return 0;
+  // A showcase whose screenshots or trace are not all there did not do what it was asked.
+  if (lost) return ExitNotRun;
+  return report.passed() ? ExitPassed : ExitFailed;
 }
 
 }  // namespace unitsim

@@ -36,6 +36,8 @@ struct RunOptions {
   std::filesystem::path builtinImage;  // what "image default" boots (defaultImage when empty)
   std::filesystem::path shotsFolder;   // screenshots and the pictures of failed comparisons
   std::filesystem::path stateFolder;   // where the unit is kept across runs (sim::UnitOptions::state)
+  std::vector<std::filesystem::path> modules;  // the user's module folders (sim::UnitOptions::modules)
+  bool resetState = false;             // sim::UnitOptions::resetState
   bool updateReferences = false;       // `expect screen matches` writes its file instead of comparing
   unit::ClockMode clock = unit::ClockMode::Virtual;
   uint64_t seed = 1;
@@ -54,6 +56,9 @@ struct RunOptions {
   std::function<void(const Statement&, size_t index)> onStatement;
   std::function<void(const std::string& note)> onNote;
   std::function<void(Target& target)> onBoot;
+  // Asked before each statement: true ends the script there (the run was told to stop), so that
+  // the step in hand is finished and no other begins.
+  std::function<bool()> interrupted;
 };
 
 struct CheckFailure {
@@ -76,7 +81,11 @@ struct RunReport {
   // The unit was halted (the script's wall-clock limit, a thread that spins): the script is an
   // error, with the report of the unit's threads in `error`.
   bool halted = false;
-  bool passed() const { return failures.empty() && !error; }
+  bool interrupted = false;  // ended at `error` because the run was told to stop
+  // A file the script wrote (a screenshot, a reference) could not be written: the run's outputs
+  // are not whole, whatever the checks said.
+  bool outputLost = false;
+  bool passed() const { return failures.empty() && !error && !outputLost; }
 };
 
 class Execution {
@@ -120,6 +129,9 @@ class Execution {
               const Artifacts::Pictures& pictures = {});
   // The unit runs until idle, as after an action.
   Status Settle();
+  // Ends the script at `statement` for a run to idle that failed, with what kept the unit busy and
+  // what to write instead.
+  Outcome NotIdle(const Statement& statement, const Status& status);
   // Paced mode: the same without blocking the window: Pause until the unit is idle, at most
   // `limitMs` of unit time.
   Outcome PacedIdle(const Statement& statement, uint64_t limitMs);

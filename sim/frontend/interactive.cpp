@@ -25,6 +25,7 @@
 #include "keynames.h"
 #include "names.h"
 #include "parser.h"
+#include "results.h"
 #include "programs/sip/protocol.h"
 #include "recorder.h"
 #include "screenshots.h"
@@ -32,7 +33,7 @@
 #include "trace.h"
 #include "unit_target.h"
 #include "windows/input.h"
-#include "windows/windows.h"
+#include "windows/inspect.h"
 
 namespace unitsim {
 
@@ -766,11 +767,11 @@ int InteractiveCommand(const CommandLine& line) {
   std::string error;
   if (!line.record.empty() && !(recorder = Recorder::Open(line.record, &error))) {
     console.Error("unitsim: " + error);
-    return 1;
+    return ExitNotRun;
   }
   if (!line.gif.empty() && !(gif = GifWriter::Open(line.gif, line.gifRate, &error))) {
     console.Error("unitsim: " + error);
-    return 1;
+    return ExitNotRun;
   }
   window.Gif(gif.get());
 
@@ -816,7 +817,7 @@ int InteractiveCommand(const CommandLine& line) {
     // A unit still busy is checked at the time the session stopped waiting for it.
     if (!recorder->Finish(idle ? end : target.Now(), idle, target.Screen(), &error)) {
       console.Error("unitsim: " + error);
-      status = 1;
+      status = ExitNotRun;
     } else {
       console.Line("recorded " + std::to_string(recorder->actions()) + " actions in " + recorder->file().string() +
                    "; unitsim run " + recorder->file().string() + " replays them");
@@ -825,20 +826,29 @@ int InteractiveCommand(const CommandLine& line) {
   if (gif) {
     if (!gif->Close(target.Screen(), target.Now(), &error)) {
       console.Error("unitsim: " + error);
-      status = 1;
+      status = ExitNotRun;
     } else {
       console.Line("wrote " + std::to_string(gif->frames()) + " frames to " + line.gif.string());
     }
   }
 
   if (!line.trace.empty()) {
-    if (std::string error = WriteTrace(line.trace, Recorded(target)); !error.empty()) console.Error("unitsim: " + error);
+    if (std::string error = WriteTrace(line.trace, Recorded(target)); !error.empty()) {
+      console.Error("unitsim: --trace: " + error);
+      status = ExitNotRun;
+    }
   }
+  // The window is closed: the unit shuts down and what it keeps is kept.
+  if (std::string error = target.Shutdown(); !error.empty()) {
+    console.Error("unitsim: " + error);
+    status = ExitNotRun;
+  }
+  if (runner.report().outputLost) status = ExitNotRun;
   if (!scripted) return status;
   const RunReport& report = runner.report();
   if (!runner.finished()) {
     console.Line("STOP  " + line.script + "  (the window was closed before the script ended)");
-    return 1;
+    return status == ExitNotRun ? status : 1;
   }
   if (report.passed()) {
     console.Line("PASS  " + line.script + "  (" + std::to_string(report.checks) + " checks, unit time " +
@@ -847,7 +857,7 @@ int InteractiveCommand(const CommandLine& line) {
   }
   console.Line("FAIL  " + line.script);
   PrintFailures(console, report);
-  return 1;
+  return status == ExitNotRun ? status : 1;
 }
 
 }  // namespace unitsim

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "modules.h"
 #include "options.h"
 #include "unit/parts.h"
 #include "unit/private_folder.h"
@@ -44,5 +45,6 @@ int main(int argc, char** argv) {
   if (line.command == "check") return CheckCommand(line);
   if (line.command == "soak") return SoakCommand(line);
   if (line.command == "junit-merge") return JUnitMergeCommand(line);
+  if (line.command == "modules") return ModulesCommand(line);
   return InteractiveCommand(line);
 }

@@ -11,7 +11,7 @@ namespace unitsim {
 
 namespace {
 
-constexpr const char* kCommands[] = {"demo", "run", "check", "interactive", "soak", "junit-merge", "help"};
+constexpr const char* kCommands[] = {"demo", "run", "check", "interactive", "soak", "modules", "junit-merge", "help"};
 
 const std::map<std::string, std::string>& Helps() {
   static const std::map<std::string, std::string> kHelps = {
@@ -26,6 +26,7 @@ const std::map<std::string, std::string>& Helps() {
        "  check FILE...  read scenario scripts and report their errors, without running them\n"
        "  interactive  show the unit's screen in a window; the mouse is the stylus\n"
        "  soak         act on a unit at random from a seed and check its invariants after each step\n"
+       "  modules      list the folders searched for programs and libraries, and what they hold\n"
        "  junit-merge FILE... --junit OUT  merge the JUnit reports of several runs (shards) into one\n"
        "  help [COMMAND]  show this text or a command's options\n"
        "  help statements  list the statements of the scenario language\n"
@@ -44,6 +45,7 @@ const std::map<std::string, std::string>& Helps() {
        "options:\n"
        "  --shots DIR        where the screenshots go (default: unitsim-demo)\n"
        "  --image DIR        boot from this unit image (registry.reg and storage/)\n"
+       "  --modules DIR      look for programs and libraries in DIR too (again for more)\n"
        "  --clock MODE       virtual (default) or real: real time takes as long as on the device\n"
        "  --quiet            print the steps and the summary, not the debug output\n"
        "  --break-at TIME    stop in the debugger that runs the program at this unit time\n"
@@ -59,21 +61,29 @@ const std::map<std::string, std::string>& Helps() {
        "Runs each scenario script on a unit of its own (a folder stands for the .scn files in it\n"
        "and in the folders below it) and reports PASS, FAIL or ERROR with every failed check: what\n"
        "was expected, what was found and the unit time. It ends with the totals:\n"
-       "  N passed, N failed[, N errors][, N not selected] (N scripts, N checks, T s of wall time)\n"
+       "  N passed, N failed[, N errors][, N skipped][, N not selected] (N scripts, N checks,\n"
+       "  T s of wall time)\n"
        "\n"
        "exit status:\n"
        "  0  every script passed (or none was selected)\n"
        "  1  a check failed, or an action stopped a script\n"
        "  2  the command line is wrong\n"
-       "  3  a script could not run: it is missing or unreadable, has errors, or its set-up failed\n"
+       "  3  a script could not run: it is missing or unreadable, has errors, or its set-up failed;\n"
+       "     or an output could not be written (a screenshot, --trace, --gif, the --state save)\n"
        "     (3 wins over 1)\n"
+       "  130, 143  stopped by SIGINT or SIGTERM: the scripts running finish their step and count\n"
+       "     as errors, the others are skipped, and the report is written (a second signal ends\n"
+       "     the run at once)\n"
        "\n"
        "options:\n"
        "  --shots DIR        where screenshots go, a folder per script named after its path\n"
        "                     without .scn (a/x.scn: DIR/a/x) (default: unitsim-shots)\n"
        "  --image DIR        the unit image for scripts that name none (default: the default image)\n"
+       "  --modules DIR      look for programs and libraries in DIR too, after UNIT_MODULE_PATH and\n"
+       "                     before the unit's own (again for more)\n"
        "  --state DIR        boot from the unit saved in DIR, if any, and save it there at each\n"
        "                     clean shutdown (the image is never written)\n"
+       "  --reset-state      with --state: boot from the image, and keep the unit in DIR from there\n"
        "  --clock MODE       virtual (default) or real\n"
        "  --seed N           the seed for random taps (monkey); a script's own seed wins\n"
        "  --log              print the unit's debug output as it runs\n"
@@ -81,15 +91,21 @@ const std::map<std::string, std::string>& Helps() {
        "                     script that takes longer is an error, and the next one runs\n"
        "  --break-at TIME    stop in the debugger that runs the program at this unit time\n"
        "  --update-references  write the pictures of 'expect screen matches' instead of comparing\n"
-       "  -k TEXT            only the scripts whose file name holds TEXT or that have the tag TEXT\n"
-       "                     (again for more; -k not-TEXT leaves them out)\n"
-       "  --tag TAG          only the scripts tagged TAG (tag TAG in the script; again for more)\n"
+       "  -k TEXT            only the scripts whose file name holds TEXT or that have the tag TEXT,\n"
+       "                     in any case; again for more (any of them); -k not-TEXT leaves them out\n"
+       "  --tag TAG          only the scripts tagged TAG (tag TAG in the script); again for more\n"
+       "                     (any of them); with -k, a script must be selected by both\n"
+       "  --list             print the scripts that the selection and the shard would run, one a\n"
+       "                     line, and run none\n"
+       "  -x, --fail-fast    start no script after the first that failed or could not run; the\n"
+       "                     rest are skipped\n"
+       "  --durations N      list the N slowest scripts by wall time before the totals\n"
        "  -j N, --jobs N     run N scripts at once, each on its own unit; what is printed and\n"
        "                     reported does not depend on N (default: 1)\n"
        "  --junit FILE       write the results as JUnit XML, one testsuite per folder or file given\n"
        "  --trace FILE       the unit's run as trace-event JSON (Perfetto, chrome://tracing); with\n"
-       "                     several scripts, FILE-NAME.json for each, NAME its screenshots'\n"
-       "                     folder with '-' for '/'\n"
+       "                     several scripts, one for each in a folder named as FILE without its\n"
+       "                     extension, at its screenshots' path (t.json: t/a/x.json for a/x.scn)\n"
        "  --artifacts DIR    what each failed check leaves, a folder per script as for --shots,\n"
        "                     whose files go when the script runs again: the screen, the step's\n"
        "                     debug lines and for 'expect screen matches' the expected, found and\n"
@@ -115,8 +131,8 @@ const std::map<std::string, std::string>& Helps() {
        "viewer's launches and exit requests), from a seed, then ends the programs it started.\n"
        "After every step it checks that the unit settled and what `expect invariants` checks: no\n"
        "process crashed, the screen is composed, the other video programs got the screen back\n"
-       "once the viewer is gone, no key is left down, no program that has ended left anything\n"
-       "behind. A seed that breaks one is shrunk to the fewest and simplest steps that still\n"
+       "once, when the viewer's window was down or the viewer exited on request, no key is left\n"
+       "down, no program that has ended left anything behind. A seed that breaks one is shrunk to the fewest and simplest steps that still\n"
        "break it, written as a scenario script that fails on `unitsim run` (exit status 1).\n"
        "\n"
        "options:\n"
@@ -131,18 +147,34 @@ const std::map<std::string, std::string>& Helps() {
        "                     invariant is a failure with its script attached; the seeds after it\n"
        "                     are one skipped testcase\n"
        "  --image DIR        boot from this unit image\n"
+       "  --modules DIR      look for programs and libraries in DIR too (again for more)\n"
        "  --progress, --no-progress  the progress line (default: on a terminal)\n"},
       {"check",
        "usage: unitsim check FILE...\n"
        "\n"
        "Reads each scenario script and reports every error in it with its file, line and column.\n"
-       "Nothing is run. The exit status is 1 when any script has an error.\n"
+       "Nothing is run. The exit status is that of 'unitsim run' for the same scripts: 3 when any\n"
+       "script is missing, unreadable or has an error, 1 when one launches a program that none of\n"
+       "the --modules folders holds, 0 otherwise.\n"
        "\n"
        "options:\n"
        "  --interactive      the scripts are for unitsim interactive --script: the window's own\n"
        "                     statements (click, press, expect shown, quit) are allowed\n"
+       "  --modules DIR      the folders 'run --modules' would search: a launched program that is\n"
+       "                     in none of them is an error (again for more)\n"
        "\n"
        "unitsim help statements lists the statements of the scenario language.\n"},
+      {"modules",
+       "usage: unitsim modules [--modules DIR]...\n"
+       "\n"
+       "Lists the folders a unit looks for programs (NAME.exe) and libraries (NAME.dll) in, in the\n"
+       "order they are searched: those of UNIT_MODULE_PATH (colon-separated), those given with\n"
+       "--modules, then the unit's own. Under each, the programs and libraries it holds (each a file\n"
+       "NAME.exe.so or NAME.dll.so); a name found in an earlier folder hides the same name in a\n"
+       "later one.\n"
+       "\n"
+       "options:\n"
+       "  --modules DIR      a folder of your own programs and libraries (again for more)\n"},
       {"junit-merge",
        "usage: unitsim junit-merge FILE... --junit OUT\n"
        "\n"
@@ -173,9 +205,11 @@ const std::map<std::string, std::string>& Helps() {
        "\n"
        "options:\n"
        "  --image DIR        boot from this unit image\n"
+       "  --modules DIR      look for programs and libraries in DIR too (again for more)\n"
        "  --start FILE       start with this scenario script instead of the built-in start\n"
        "  --state DIR        boot from the unit saved in DIR, if any, and save it there when the\n"
        "                     window closes (the image is never written)\n"
+       "  --reset-state      with --state: boot from the image, and keep the unit in DIR from there\n"
        "  --clock MODE       real (default) or virtual\n"
        "  --scale N          window pixels per frame pixel (1 to 4)\n"
        "  --record FILE.scn  write what is done at the window as a scenario script that\n"
@@ -275,6 +309,9 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
         if (i + 1 >= args.size()) return std::string("-k needs a value");
         line.keywords.push_back(args[++i]);
         continue;
+      } else if (arg == "-x") {
+        line.failFast = true;
+        continue;
       } else if (arg.starts_with("-j") && arg.size() > 2) {
         inlineValue = arg.substr(2);
         arg = "--jobs";
@@ -304,6 +341,13 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
       error = flag(line.help);
     else if (arg == "--image") {
       if (!(error = needs(v))) line.image = *v;
+    } else if (arg == "--modules") {
+      if (!(error = needs(v))) {
+        if (v->empty())
+          error = "--modules needs a folder";
+        else
+          line.modules.push_back(*v);
+      }
     } else if (arg == "--shots") {
       if (!(error = needs(v))) line.shots = *v;
     } else if (arg == "--runs" || arg == "--steps") {
@@ -320,6 +364,8 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
       if (!(error = needs(v))) line.out = *v;
     } else if (arg == "--state") {
       if (!(error = needs(v))) line.state = *v;
+    } else if (arg == "--reset-state") {
+      error = flag(line.resetState);
     } else if (arg == "--clock") {
       if (!(error = needs(v))) {
         if (*v == "virtual")
@@ -370,6 +416,20 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
       if (!(error = needs(v))) line.workerShots = *v;
     } else if (arg == "--worker-result") {
       if (!(error = needs(v))) line.workerResult = *v;
+    } else if (arg == "--worker-parent") {
+      if (!(error = needs(v))) line.workerParent = static_cast<long>(Number(*v).value_or(0));
+    } else if (arg == "--list") {
+      error = flag(line.list);
+    } else if (arg == "--fail-fast") {
+      error = flag(line.failFast);
+    } else if (arg == "--durations") {
+      if (!(error = needs(v))) {
+        auto n = Number(*v);
+        if (!n || *n < 1 || *n > 1000)
+          error = "--durations is 1 to 1000 scripts, not '" + *v + "'";
+        else
+          line.durations = static_cast<size_t>(*n);
+      }
     } else if (arg == "--junit") {
       if (!(error = needs(v))) line.junit = *v;
     } else if (arg == "--interactive") {
@@ -453,6 +513,13 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
     return "'" + line.command + "' needs at least one scenario file";
   if (line.command == "junit-merge") {
     if (line.files.empty() || line.junit.empty()) return "'junit-merge' needs JUnit files and --junit OUT";
+    if (!line.modules.empty()) return "--modules does not belong to 'junit-merge'";
+    return line;
+  }
+  if (line.command == "modules") {
+    if (!line.files.empty()) return "'modules' takes no files: '" + line.files[0] + "'";
+    if (!line.image.empty() || !line.shots.empty() || line.clock || line.log || !line.camera.path.empty())
+      return "'modules' takes only --modules";
     return line;
   }
   if (line.command != "run" && line.jobs != 1) return "-j belongs to 'run'";
@@ -483,6 +550,8 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
     return "'check' runs nothing and takes no options";
   if (line.command != "run" && line.updateReferences) return "--update-references belongs to 'run'";
   if (line.command != "run" && (!line.keywords.empty() || !line.tags.empty())) return "-k and --tag belong to 'run'";
+  if (line.command != "run" && (line.list || line.failFast || line.durations))
+    return "--list, --fail-fast and --durations belong to 'run'";
   if (line.command != "check" && line.interactive) return "--interactive belongs to 'check'";
   if (line.command != "demo" && line.quiet) return "--quiet belongs to 'demo'";
   if (line.command != "run" && line.timeoutSeconds) return "--timeout belongs to 'run'";
@@ -493,8 +562,9 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
   if (!soak && (!line.out.empty() || line.runs != 10 || line.steps != 200))
     return "--runs, --steps and --out belong to 'soak'";
   if (soak && (!line.shots.empty() || line.log || line.updateReferences || line.clock))
-    return "'soak' takes --seed, --runs, --steps, --out, --shard, --junit and --image";
+    return "'soak' takes --seed, --runs, --steps, --out, --shard, --junit, --image and --modules";
   if (line.command != "run" && !interactive && !line.state.empty()) return "--state belongs to 'run' and 'interactive'";
+  if (line.resetState && line.state.empty()) return "--reset-state goes with --state DIR";
   if (line.camera.path.empty() &&
       (line.camera.once || line.camera.standard != sim::CameraFootage::Standard::FromSource))
     return "--camera-standard and --camera-once go with --camera FILE";

@@ -104,15 +104,18 @@ Outcome RunWait(Execution& run, const Statement&, const stmt::Wait& wait) {
 
 Outcome RunIdle(Execution& run, const Statement& statement, const stmt::Idle& idle) {
   if (run.options.paced) return run.PacedIdle(statement, idle.limitMs);
-  return Done(run, statement, run.target->RunUntilIdle(run.Limit(idle.limitMs))) == Outcome::Stop ? Outcome::Stop
-                                                                                                  : Outcome::Next;
+  if (Status status = run.target->RunUntilIdle(run.Limit(idle.limitMs)); !status.ok())
+    return run.NotIdle(statement, status);
+  return Outcome::Next;
 }
 
 Outcome RunScreenshot(Execution& run, const Statement& statement, const stmt::Screenshot& shot) {
   if (run.options.shotsFolder.empty()) return run.Fail(statement, "no folder for screenshots");
   const auto path = run.options.shotsFolder / shot.name;
-  if (Status status = WritePicture(path, Picture(run.target->Screen(), shot.area)); !status.ok())
+  if (Status status = WritePicture(path, Picture(run.target->Screen(), shot.area)); !status.ok()) {
+    run.report.outputLost = true;
     return run.Fail(statement, status);
+  }
   run.report.screenshots.push_back(path);
   return Outcome::Next;
 }
@@ -136,13 +139,19 @@ Outcome RunMonkey(Execution& run, const Statement& statement, const stmt::Monkey
 }
 
 // `type "text"`: each character's key, with the layer and case it needs, read again from the
-// keyboard after every tap so that the script's own taps before it are taken into account.
+// keyboard after every tap so that the script's own taps before it are taken into account. After
+// each tap the unit runs until it is idle, or under `auto-idle off` for a typist's pace, which is
+// longer than the keyboard takes over a tap and the release of a latched Shift after it.
+constexpr uint64_t kTypingPaceMs = 250;
+
 Outcome RunType(Execution& run, const Statement& statement, const stmt::Type& type) {
   Target& target = *run.target;
   auto tap = [&](const KeyInfo& key, const KeyboardState& keyboard) {
     Status status =
         target.Pen(stmt::Pen::What::Tap, Point{keyboard.origin.x + key.offset.x, keyboard.origin.y + key.offset.y});
-    if (status.ok()) status = target.RunUntilIdle(run.Limit(run.options.settleLimitMs));
+    if (!status.ok()) return status;
+    if (run.autoIdle) return target.RunUntilIdle(run.Limit(run.options.settleLimitMs));
+    target.RunFor(run.Budget(kTypingPaceMs));
     return status;
   };
   for (size_t i = 0; i < type.text.size(); ++i) {

@@ -46,8 +46,10 @@ void CheckScreen(Execution& run, const Statement& statement, const stmt::ExpectS
       if (written == path)
         return run.Failed(statement, "to write " + expect.png + " once",
                           "it was written at " + where.file + ":" + std::to_string(where.line) + " in this run");
-    if (Status status = WritePicture(expect.png, screen); !status.ok())
+    if (Status status = WritePicture(expect.png, screen); !status.ok()) {
+      run.report.outputLost = true;
       return run.Failed(statement, "to write " + expect.png, status.why());
+    }
     run.report.references.emplace_back(path, statement.where);
     return;
   }

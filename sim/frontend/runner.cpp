@@ -36,6 +36,8 @@ Execution::Execution(const Script& script, RunOptions runOptions)
   autoIdle = true;
   image.image = options.defaultImage;
   image.state = options.stateFolder;
+  image.modules = options.modules;
+  image.resetState = options.resetState;
   image.clock = options.clock;
   image.camera = options.camera;
   image.trace = options.trace;
@@ -72,6 +74,13 @@ uint64_t Execution::Limit(uint64_t ms) const {
 
 Status Execution::Settle() { return target->RunUntilIdle(Limit(options.settleLimitMs)); }
 
+Outcome Execution::NotIdle(const Statement& statement, const Status& status) {
+  return Fail(statement, "the unit did not settle: " + status.why() +
+                             "a program that goes on working by itself keeps the unit from being idle; to let it "
+                             "run, write 'auto-idle off' and then 'wait TIME' or 'wait for log \"text\"' where the "
+                             "script waits for it, in place of waiting for idle");
+}
+
 Outcome Execution::PacedIdle(const Statement& statement, uint64_t limitMs) {
   if (!waitUntil) waitUntil = target->Now() + Limit(limitMs);
   const Status status = target->RunUntilIdle(0);
@@ -81,7 +90,7 @@ Outcome Execution::PacedIdle(const Statement& statement, uint64_t limitMs) {
   }
   if (target->Now() < *waitUntil) return Outcome::Pause;
   waitUntil.reset();
-  return Fail(statement, "the unit did not settle: " + status.why());
+  return NotIdle(statement, status);
 }
 
 void Execution::BeginStep() {
@@ -191,6 +200,11 @@ bool Runner::Advance() {
       settling_ = false;
     } else {
       if (TimedOut(statement)) break;
+      if (run_.options.interrupted && run_.options.interrupted()) {
+        run_.report.error = ScriptError{statement.where, "interrupted: the run was told to stop before this line"};
+        run_.report.interrupted = true;
+        break;
+      }
       if (!run_.waitUntil && run_.options.onStatement) run_.options.onStatement(statement, next_);
       outcome = Execute(statement);
       if (outcome == Outcome::Pause) return true;
@@ -202,7 +216,7 @@ bool Runner::Advance() {
           continue;
         }
         if (Status status = run_.Settle(); !status.ok())
-          outcome = run_.Fail(statement, "the unit did not settle: " + status.why());
+          outcome = run_.NotIdle(statement, status);
       }
     }
     if (!Look(statement)) outcome = Outcome::Stop;

@@ -188,6 +188,11 @@ class Target {
 
   // -- The screen as the panel shows it now.
   virtual Pixels Screen() = 0;
+
+  // -- The end: the unit shuts down as the device's shell shuts it down, and what it keeps is
+  // kept (the state folder, sim::UnitOptions::state). What could not be kept, or empty. Nothing is
+  // asked of the target after it.
+  virtual std::string Shutdown() { return {}; }
 };
 
 // Boots a unit from its description; null, with the reason (and the file of the options to blame,

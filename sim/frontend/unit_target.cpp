@@ -14,11 +14,12 @@
 #include "keyboard_view.h"
 #include "loader/loader.h"
 #include "loader/resources.h"
+#include "modules.h"
 #include "names.h"
 #include "programs/sip/protocol.h"
 #include "unit/unit.h"
 #include "windows/input.h"
-#include "windows/windows.h"
+#include "windows/inspect.h"
 
 namespace unitsim {
 
@@ -55,13 +56,13 @@ class UnitTarget final : public Target {
     });
   }
   ~UnitTarget() override {
-    // The unit shuts down as the device's shell does: the input-panel manager's window is closed
-    // first, so that it releases the input method and unloads it on its own thread.
-    if (HWND panel = unit_->PanelWindow()) {
-      PostMessageW(panel, WM_CLOSE, 0, 0);
-      unit_->kernel().RunUntilIdle(60 * 1000);
-    }
+    ClosePanel();
     unit_->kernel().log().RemoveSink(sink_);
+  }
+
+  std::string Shutdown() override {
+    ClosePanel();
+    return unit_->Keep();
   }
 
   uint64_t Now() override { return unit_->Now(); }
@@ -93,8 +94,10 @@ class UnitTarget final : public Target {
   }
 
   Status Launch(const std::u16string& program, const std::u16string& commandLine) override {
-    if (!unit_->Launch(program, commandLine)) return Status::Fail("cannot start " + unit::ToUtf8(program));
-    return {};
+    if (unit_->Launch(program, commandLine)) return {};
+    const auto& folders = unit_->kernel().Get<unit::Loader>().moduleDirectories();
+    if (LocateProgram(program, folders).empty()) return Status::Fail(ProgramNotFound(program, folders));
+    return Status::Fail("cannot start " + unit::ToUtf8(program));
   }
 
   Status Message(const stmt::Message& message) override {
@@ -481,6 +484,11 @@ class UnitTarget final : public Target {
     }
     return nullptr;
   }
+
+  // The unit shuts down as the device's shell does: the input-panel manager's window is closed
+  // first, so that it releases the input method and unloads it on its own thread. Only the
+  // manager is waited for: a program that goes on working would keep the unit from being idle.
+  void ClosePanel() { unit_->ClosePanel(60 * 1000); }
 
   // The uppermost top-level window by class, title or both; a bare name is tried as a class first.
   HWND Find(const WindowRef& ref) {

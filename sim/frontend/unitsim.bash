@@ -7,14 +7,14 @@ _unitsim() {
     prev="${COMP_WORDS[COMP_CWORD-1]}"
     cword=$COMP_CWORD
   }
-  local commands="demo run check interactive soak junit-merge help"
+  local commands="demo run check interactive soak modules junit-merge help"
   if [[ $cword -eq 1 ]]; then
     COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
     return
   fi
   local command="${COMP_WORDS[1]}"
   case "$prev" in
-    --shots|--image|--state|--artifacts|--out)
+    --shots|--image|--modules|--state|--artifacts|--out)
       COMPREPLY=($(compgen -d -- "$cur"))
       return ;;
     --script)
@@ -31,7 +31,7 @@ _unitsim() {
       return ;;
   esac
   if [[ "$command" == help ]]; then
-    COMPREPLY=($(compgen -W "demo run check interactive soak junit-merge statements" -- "$cur"))
+    COMPREPLY=($(compgen -W "demo run check interactive soak modules junit-merge statements" -- "$cur"))
     return
   fi
   if [[ "$cur" == -* ]]; then

@@ -8,17 +8,17 @@ namespace sim {
 
 size_t PowerManager::Suspend() {
   state_ = PowerState::Suspended;
-  return Send(PBT_TRANSITION, POWER_STATE_SUSPEND, u"suspend");
+  return kernel_.Get<unit::PowerNotifications>().Suspend();
 }
 
 size_t PowerManager::PowerOff() {
   state_ = PowerState::Off;
-  return Send(PBT_TRANSITION, POWER_STATE_OFF, u"off");
+  return kernel_.Get<unit::PowerNotifications>().PowerOff();
 }
 
 size_t PowerManager::Resume() {
   state_ = PowerState::On;
-  return Send(PBT_RESUME, 0, u"on");
+  return kernel_.Get<unit::PowerNotifications>().Resume();
 }
 
 size_t PowerManager::Send(uint32_t message, uint32_t flags, std::u16string_view stateName) {

@@ -25,7 +25,8 @@ class PowerManager final : public unit::Service {
   size_t Suspend();
   // PBT_TRANSITION with POWER_STATE_OFF and the state name "off".
   size_t PowerOff();
-  // PBT_RESUME with flags 0 and the state name "on", the state the unit wakes into.
+  // PBT_RESUME with flags 0 and the state name "on", the state the unit wakes into, then
+  // PBT_TRANSITION with POWER_STATE_ON and "on"; the count is of the first.
   size_t Resume();
 
   PowerState state() const { return state_; }

@@ -75,6 +75,22 @@ struct Copier {
 
 }  // namespace
 
+std::string CheckImageEntries(const fs::path& image) {
+  std::error_code ec;
+  Copier inside;
+  inside.root = fs::canonical(image, ec);
+  if (ec) return {};  // the boot says what is missing
+  for (const char* name : {"registry.reg", "storage"}) {
+    const fs::path entry = image / name;
+    if (!fs::is_symlink(fs::symlink_status(entry, ec))) continue;
+    const fs::path link = fs::read_symlink(entry, ec);
+    const fs::path real = fs::canonical(entry, ec);
+    if (ec) return entry.string() + ": a link that leads nowhere";
+    if (link.is_absolute() || !inside.Inside(real)) return entry.string() + ": a link that leads out of the image";
+  }
+  return {};
+}
+
 std::string CopyImageStorage(const fs::path& from, const fs::path& to, const std::string& name) {
   std::error_code ec;
   Copier copier;

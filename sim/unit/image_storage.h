@@ -16,6 +16,11 @@ namespace sim {
 inline constexpr size_t kMaxStorageEntries = 100000;
 inline constexpr uint64_t kMaxStorageBytes = uint64_t{1} << 30;
 
+// The image's own entries, registry.reg and storage/, held to the rule of the storage's links: a
+// relative link that stays inside the image is followed, one that leads out (or is absolute) or
+// nowhere is refused by its name. An error text, or empty.
+std::string CheckImageEntries(const std::filesystem::path& image);
+
 // Copies the folder `from` into the existing empty folder `to`. An error text that names the entry
 // (as `name` followed by its path inside `from`), or empty.
 std::string CopyImageStorage(const std::filesystem::path& from, const std::filesystem::path& to,

@@ -9,13 +9,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
 #include <thread>
 
+#include "files/fault_point.h"
 #include "files/whole_file.h"
+#include "unit/ending_signals.h"
 
 namespace fs = std::filesystem;
 
@@ -46,6 +49,31 @@ std::map<fs::path, int>& Held() {
   return held;
 }
 
+// What the signal thread and the holds share: whether a signal came, and how many holds live.
+struct Holds {
+  std::mutex lock;
+  std::condition_variable released;
+  bool signalled = false;
+  int count = 0;
+};
+
+Holds& TheHolds() {
+  static Holds holds;
+  return holds;
+}
+
+// Removes the copy, then its lock, then the folder that held them. The caller holds the lock (or
+// knows it free).
+void RemoveCopy(const fs::path& outer) {
+  std::error_code ec;
+  fs::remove_all(outer / kStorageName, ec);
+  unit::FaultPoint("copy.storage-removed");
+  fs::remove(outer / kLockName, ec);
+  fs::remove(outer / kTakingName, ec);
+  unit::FaultPoint("copy.lock-removed");
+  fs::remove_all(outer, ec);
+}
+
 fs::path TempFolder() {
   std::error_code ec;
   fs::path temp = fs::temp_directory_path(ec);
@@ -57,35 +85,44 @@ fs::path TempFolder() {
 fs::path MakePrivateFolder(std::string* error) {
   const fs::path temp = TempFolder();
   RemoveStalePrivateFolders(temp);
-  std::string pattern = (temp / (std::string(kPrefix) + "XXXXXX")).string();
-  if (!::mkdtemp(pattern.data())) {
-    *error = "cannot make a folder in " + temp.string() + ": " + std::strerror(errno);
-    return {};
+  // A cleaner of another run may take the folder while it is still empty, or while its lock is not
+  // yet held: then it is made again.
+  for (int attempt = 0;; ++attempt) {
+    std::string pattern = (temp / (std::string(kPrefix) + "XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) {
+      *error = "cannot make a folder in " + temp.string() + ": " + std::strerror(errno);
+      return {};
+    }
+    const fs::path outer = pattern;
+    RemoveOnSignal(outer);
+    int fd = -1;
+    auto fail = [&](const std::string& what) {
+      *error = what + ": " + std::strerror(errno);
+      if (fd >= 0) ::close(fd);
+      std::error_code ec;
+      fs::remove_all(outer, ec);
+      KeepOnSignal(outer);
+      return fs::path();
+    };
+    // The lock is taken under another name and renamed into place, so that a lock file is there
+    // only once it is held: a cleaner that finds it free knows its owner has ended.
+    const fs::path taking = outer / kTakingName;
+    fd = ::open(taking.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::flock(fd, LOCK_EX) != 0) return fail("cannot lock " + taking.string());
+    if (fd < 0 || ::rename(taking.c_str(), (outer / kLockName).c_str()) != 0) {
+      if (errno == ENOENT && attempt < 10) {
+        if (fd >= 0) ::close(fd);
+        KeepOnSignal(outer);
+        continue;
+      }
+      return fail("cannot lock " + outer.string());
+    }
+    const fs::path folder = outer / kStorageName;
+    if (::mkdir(folder.c_str(), 0700) != 0) return fail("cannot make " + folder.string());
+    std::lock_guard guard(Lock());
+    Held()[folder] = fd;
+    return folder;
   }
-  const fs::path outer = pattern;
-  RemoveOnSignal(outer);
-  int fd = -1;
-  auto fail = [&](const std::string& what) {
-    *error = what + ": " + std::strerror(errno);
-    if (fd >= 0) ::close(fd);
-    std::error_code ec;
-    fs::remove_all(outer, ec);
-    KeepOnSignal(outer);
-    return fs::path();
-  };
-  // The lock is taken under another name and renamed into place, so that a lock file is there only
-  // once it is held: a cleaner that finds it free knows its owner has ended, and one that finds
-  // none leaves the folder to the process still making it.
-  const fs::path taking = outer / kTakingName;
-  fd = ::open(taking.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return fail("cannot make " + taking.string());
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return fail("cannot lock " + taking.string());
-  if (::rename(taking.c_str(), (outer / kLockName).c_str()) != 0) return fail("cannot lock " + outer.string());
-  const fs::path folder = outer / kStorageName;
-  if (::mkdir(folder.c_str(), 0700) != 0) return fail("cannot make " + folder.string());
-  std::lock_guard guard(Lock());
-  Held()[folder] = fd;
-  return folder;
 }
 
 void RemovePrivateFolder(const fs::path& folder) {
@@ -97,10 +134,10 @@ void RemovePrivateFolder(const fs::path& folder) {
     fd = it->second;
     Held().erase(it);
   }
-  // The copy goes first and its lock after it: a free lock is never beside a copy in use.
+  // The copy goes first and its lock after it: a free lock is never beside a copy in use, and no
+  // copy is ever left without its lock.
   const fs::path outer = folder.parent_path();
-  std::error_code ec;
-  fs::remove_all(outer, ec);
+  RemoveCopy(outer);
   KeepOnSignal(outer);
   ::close(fd);
 }
@@ -122,18 +159,26 @@ size_t RemoveStalePrivateFolders(const fs::path& temp) {
     if (!it->path().filename().string().starts_with(kPrefix)) continue;
     std::error_code status;
     if (!fs::is_directory(fs::symlink_status(it->path(), status))) continue;
-    // No lock file: a folder still being made, or none of ours. A lock file that is not a plain
-    // file (a link, a FIFO) is not opened as one.
-    const int fd = ::open((it->path() / kLockName).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      // Its owner has ended; the lock is kept while the folder goes, so no other cleaner works on it.
-      std::error_code gone;
-      fs::remove_all(it->path(), gone);
-      if (!gone) ++removed;
+    // An empty folder is what a run left that ended as it made or removed its copy (or one being
+    // made now, which then makes another).
+    if (::rmdir(it->path().c_str()) == 0) {
+      ++removed;
+      continue;
     }
-    ::close(fd);
+    // The lock, or the lock not yet renamed into place. Neither: none of ours. A lock file that is
+    // not a plain file (a link, a FIFO) is not opened as one.
+    for (const char* name : {kLockName, kTakingName}) {
+      const int fd = ::open((it->path() / name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) continue;
+      struct stat info {};
+      if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        // Its owner has ended; the lock is kept while the folder goes, so no other cleaner works on it.
+        RemoveCopy(it->path());
+        if (!fs::exists(fs::symlink_status(it->path(), status))) ++removed;
+      }
+      ::close(fd);
+      break;
+    }
   }
   return removed;
 }
@@ -147,13 +192,21 @@ void RemovePrivateFoldersOnSignals() {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::thread([signals] {
       int number = 0;
-      if (sigwait(&signals, &number) != 0) return;
+      do {
+        if (sigwait(&signals, &number) != 0) return;
+      } while (NoteEndingSignal(number));
+      // The signal is noted, and what it ends waits for the work in hand: nothing a save still
+      // reads or exchanges is taken from under it.
+      Holds& holds = TheHolds();
+      std::unique_lock wait(holds.lock);
+      holds.signalled = true;
+      holds.released.wait(wait, [&] { return holds.count == 0; });
       {
         std::lock_guard guard(Lock());
         for (const fs::path& folder : Live()) {
           // The unit may still be writing into it: try again until it is gone.
           std::error_code ec;
-          for (int attempt = 0; attempt < 5 && fs::exists(folder, ec); ++attempt) fs::remove_all(folder, ec);
+          for (int attempt = 0; attempt < 5 && fs::exists(folder, ec); ++attempt) RemoveCopy(folder);
         }
       }
       unit::RemoveUnfinishedFiles();
@@ -167,6 +220,21 @@ void RemovePrivateFoldersOnSignals() {
       ::_exit(128 + number);
     }).detach();
   });
+}
+
+SignalHold::SignalHold() {
+  Holds& holds = TheHolds();
+  std::lock_guard guard(holds.lock);
+  if (holds.signalled) return;
+  ++holds.count;
+  held_ = true;
+}
+
+SignalHold::~SignalHold() {
+  if (!held_) return;
+  Holds& holds = TheHolds();
+  std::lock_guard guard(holds.lock);
+  if (--holds.count == 0) holds.released.notify_all();
 }
 
 }  // namespace sim

@@ -5,8 +5,10 @@
 // lives. The lock goes with the process however it ends, so a run that can take the lock knows
 // that the owner has ended, and removes what it left: making a folder first removes the copies of
 // processes that no longer exist, never one of a running process, whatever became of its process
-// id. The folders of this process are known until they are removed, so that a front end ending on
-// a signal can take them away first.
+// id. A copy goes before its lock and the lock before the folder, so that whatever a kill
+// interrupts, what is left is a copy beside its lock or an empty folder, and the next run removes
+// both. The folders of this process are known until they are removed, so that a front end ending
+// on a signal can take them away first.
 #pragma once
 
 #include <filesystem>
@@ -26,8 +28,24 @@ void KeepOnSignal(const std::filesystem::path& path);
 size_t RemoveStalePrivateFolders(const std::filesystem::path& temp);
 
 // From here on SIGINT, SIGTERM and SIGHUP remove this process's folders before they end it as they
-// would have. Call before any other thread starts (the signals are blocked in the calling thread,
+// would have (a command that winds down takes the first SIGINT or SIGTERM itself: ending_signals.h). Call before any other thread starts (the signals are blocked in the calling thread,
 // and so in every thread created after it, and taken by a thread of their own).
 void RemovePrivateFoldersOnSignals();
+
+// Work that a signal must not cut short (a save of the unit, which reads the storage copy): while
+// a hold lives, a signal is only noted, and its end (the folders removed, the process ended) waits
+// until the hold is let go. Once a signal has been noted no hold is given: `held()` is false, and
+// the work is not to begin.
+class SignalHold {
+ public:
+  SignalHold();
+  ~SignalHold();
+  SignalHold(const SignalHold&) = delete;
+  SignalHold& operator=(const SignalHold&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  bool held_ = false;
+};
 
 }  // namespace sim

@@ -17,6 +17,7 @@
 #include "power/power_manager.h"
 #include "registry/registry.h"
 #include "unit/image_storage.h"
+#include "unit/module_folders.h"
 #include "unit/parts.h"
 #include "unit/private_folder.h"
 #include "unit/saved_state.h"
@@ -81,16 +82,22 @@ Unit::Unit(UnitOptions options) {
 std::string Unit::Boot(const UnitOptions& options) {
   unit::Kernel& kernel = *kernel_;
   kernel.Get<unit::gdi::Screen>().Configure(options.screenWidth, options.screenHeight);
-  kernel.Get<unit::Loader>().AddModuleDirectory(TheParts().modules.string());
+  for (const auto& folder : ModuleFolders(options.modules))
+    kernel.Get<unit::Loader>().AddModuleDirectory(folder.path.string());
   if (!TheParts().font.empty()) kernel.Get<unit::gdi::FontEngine>().UseFile(TheParts().font.string());
   fs::path image = options.image.empty() ? DefaultImage() : options.image;
   state_ = options.state;
-  if (!state_.empty())
-    if (fs::path saved = SavedImage(state_); !saved.empty()) image = saved;
+  if (!state_.empty()) {
+    std::string refused;
+    kept_ = KeptState::Take(state_, image, options.resetState, &refused);
+    if (!kept_) return refused;
+    image = kept_->boot();
+  }
   std::error_code ec;
   if (!fs::is_directory(image, ec)) return "no unit image at " + image.string();
   if (!fs::exists(image / "registry.reg", ec)) return image.string() + " has no registry.reg";
   if (!fs::is_directory(image / "storage", ec)) return image.string() + " has no storage/ folder";
+  if (std::string error = CheckImageEntries(image); !error.empty()) return error;
 
   auto& registry = unit::Registry::Of(kernel);
   if (auto fault = registry.Load(image / "registry.reg")) return fault->ToString();
@@ -124,18 +131,28 @@ Unit::~Unit() {
   // The input panel lets its input method go first, as when it is switched off, so that the
   // keyboard's objects are released by their own code; the unit's programs then end with the
   // kernel, and the storage copy goes after them.
-  // A halted unit runs no more: its programs end with the kernel where they stopped.
+  // A halted unit runs no more: its programs end with the kernel where they stopped, and nothing
+  // of it is kept.
   const bool halted = kernel_ && kernel_->halted();
   if (host_ && !halted && PanelWindow()) SwitchPanelOff();
-  // What the unit's programs changed is kept only from a shutdown in order.
-  if (!state_.empty() && !fault_ && !halted && kernel_->RunUntilIdle(60 * 1000).idle)
-    if (std::string error = SaveState(*this, state_); !error.empty())
-      std::fprintf(stderr, "unit: not saved in %s: %s\n", state_.string().c_str(), error.c_str());
+  if (!halted)
+    if (std::string error = Keep(); !error.empty()) std::fprintf(stderr, "unit: %s\n", error.c_str());
   // The trace ends where the unit's shutdown begins.
   trace_.reset();
   host_.reset();
   kernel_.reset();
   if (!storage_.empty()) RemovePrivateFolder(storage_);
+}
+
+std::string Unit::Keep() {
+  if (!kept_ || fault_ || keptDone_) return {};
+  keptDone_ = true;
+  if (host_ && PanelWindow()) SwitchPanelOff();
+  // What the unit's programs changed is kept only from a shutdown in order.
+  if (!kernel_->RunUntilIdle(60 * 1000).idle) return {};
+  if (std::string error = kept_->Save(*this); !error.empty())
+    return "the unit was not kept in " + state_.string() + ": " + error;
+  return {};
 }
 
 bool Unit::RunUntilIdle() {

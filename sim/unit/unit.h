@@ -21,6 +21,7 @@
 #include "devices/mdk/mdk_device.h"
 #include "kernel/kernel.h"
 #include "kernel/trace_recorder.h"
+#include "unit/saved_state.h"
 #include "unit/unit_options.h"
 #include "wince.h"
 
@@ -35,6 +36,11 @@ class Unit {
   ~Unit();
   Unit(const Unit&) = delete;
   Unit& operator=(const Unit&) = delete;
+
+  // Saves the unit in its state folder (UnitOptions::state), once, as its shutdown does when it
+  // comes first: the input panel switched off and the unit settled. An error text, or empty; a
+  // unit that did not boot or settle, or has no state folder, saves nothing.
+  std::string Keep();
 
   // Set when the unit did not boot: it then runs no program, and its storage may be empty.
   const std::optional<BootFault>& fault() const { return fault_; }
@@ -89,6 +95,10 @@ class Unit {
   bool PanelOn();
   bool PanelShown();
   HWND PanelWindow() const;
+  // Closes the input-panel manager's window, as the shell does at shutdown, and waits at most
+  // `limitMs` for the manager to end (it releases the input method on its own thread); the rest of
+  // the unit is not waited for. False when it did not end in time.
+  bool ClosePanel(uint64_t limitMs);
 
   // -- Other programs' requests: posts `message` to the top-level window of that class and title
   // (either may be null) as a program would, and runs the unit until it is idle; false when there
@@ -117,6 +127,8 @@ class Unit {
   std::unique_ptr<unit::Attachment> host_;
   std::filesystem::path storage_;  // a private copy, removed with the unit
   std::filesystem::path state_;    // where the unit is saved at shutdown
+  std::unique_ptr<KeptState> kept_;  // held from boot until the unit is gone
+  bool keptDone_ = false;
   std::unique_ptr<mdk::Device> mdk_;
   std::unique_ptr<CameraDriver> camera_;
   std::unique_ptr<DisplayDriver> display_;

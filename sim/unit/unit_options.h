@@ -38,9 +38,14 @@ struct UnitOptions {
   // Where the unit is kept across runs (saved_state.h): it boots from what was saved there instead
   // of `image`, and is saved there when it shuts down cleanly. Empty: nothing is kept.
   std::filesystem::path state;
+  // The unit kept in `state` is left out: the unit boots from `image`, and is kept from there on.
+  bool resetState = false;
   // What the camera films (the test picture when its path is empty); footage that cannot be
   // opened is a boot fault.
   CameraFootage camera;
+  // Folders of the user's own programs and libraries, searched after UNIT_MODULE_PATH and before
+  // the unit's own modules (ModuleFolders).
+  std::vector<std::filesystem::path> modules;
   // Record the run for a trace (kernel/trace_recorder.h): who ran when, the waits and sleeps, the
   // messages between threads.
   bool trace = false;

@@ -1,6 +1,8 @@
 // sim::Unit's helpers that work through windows: the input panel's requests, other programs'
 // messages, pen input and window lookups. Kept apart from the boot so that a test that only boots
 // a unit and drives its devices links without the window manager.
+#include <algorithm>
+
 #include "programs/sip/protocol.h"
 #include "unit/unit.h"
 #include "windows/input.h"
@@ -15,6 +17,20 @@ LRESULT Unit::SendToPanel(UINT message) {
   LRESULT result = SendMessageW(panel, message, 0, 0);
   RunUntilIdle();
   return result;
+}
+
+bool Unit::ClosePanel(uint64_t limitMs) {
+  HWND panel = PanelWindow();
+  if (!panel) return true;
+  DWORD processId = 0;
+  GetWindowThreadProcessId(panel, &processId);
+  unit::Process* process = kernel_->FindProcess(processId);
+  if (!process || !PostMessageW(panel, WM_CLOSE, 0, 0)) return false;
+  HANDLE handle = unit::MakeHandle(process->shared_from_this());
+  const bool ended = WaitForSingleObject(handle, static_cast<DWORD>(std::min<uint64_t>(limitMs, 0xFFFFFFFE))) ==
+                     WAIT_OBJECT_0;
+  CloseHandle(handle);
+  return ended;
 }
 
 bool Unit::ShowPanel() { return SendToPanel(sip::kShow) != 0; }

@@ -1,6 +1,7 @@
 // Conformance of the wide-string runtime, wsprintfW and the code-page conversions.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -74,6 +75,8 @@ TEST_F(CrtTest, WsprintfConversions) {
       {"64 bits", Format(TEXT("%I64d %I64u %I64X"), -1000000000000LL, 18446744073709551615ULL, 0x123456789ABCULL),
        TEXT("-1000000000000 18446744073709551615 123456789ABC")},
       {"64 bits after 32", Format(TEXT("%d %I64d %d"), 1, 2LL, 3), TEXT("1 2 3")},
+      {"sizes with I other than I64", Format(TEXT("%I32x %Id|"), 0xABu, static_cast<intptr_t>(6)), TEXT("I32x Id|"),
+       TEXT("ab 6|")},
       {"wide and narrow characters", Format(TEXT("%c%C%hc%lc%wc"), TEXT('\u00e9'), 'b', 'c', TEXT('\u044f'), TEXT('e')),
        TEXT("\u00e9bc\u044fe")},
       {"wide and narrow strings", Format(TEXT("%s|%S|%hs|%ls|%ws|%lS"), TEXT("w\u00e9"), "n", "h", TEXT("l"), TEXT("w"), TEXT("L")),
@@ -125,10 +128,12 @@ TEST_F(CrtTest, WsprintfCutsAt1023Characters) {
   EXPECT_EQ(buffer[1024], TEXT('#'));
 }
 
-TEST_F(CrtTest, WsprintfWritesANulCharacterAndCountsIt) {
+// Both platforms document that a character argument of zero is ignored; Wine writes it.
+TEST_F(CrtTest, WsprintfLeavesOutACharacterOfZero) {
   WCHAR buffer[8];
-  EXPECT_EQ(wsprintfW(buffer, TEXT("a%cb"), 0), 3);
-  EXPECT_EQ(WString(buffer, 4), WString(TEXT("a\0b\0"), 4));
+  EXPECT_EQ(wsprintfW(buffer, TEXT("a%cb%3C|"), 0, 0), PerPlatform(3, 7));
+  EXPECT_EQ(WString(buffer, PerPlatform(4, 8)),
+            PerPlatform(WString(TEXT("ab|\0"), 4), WString(TEXT("a\0b  \0|\0"), 8)));
 }
 
 // A va_list may be handed on more than once, as on the platform where it is a plain pointer.
@@ -304,18 +309,21 @@ TEST(Crt, FindCharacter) {
 }
 
 // The stand-in never takes the host down over a null string: it reads as empty.
-TEST(Crt, NullStringsReadAsEmpty) {
-  UNIT_ONLY("the desktop's C runtime reads through a null string and faults");
+// The string runtime reads and writes through what it is given, as the platform's does: a null
+// string is a fault of the program, not an empty string.
+TEST(Crt, NullStringsFault) {
+  UNIT_ONLY("the desktop faults the same way; a fault under Wine goes to its debugger");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   WCHAR buffer[4] = TEXT("ab");
-  EXPECT_EQ(wcslen(static_cast<const WCHAR*>(nullptr)), 0u);
-  EXPECT_EQ(wcscmp(nullptr, TEXT("")), 0);
-  EXPECT_LT(_wcsicmp(nullptr, TEXT("a")), 0);
-  EXPECT_EQ(wcscat(buffer, nullptr), buffer);
-  EXPECT_EQ(Str(buffer), TEXT("ab"));
-  EXPECT_EQ(wcscpy(nullptr, TEXT("a")), nullptr);
-  EXPECT_EQ(wcsstr(static_cast<const WCHAR*>(nullptr), TEXT("a")), nullptr);
-  EXPECT_EQ(wcschr(static_cast<const WCHAR*>(nullptr), TEXT('a')), nullptr);
-  EXPECT_EQ(_wtol(nullptr), 0);
+  const WCHAR* none = nullptr;
+  EXPECT_DEATH(wcslen(none), "");
+  EXPECT_DEATH(wcscmp(none, TEXT("")), "");
+  EXPECT_DEATH(_wcsicmp(TEXT("a"), none), "");
+  EXPECT_DEATH(wcscat(buffer, none), "");
+  EXPECT_DEATH(wcscpy(nullptr, TEXT("a")), "");
+  EXPECT_DEATH(wcsstr(none, TEXT("a")), "");
+  EXPECT_DEATH(wcschr(none, TEXT('a')), "");
+  EXPECT_DEATH(_wtol(none), "");
 }
 
 // ---------------------------------------------------------------------------------------------

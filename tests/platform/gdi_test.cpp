@@ -52,6 +52,47 @@ TEST_F(PlatformTest, NewMemoryContextHoldsAOneByOneMonochromeBitmapAndDefaultSta
   EXPECT_TRUE(DeleteDC(dc));
 }
 
+// CreateBitmap makes device bitmaps of 1, 2, 4, 8, 16, 24 and 32 bits per pixel, with rows padded
+// to 16 bits; their bits are the system's, and GetObjectW does not give them out. Wine makes a
+// 2-bit request a 4-bit bitmap.
+TEST_F(PlatformTest, CreateBitmapMakesEveryDepthTheHandheldOffers) {
+  const struct {
+    UINT bpp;
+    WORD unit, desktop;  // bmBitsPixel
+  } depths[] = {{1, 1, 1}, {2, 2, 4}, {4, 4, 4}, {8, 8, 8}, {16, 16, 16}, {24, 24, 24}, {32, 32, 32}};
+  const uint8_t bits[64] = {0xFF, 0xFF, 0xFF, 0xFF};
+  for (const auto& d : depths) {
+    SCOPED_TRACE(testing::Message() << d.bpp << " bits per pixel");
+    HBITMAP bitmap = CreateBitmap(3, 2, 1, d.bpp, bits);
+    ASSERT_NE(bitmap, nullptr);
+    BITMAP record{};
+    record.bmBits = &record;
+    ASSERT_EQ(GetObjectW(bitmap, sizeof record, &record), (int)sizeof record);
+    const WORD made = PerPlatform(d.unit, d.desktop);
+    EXPECT_EQ(record.bmBitsPixel, made);
+    EXPECT_EQ(record.bmWidth, 3);
+    EXPECT_EQ(record.bmHeight, 2);
+    EXPECT_EQ(record.bmWidthBytes, (3 * made + 15) / 16 * 2);
+    EXPECT_EQ(record.bmPlanes, 1);
+    EXPECT_EQ(record.bmBits, nullptr);
+    DeleteObject(bitmap);
+  }
+  // A DIB section's bits are the program's: GetObjectW gives them.
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 3, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void* sectionBits = nullptr;
+  HBITMAP section = CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &sectionBits, NULL, 0);
+  BITMAP record{};
+  GetObjectW(section, sizeof record, &record);
+  EXPECT_EQ(record.bmBits, sectionBits);
+  EXPECT_EQ(record.bmWidthBytes, 12) << "a DIB section's rows are padded to 32 bits";
+  DeleteObject(section);
+  if (OnTheUnit()) {
+    EXPECT_EQ(CreateBitmap(3, 2, 1, 3, bits), nullptr);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  }
+}
+
 TEST_F(PlatformTest, SelectObjectReturnsWhatItDisplacesAndSelectedBitmapsStay) {
   HDC dc = CreateCompatibleDC(NULL);
   HGDIOBJ defaultBitmap = GetCurrentObject(dc, OBJ_BITMAP);
@@ -120,14 +161,15 @@ TEST_F(PlatformTest, PalettizedSourceConvertsToRgb565ThenTheOperationApplies) {
                                                      0xFFFF, 0x0000, 0xEE55, 0xFFFF}));
 
   // The same through a device bitmap of the screen's format, read back with GetPixel: on the unit
-  // RGB565 (channel bits moved up), on the desktop 32 bits (the palette's colour as it is).
+  // RGB565 (each channel widened back to 8 bits), on the desktop 32 bits (the palette's colour as
+  // it is).
   HDC dc = CreateCompatibleDC(NULL);
   HBITMAP device = ScreenBitmap(4, 1);
   HGDIOBJ old = SelectObject(dc, device);
   BitBlt(dc, 0, 0, 4, 1, source.dc(), 0, 0, SRCCOPY);
-  EXPECT_EQ(GetPixel(dc, 2, 0), PerPlatform(RGB(0x10, 0x34, 0x50), RGB(0x12, 0x34, 0x56)));
+  EXPECT_EQ(GetPixel(dc, 2, 0), PerPlatform(RGB(0x10, 0x34, 0x52), RGB(0x12, 0x34, 0x56)));
   BitBlt(dc, 0, 0, 4, 1, source.dc(), 0, 0, NOTSRCCOPY);
-  EXPECT_EQ(GetPixel(dc, 2, 0), PerPlatform(RGB(0xE8, 0xC8, 0xA8), RGB(0xED, 0xCB, 0xA9)));
+  EXPECT_EQ(GetPixel(dc, 2, 0), PerPlatform(RGB(0xEF, 0xCB, 0xAD), RGB(0xED, 0xCB, 0xA9)));
   SelectObject(dc, old);
   DeleteObject(device);
   DeleteDC(dc);
@@ -406,8 +448,8 @@ TEST_F(PlatformTest, DibSectionHeadersAreChecked) {
 
 TEST_F(PlatformTest, SetPixelKeepsWhatTheFormatCanShow) {
   Canvas canvas(2, 2, 16);
-  // The channel bits read back moved up; the desktop repeats their top bits below them.
-  const COLORREF kept = PerPlatform(RGB(0x10, 0x34, 0x50), RGB(0x10, 0x34, 0x52));
+  // The channel bits read back with their top bits repeated below them, so that white stays white.
+  const COLORREF kept = RGB(0x10, 0x34, 0x52);
   EXPECT_EQ(SetPixel(canvas.dc(), 1, 1, RGB(0x12, 0x34, 0x56)), kept);
   EXPECT_EQ(canvas.at16(1, 1), 0x11AA);
   EXPECT_EQ(GetPixel(canvas.dc(), 1, 1), kept);

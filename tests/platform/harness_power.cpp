@@ -11,9 +11,9 @@ unit::PowerNotifications& Notifications() { return unit::TheKernel().Get<unit::P
 
 }  // namespace
 
-size_t SuspendUnit() { return SendPowerNotification(PBT_TRANSITION, POWER_STATE_SUSPEND, u"suspend"); }
-size_t PowerOffUnit() { return SendPowerNotification(PBT_TRANSITION, POWER_STATE_OFF, u"off"); }
-size_t ResumeUnit() { return SendPowerNotification(PBT_RESUME, 0, u"on"); }
+size_t SuspendUnit() { return Notifications().Suspend(); }
+size_t PowerOffUnit() { return Notifications().PowerOff(); }
+size_t ResumeUnit() { return Notifications().Resume(); }
 
 size_t SendPowerNotification(DWORD message, DWORD flags, const WCHAR* stateName) {
   return Notifications().Broadcast(message, flags, unit::View(stateName));

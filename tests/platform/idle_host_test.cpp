@@ -85,8 +85,8 @@ TEST_P(IdleUnit, EveryUnitThreadSleepsInTheHostWhileTheAttachedThreadWorks) {
 
   // Out of that sleep, each takes the CPU when it is handed to it.
   SetEvent(g_event);
-  HANDLE both[] = {waiter, latecomer};
-  EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(waiter, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(latecomer, INFINITE), WAIT_OBJECT_0);
   EXPECT_EQ(g_ran, 2);
   EXPECT_EQ(WaitForSingleObject(sleeper, INFINITE), WAIT_OBJECT_0);
   EXPECT_EQ(kernel.Now(), 60000u);

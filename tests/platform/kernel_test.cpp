@@ -52,19 +52,25 @@ TEST_F(PlatformTest, WaitAnyReportsTheLowestSignalledIndexAndTakesOnlyThatOne) {
   for (auto event : events) CloseHandle(event);
 }
 
-TEST_F(PlatformTest, WaitAllNeedsEveryObjectAndTakesThemTogether) {
+// The handheld platform waits for one of the objects only and refuses a wait for all; the desktop
+// waits until every object is signalled and takes them together.
+TEST_F(PlatformTest, WaitAllIsTheDesktopsAlone) {
   HANDLE events[2] = {CreateEventW(NULL, FALSE, FALSE, NULL), CreateEventW(NULL, FALSE, FALSE, NULL)};
   SetEvent(events[0]);
-  EXPECT_EQ(WaitForMultipleObjects(2, events, TRUE, 0), WAIT_TIMEOUT);
-  EXPECT_EQ(WaitForSingleObject(events[0], 0), WAIT_OBJECT_0) << "a failed wait-all takes nothing";
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(WaitForMultipleObjects(2, events, TRUE, 0), PerPlatform<DWORD>(WAIT_FAILED, WAIT_TIMEOUT));
+  EXPECT_EQ(GetLastError(), PerPlatform<DWORD>(ERROR_INVALID_PARAMETER, ERROR_SUCCESS));
+  EXPECT_EQ(WaitForSingleObject(events[0], 0), WAIT_OBJECT_0) << "a wait-all that fails takes nothing";
   SetEvent(events[0]);
   SetEvent(events[1]);
-  EXPECT_EQ(WaitForMultipleObjects(2, events, TRUE, 0), WAIT_OBJECT_0);
-  EXPECT_EQ(WaitForMultipleObjects(2, events, FALSE, 0), WAIT_TIMEOUT);
-  // The array may not hold one handle twice (Wine waits as if it could, and times out).
-  HANDLE twice[2] = {events[0], events[0]};
-  EXPECT_EQ(WaitForMultipleObjects(2, twice, TRUE, 0), PerPlatform<DWORD>(WAIT_FAILED, WAIT_TIMEOUT));
-  if (OnTheUnit()) EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(WaitForMultipleObjects(2, events, TRUE, 0), PerPlatform<DWORD>(WAIT_FAILED, WAIT_OBJECT_0));
+  EXPECT_EQ(WaitForMultipleObjects(2, events, FALSE, 0), PerPlatform<DWORD>(WAIT_OBJECT_0, WAIT_TIMEOUT));
+  // The desktop's array may not hold one handle twice (Wine waits as if it could, and times out).
+  if (!OnTheUnit()) {
+    HANDLE twice[2] = {events[0], events[0]};
+    EXPECT_EQ(WaitForMultipleObjects(2, twice, TRUE, 0), (DWORD)WAIT_TIMEOUT);
+  }
+  for (auto event : events) CloseHandle(event);
 }
 
 TEST_F(PlatformTest, WaitArgumentsAreChecked) {
@@ -85,11 +91,10 @@ TEST_F(PlatformTest, NamedObjectsAreSharedUnitWide) {
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_ALREADY_EXISTS);
   EXPECT_NE(first, second);
-  // Windows CE compares names without case; the desktop's names keep it, so there another
-  // spelling is another object.
+  // Names compare with their case on both platforms: another spelling is another object.
   HANDLE other = CreateEventW(NULL, FALSE, FALSE, TEXT("sharedevent"));
   ASSERT_NE(other, nullptr);
-  EXPECT_EQ(GetLastError(), PerPlatform<DWORD>(ERROR_ALREADY_EXISTS, ERROR_SUCCESS));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_SUCCESS);
   CloseHandle(other);
   // One object: the second create's arguments did not change it.
   EXPECT_EQ(WaitForSingleObject(first, 0), WAIT_TIMEOUT);
@@ -101,10 +106,8 @@ TEST_F(PlatformTest, NamedObjectsAreSharedUnitWide) {
   EXPECT_NE(opened, nullptr);
   EXPECT_EQ(OpenEventW(EVENT_ALL_ACCESS, FALSE, TEXT("NoSuchEvent")), nullptr);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
-
-  // Names are one namespace across types.
-  EXPECT_EQ(CreateMutexW(NULL, FALSE, TEXT("SharedEvent")), nullptr);
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
+  EXPECT_EQ(OpenEventW(EVENT_ALL_ACCESS, FALSE, TEXT("sharedEVENT")), nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
 
   // The name lives as long as the object.
   CloseHandle(first);
@@ -113,6 +116,39 @@ TEST_F(PlatformTest, NamedObjectsAreSharedUnitWide) {
   HANDLE again = CreateEventW(NULL, FALSE, FALSE, TEXT("SharedEvent"));
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_SUCCESS);
   CloseHandle(again);
+}
+
+// The handheld platform gives each object type a namespace of its own and takes "" for a name;
+// the desktop's synchronization objects share one namespace and "" names nothing.
+TEST_F(PlatformTest, EachObjectTypeHasItsOwnNamespace) {
+  HANDLE event = CreateEventW(NULL, FALSE, FALSE, TEXT("OneName"));
+  ASSERT_NE(event, nullptr);
+  HANDLE mutex = CreateMutexW(NULL, FALSE, TEXT("OneName"));
+  EXPECT_EQ(mutex != nullptr, OnTheUnit());
+  EXPECT_EQ(GetLastError(), PerPlatform<DWORD>(ERROR_SUCCESS, ERROR_INVALID_HANDLE));
+  HANDLE semaphore = CreateSemaphoreW(NULL, 0, 1, TEXT("OneName"));
+  EXPECT_EQ(semaphore != nullptr, OnTheUnit());
+  EXPECT_EQ(GetLastError(), PerPlatform<DWORD>(ERROR_SUCCESS, ERROR_INVALID_HANDLE));
+  if (mutex) {
+    // Another object: the mutex is free while the event is unset.
+    EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+  }
+  if (semaphore) CloseHandle(semaphore);
+
+  HANDLE empty = CreateEventW(NULL, FALSE, FALSE, TEXT(""));
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_SUCCESS);
+  HANDLE emptyAgain = CreateEventW(NULL, FALSE, FALSE, TEXT(""));
+  ASSERT_NE(emptyAgain, nullptr);
+  EXPECT_EQ(GetLastError(), PerPlatform<DWORD>(ERROR_ALREADY_EXISTS, ERROR_SUCCESS));
+  SetEvent(empty);
+  EXPECT_EQ(WaitForSingleObject(emptyAgain, 0), PerPlatform<DWORD>(WAIT_OBJECT_0, WAIT_TIMEOUT))
+      << "one object on the unit, two unnamed ones on the desktop";
+  CloseHandle(emptyAgain);
+  CloseHandle(empty);
+  CloseHandle(event);
 }
 
 namespace {
@@ -306,8 +342,8 @@ TEST_F(PlatformTest, ThreadsEndWithTheirExitCodeAndSignalTheirHandle) {
   EXPECT_EQ(code, (DWORD)STILL_ACTIVE);
   EXPECT_EQ(WaitForSingleObject(returns, 0), WAIT_TIMEOUT);
   EXPECT_EQ(ResumeThread(returns), 1u);
-  HANDLE both[2] = {returns, exits};
-  EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(returns, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(exits, INFINITE), WAIT_OBJECT_0);
   EXPECT_TRUE(GetExitCodeThread(returns, &code));
   EXPECT_EQ(code, 5u);
   EXPECT_TRUE(GetExitCodeThread(exits, &code));

@@ -33,8 +33,8 @@ TEST_F(PlatformTest, TwoInstancesRunSideBySide) {
   ASSERT_TRUE(CreateProcessW(TEXT("counter.exe"), wait, NULL, NULL, FALSE, 0, NULL, NULL, NULL, &second));
   EXPECT_NE(first.dwProcessId, second.dwProcessId);
   EXPECT_EQ(WaitForSingleObject(first.hProcess, 0), WAIT_TIMEOUT);
-  HANDLE both[2] = {first.hProcess, second.hProcess};
-  EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(first.hProcess, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(second.hProcess, INFINITE), WAIT_OBJECT_0);
   DWORD code = 0;
   GetExitCodeProcess(second.hProcess, &code);
   EXPECT_EQ(code, 41u);
@@ -72,6 +72,29 @@ TEST_F(PlatformTest, DllsLoadOncePerProcessAndExportByOrdinalAndName) {
   // Loaded again: a fresh copy with fresh statics.
   probe = LoadLibraryW(TEXT("probe.dll"));
   EXPECT_EQ(((ProbeFn)GetProcAddressW(probe, MAKEINTRESOURCEW(5)))(), 1);
+}
+
+// A touch screen's platform: the wait cursor is its one predefined cursor, which a program sets and
+// takes back as on any platform.
+TEST_F(PlatformTest, TheWaitCursorIsThePredefinedOne) {
+  HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
+  ASSERT_NE(wait, nullptr);
+  SetLastError(0);
+  EXPECT_EQ(LoadCursorW(nullptr, IDC_ARROW), nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_RESOURCE_NAME_NOT_FOUND);
+  HMODULE probe = LoadLibraryW(TEXT("probe.dll"));
+  EXPECT_EQ(LoadCursorW((HINSTANCE)probe, MAKEINTRESOURCEW(1)), nullptr) << "the probe has no cursors";
+
+  EXPECT_EQ(SetCursor(wait), nullptr);
+  EXPECT_EQ(GetCursor(), wait);
+  EXPECT_EQ(SetCursor(nullptr), wait);
+  EXPECT_EQ(GetCursor(), nullptr);
+  EXPECT_TRUE(DestroyCursor(wait));
+  EXPECT_FALSE(DestroyCursor(wait));
+  EXPECT_EQ(SetCursor(wait), nullptr) << "a destroyed cursor is not set";
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
+  EXPECT_EQ(GetCursor(), nullptr);
+  FreeLibrary(probe);
 }
 
 TEST_F(PlatformTest, ResourcesOfAModule) {

@@ -152,7 +152,7 @@ TEST_F(PlatformTest, ASecondCreateOfANamedQueueOpensTheOtherEnd) {
   ASSERT_NE(reader, nullptr);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_SUCCESS);
   MSGQUEUEOPTIONS writeOptions = Options(FALSE, 100, 1000);  // sizes of an existing queue are its own
-  HANDLE writer = CreateMsgQueue(TEXT("powerqueue"), &writeOptions);
+  HANDLE writer = CreateMsgQueue(TEXT("PowerQueue"), &writeOptions);
   ASSERT_NE(writer, nullptr);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_ALREADY_EXISTS);
   EXPECT_TRUE(Write(writer, "hello"));
@@ -167,11 +167,16 @@ TEST_F(PlatformTest, ASecondCreateOfANamedQueueOpensTheOtherEnd) {
   EXPECT_TRUE(Write(writer, "again"));
   EXPECT_EQ(Read(reader2), "again");
 
-  // Names are shared with the other named objects.
+  // Names keep their case, and queues have a namespace of their own, apart from the events'.
+  HANDLE otherCase = CreateMsgQueue(TEXT("powerqueue"), &readOptions);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_SUCCESS);
   HANDLE event = CreateEventW(NULL, FALSE, FALSE, TEXT("TakenName"));
-  EXPECT_EQ(CreateMsgQueue(TEXT("TakenName"), &readOptions), nullptr);
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
+  HANDLE sameAsEvent = CreateMsgQueue(TEXT("TakenName"), &readOptions);
+  EXPECT_NE(sameAsEvent, nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_SUCCESS);
+  CloseMsgQueue(sameAsEvent);
   CloseHandle(event);
+  CloseMsgQueue(otherCase);
   CloseMsgQueue(reader2);
   CloseMsgQueue(writer);
 }

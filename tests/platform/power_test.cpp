@@ -70,11 +70,14 @@ TEST_F(PlatformTest, SuspendPowerOffAndResumeReachEveryRegisteredQueue) {
   EXPECT_EQ(ResumeUnit(), 2u);
   EXPECT_EQ(PowerOffUnit(), 2u);
   EXPECT_EQ(ResumeUnit(), 2u);
+  // A resume is told twice: PBT_RESUME, then the transition back to the on state.
   const std::vector<Record> expected = {
       Expected(PBT_TRANSITION, POWER_STATE_SUSPEND, u"suspend"),
       Expected(PBT_RESUME, 0, u"on"),
+      Expected(PBT_TRANSITION, POWER_STATE_ON, u"on"),
       Expected(PBT_TRANSITION, POWER_STATE_OFF, u"off"),
       Expected(PBT_RESUME, 0, u"on"),
+      Expected(PBT_TRANSITION, POWER_STATE_ON, u"on"),
   };
   EXPECT_EQ(Drain(first), expected);
   EXPECT_EQ(Drain(second), expected);
@@ -103,6 +106,7 @@ TEST_F(PlatformTest, AQueueHearsOnlyTheNotificationsItAskedFor) {
                             Expected(PBT_POWERSTATUSCHANGE, 0, u""),
                             Expected(PBT_TRANSITION, POWER_STATE_SUSPEND | POWER_STATE_PASSWORD, u"suspend"),
                             Expected(PBT_RESUME, 0, u"on"),
+                            Expected(PBT_TRANSITION, POWER_STATE_ON, u"on"),
                             {PBT_RESUME, 0, 2, u"", 15},
                         }));
   StopPowerNotifications(a);
@@ -156,9 +160,10 @@ TEST_F(PlatformTest, AFullOrTooNarrowQueueIsPassedOver) {
   for (int i = 0; i < 3; ++i) handles[i] = RequestPowerNotifications(queues[i], PBT_TRANSITION | PBT_RESUME);
   EXPECT_EQ(SuspendUnit(), 2u) << "\"suspend\" takes 28 bytes, more than the narrow queue's 20";
   EXPECT_EQ(ResumeUnit(), 2u) << "\"on\" fits the narrow queue; the single one is full";
-  EXPECT_EQ(Drain(roomy).size(), 2u);
+  EXPECT_EQ(Drain(roomy).size(), 3u);
   EXPECT_EQ(Drain(single), (std::vector<Record>{Expected(PBT_TRANSITION, POWER_STATE_SUSPEND, u"suspend")}));
-  EXPECT_EQ(Drain(narrow), (std::vector<Record>{Expected(PBT_RESUME, 0, u"on")}));
+  EXPECT_EQ(Drain(narrow),
+            (std::vector<Record>{Expected(PBT_RESUME, 0, u"on"), Expected(PBT_TRANSITION, POWER_STATE_ON, u"on")}));
   for (int i = 0; i < 3; ++i) {
     StopPowerNotifications(handles[i]);
     CloseMsgQueue(queues[i]);
@@ -198,7 +203,7 @@ TEST_F(PlatformTest, AMoreUrgentMonitorRunsBeforeTheActionReturns) {
   SuspendUnit();
   EXPECT_EQ(monitor.seen, (std::vector<Record>{Expected(PBT_TRANSITION, POWER_STATE_SUSPEND, u"suspend")}));
   ResumeUnit();
-  EXPECT_EQ(monitor.seen.size(), 2u);
+  EXPECT_EQ(monitor.seen.size(), 3u);
 
   // Stopping the notifications leaves the queue without a writer: the blocked read ends.
   StopPowerNotifications(notify);

@@ -37,7 +37,7 @@ Trace OneMinute() {
                          CreateThread(NULL, 0, Sleeper, (LPVOID)1000, 0, NULL),
                          CreateThread(NULL, 0, Sleeper, (LPVOID)1500, 0, NULL)};
     CeSetThreadPriority(threads[1], 200);
-    EXPECT_EQ(WaitForMultipleObjects(3, threads, TRUE, INFINITE), WAIT_OBJECT_0);
+    for (HANDLE thread : threads) EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
     run.end = kernel.Now();
     for (const auto& line : kernel.log().Lines()) {
       run.texts.push_back(line.text);

@@ -9,7 +9,7 @@
 #include "msgseq.h"
 #include "windows/accelerators.h"
 #include "windows/input.h"
-#include "windows/windows.h"
+#include "windows/inspect.h"
 
 namespace uw = unit::windows;
 using msgseq::dispatched;

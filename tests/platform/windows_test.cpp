@@ -78,6 +78,60 @@ class WindowTest : public PlatformTest {
 
 }  // namespace
 
+// A top-level window created with a parent is owned by it: GetParent gives the owner, and the
+// owned window is destroyed before its owner is.
+TEST_F(WindowTest, OwnedWindowsGoBeforeTheirOwner) {
+  HWND owner = Make(1, WS_POPUP);
+  HWND child = Make(2, WS_CHILD, 0, 0, 10, 10, owner);
+  HWND owned = Make(3, WS_POPUP, 0, 0, 10, 10, child);
+  HWND free = Make(4, WS_POPUP);
+  EXPECT_EQ(GetParent(child), owner);
+  EXPECT_EQ(GetParent(owned), owner) << "owned by the top-level window of the one it was given";
+  EXPECT_EQ(GetParent(free), nullptr);
+  msgseq::g_log.clear();
+  EXPECT_TRUE(DestroyWindow(owner));
+  EXPECT_TRUE(Matches({{3, WM_DESTROY, sent}, {1, WM_DESTROY, sent}, {2, WM_DESTROY, sent}}));
+  EXPECT_FALSE(IsWindow(owned));
+  EXPECT_TRUE(IsWindow(free));
+}
+
+// CW_USEDEFAULT places and sizes an overlapped window; for a pop-up or a child it is 0, and a
+// default width makes the height 0 as well.
+TEST_F(WindowTest, DefaultPlaceAndSizeAreForOverlappedWindows) {
+  HWND parent = Make(1, WS_POPUP, 0, 0, 200, 200);
+  const struct {
+    DWORD style;
+    int x, y, width, height;
+    RECT expected;  // in the parent's coordinates for a child
+  } cases[] = {
+      {WS_POPUP, CW_USEDEFAULT, 5, CW_USEDEFAULT, 40, {0, 0, 0, 0}},
+      {WS_POPUP, 10, 20, CW_USEDEFAULT, CW_USEDEFAULT, {10, 20, 10, 20}},
+      {WS_POPUP, 10, 20, 30, CW_USEDEFAULT, {10, 20, 40, 20}},
+      {WS_CHILD, CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, {0, 0, 0, 0}},
+      {WS_CHILD, 7, 8, CW_USEDEFAULT, 50, {7, 8, 7, 8}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "style 0x" << std::hex << c.style << std::dec << " " << c.x << "," << c.y
+                                    << " " << c.width << "x" << c.height);
+    HWND window = Make(2, c.style, c.x, c.y, c.width, c.height, (c.style & WS_CHILD) ? parent : NULL);
+    ASSERT_NE(window, nullptr);
+    RECT rect;
+    GetWindowRect(window, &rect);
+    EXPECT_EQ(rect.left, c.expected.left);
+    EXPECT_EQ(rect.top, c.expected.top);
+    EXPECT_EQ(rect.right, c.expected.right);
+    EXPECT_EQ(rect.bottom, c.expected.bottom);
+    DestroyWindow(window);
+  }
+  if (OnTheUnit()) {
+    // The unit's overlapped window fills the panel from where it is put.
+    HWND overlapped = Make(3, 0, 100, CW_USEDEFAULT, CW_USEDEFAULT, 0);
+    RECT rect;
+    GetWindowRect(overlapped, &rect);
+    EXPECT_TRUE(rect.left == 100 && rect.top == 0 && rect.right == 800 && rect.bottom == 480);
+  }
+}
+
 TEST_F(WindowTest, ClassesAreUniqueWithinAProcessAndHeldByTheirWindows) {
   EXPECT_EQ(RegisterTestClass(TEXT("TESTWINDOW")), 0) << "class names ignore case";
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_CLASS_ALREADY_EXISTS);
@@ -188,16 +242,29 @@ TEST_F(WindowTest, CreateShowHideAndDestroySendTheirMessagesInOrder) {
   Pump();
   msgseq::g_log.clear();
 
-  // The window leaves the screen without WM_SHOWWINDOW and is deactivated before anything is
-  // destroyed; the parent hears of it before its children.
+  // WM_CAPTURECHANGED goes to the window that loses the capture: taking it again loses nothing
+  // (Wine tells the window all the same).
+  EXPECT_EQ(SetCapture(one), nullptr);
+  EXPECT_EQ(SetCapture(one), one);
+  if (OnTheUnit())
+    EXPECT_TRUE(Matches({}));
+  else
+    EXPECT_TRUE(Matches({{1, WM_CAPTURECHANGED, sent | lparam, 0, L(one)}}));
+
+  // The window leaves the screen without WM_SHOWWINDOW, gives up the capture (Wine takes it away
+  // without a word) and is deactivated before anything is destroyed; the parent hears of it
+  // before its children.
   EXPECT_TRUE(DestroyWindow(one));
   const UINT off = SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER;
-  EXPECT_TRUE(Matches({Pos(1, WM_WINDOWPOSCHANGING, off),
-                       Pos(1, WM_WINDOWPOSCHANGED, off),
-                       {1, WM_ACTIVATE, sent | wparam | lparam, WA_INACTIVE, 0},
-                       {1, WM_KILLFOCUS, sent | wparam, 0},
-                       {1, WM_DESTROY, sent},
-                       {3, WM_DESTROY, sent}}));
+  std::vector<Entry> destroyed = {Pos(1, WM_WINDOWPOSCHANGING, off),
+                                  Pos(1, WM_WINDOWPOSCHANGED, off),
+                                  {1, WM_ACTIVATE, sent | wparam | lparam, WA_INACTIVE, 0},
+                                  {1, WM_KILLFOCUS, sent | wparam, 0},
+                                  {1, WM_DESTROY, sent},
+                                  {3, WM_DESTROY, sent}};
+  if (OnTheUnit()) destroyed.insert(destroyed.begin() + 2, Entry{1, WM_CAPTURECHANGED, sent | lparam, 0, 0});
+  EXPECT_TRUE(Matches(destroyed));
+  EXPECT_EQ(GetCapture(), nullptr);
   EXPECT_FALSE(IsWindow(one));
   EXPECT_FALSE(IsWindow(child));
   EXPECT_EQ(GetForegroundWindow(), nullptr) << "the other window is hidden";
@@ -319,8 +386,12 @@ TEST_F(WindowTest, ZOrderPutsTheTopmostBandAboveTheOthers) {
   check({{{60, 10}, later}, {{120, 10}, topmost}}, "made topmost");
   EXPECT_TRUE(SetWindowPos(later, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
   check({{{60, 10}, topmost}, {{20, 20}, later}}, "no longer topmost");
-  ShowWindow(child, SW_HIDE);
   ShowWindow(later, SW_HIDE);
+  check({{{20, 20}, child}}, "the child above its parent");
+  EnableWindow(child, FALSE);
+  check({{{20, 20}, normal}}, "a disabled child takes no point: its parent has it");
+  EnableWindow(child, TRUE);
+  ShowWindow(child, SW_HIDE);
   check({{{20, 20}, normal}}, "hidden windows take no point");
 
   // FindWindowW looks at top-level windows, by class, title or both, ignoring case.
@@ -779,9 +850,18 @@ TEST_F(SendTest, TheHandlerRunsOnTheOwnerThreadWhileTheSenderWaits) {
   SetWindowTextW(peer.window, TEXT("Renamed"));
   WCHAR text[16] = {};
   EXPECT_EQ(GetWindowTextW(peer.window, text, 16), 7);
-  EXPECT_TRUE(DestroyWindow(peer.window));
-  EXPECT_FALSE(IsWindow(peer.window));
+
+  // Destroying a window and setting or killing its timers are its own thread's: the others are
+  // refused, and a window to be closed is asked with WM_CLOSE.
+  EXPECT_FALSE(DestroyWindow(peer.window));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(IsWindow(peer.window));
+  EXPECT_EQ(SetTimer(peer.window, 3, 10, NULL), 0u);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(KillTimer(peer.window, 3));
+  EXPECT_TRUE(PostMessageW(peer.window, WM_CLOSE, 0, 0));
   EXPECT_EQ(WaitForSingleObject(peer.thread, INFINITE), WAIT_OBJECT_0) << "its WM_DESTROY ended the loop";
+  EXPECT_FALSE(IsWindow(peer.window));
 }
 
 TEST_F(SendTest, ASenderWhoseReceiverEndsGetsZero) {
@@ -928,7 +1008,7 @@ LRESULT CALLBACK PaintingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 }  // namespace
 
 TEST_F(WindowTest, PaintingCoversWhatWasInvalidatedAndErasesWithTheClassBrush) {
-  g_blue = CreateSolidBrush(RGB(0, 0, 248));
+  g_blue = CreateSolidBrush(RGB(0, 0, 255));
   ASSERT_NE(RegisterTestClass(TEXT("Blue"), PaintingProc, 0, g_blue), 0);
   ASSERT_NE(RegisterTestClass(TEXT("Bare"), PaintingProc), 0);
   HWND blue = Make(1, WS_VISIBLE, 0, 0, 100, 100, NULL, 0, TEXT(""), TEXT("Blue"));
@@ -946,8 +1026,8 @@ TEST_F(WindowTest, PaintingCoversWhatWasInvalidatedAndErasesWithTheClassBrush) {
         << "a parent paints before its children";
   EXPECT_TRUE(g_paint.fErase) << "no class brush: the window must erase for itself";
   HDC dc = GetDC(blue);
-  EXPECT_EQ(GetPixel(dc, 50, 50), RGB(0, 0, 248));
-  EXPECT_EQ(GetPixel(dc, 15, 15), RGB(0, 0, 248)) << "a parent that does not clip its children paints under them";
+  EXPECT_EQ(GetPixel(dc, 50, 50), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(dc, 15, 15), RGB(0, 0, 255)) << "a parent that does not clip its children paints under them";
   ReleaseDC(blue, dc);
 
   // The update area is the bounding box of the invalidations; without erase, no WM_ERASEBKGND.
@@ -982,7 +1062,10 @@ TEST_F(WindowTest, PaintingCoversWhatWasInvalidatedAndErasesWithTheClassBrush) {
   msgseq::g_log.clear();
   Pump();
   EXPECT_TRUE(Matches({}));
+  update = RECT{1, 2, 3, 4};
   EXPECT_FALSE(GetUpdateRect(blue, &update, FALSE));
+  EXPECT_TRUE(update.left == 0 && update.top == 0 && update.right == 0 && update.bottom == 0)
+      << "no update region: every coordinate zero";
 
   // A BeginPaint with nothing to repaint draws nothing.
   ShowWindow(blue, SW_SHOWNA);
@@ -995,7 +1078,7 @@ TEST_F(WindowTest, PaintingCoversWhatWasInvalidatedAndErasesWithTheClassBrush) {
   EndPaint(blue, &ps);
   EXPECT_TRUE(IsRectEmpty(&ps.rcPaint));
   dc = GetDC(blue);
-  EXPECT_EQ(GetPixel(dc, 50, 50), RGB(0, 0, 248));
+  EXPECT_EQ(GetPixel(dc, 50, 50), RGB(0, 0, 255));
   ReleaseDC(blue, dc);
   DeleteObject(g_blue);
 }
@@ -1126,6 +1209,32 @@ TEST_F(WindowTest, KeysGoToTheFocusOfTheForegroundThread) {
     EXPECT_TRUE(PostKeybdMessage((HWND)-1, c.vk, c.flags, 1, &shift, &ch));
     Pump();
     EXPECT_TRUE(Matches(c.expected)) << "key " << c.vk << " flags 0x" << std::hex << c.flags;
+  }
+}
+
+// TranslateMessage answers non-zero for every key-down, whether or not it makes a character; the
+// desktop for every key-up too, and Wine for every message of the keyboard's range (WM_CHAR).
+TEST_F(WindowTest, TranslateMessageAnswersForEveryKeyDown) {
+  HWND window = Make(1, WS_VISIBLE);
+  Pump();
+  const struct {
+    UINT message;
+    WPARAM key;
+    BOOL unit, desktop;
+    UINT made;  // the character message it posts, or 0
+  } cases[] = {
+      {WM_KEYDOWN, 'A', TRUE, TRUE, WM_CHAR},       {WM_KEYDOWN, VK_SHIFT, TRUE, TRUE, 0},
+      {WM_KEYDOWN, VK_CONTROL, TRUE, TRUE, 0},      {WM_SYSKEYDOWN, VK_LEFT, TRUE, TRUE, 0},
+      {WM_KEYUP, 'A', FALSE, TRUE, 0},              {WM_SYSKEYUP, VK_LEFT, FALSE, TRUE, 0},
+      {WM_CHAR, 'a', FALSE, TRUE, 0},               {WM_LBUTTONDOWN, 0, FALSE, FALSE, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "message 0x" << std::hex << c.message << " key 0x" << c.key);
+    MSG msg = {window, c.message, c.key, 1, GetTickCount(), {}};
+    EXPECT_EQ(TranslateMessage(&msg) != FALSE, PerPlatform(c.unit, c.desktop) != FALSE);
+    MSG made = {};
+    const BOOL posted = PeekMessageW(&made, NULL, WM_CHAR, WM_SYSCHAR, PM_REMOVE);
+    EXPECT_EQ(posted ? made.message : 0u, c.made);
   }
 }
 

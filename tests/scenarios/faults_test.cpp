@@ -120,7 +120,7 @@ TEST_F(Faults, RegistrySetUpThatCannotBeAppliedIsAnErrorAtItsLine) {
   const std::string where = script.string() + ":2:1: the unit cannot boot with this value: key name longer than 255";
   for (const char* command : {"check ", "run --no-progress "}) {
     const Result result = Unitsim(command + script.string());
-    EXPECT_EQ(result.status, std::string(command) == "check " ? 1 : 3) << command;
+    EXPECT_EQ(result.status, 3) << command;
     EXPECT_NE(result.output.find(where), std::string::npos) << result.output;
   }
   // After boot the same value is a program's call, which the registry refuses at its line.
@@ -169,6 +169,19 @@ TEST_F(Faults, AnImageThatCannotBootSaysWhere) {
        "/storage/APP/pipe: a FIFO, not a file or a folder"},
       {"device", [](const fs::path& image) { fs::create_symlink("/dev/zero", image / "storage/zero"); },
        "/storage/zero: a link that leads out of the storage"},
+      // The image's own entries are held to the same rule.
+      {"storage-out",
+       [&](const fs::path& image) {
+         fs::remove_all(image / "storage");
+         fs::create_symlink(fs::relative(outside.parent_path(), image), image / "storage");
+       },
+       "/storage: a link that leads out of the image"},
+      {"registry-absolute",
+       [&](const fs::path& image) {
+         fs::rename(image / "registry.reg", outside.parent_path() / "registry.reg");
+         fs::create_symlink(fs::absolute(outside.parent_path() / "registry.reg"), image / "registry.reg");
+       },
+       "/registry.reg: a link that leads out of the image"},
   };
   for (const Case& c : cases) {
     const fs::path image = Image(c.name);
@@ -318,9 +331,12 @@ TEST_F(Faults, StorageCopiesOfEndedProcessesAreRemovedAndThoseOfLiveOnesKept) {
   close(endedRelease);
   waitpid(ended, nullptr, 0);
   ASSERT_TRUE(fs::exists(temp / gone / "storage"));
-  // A folder that only looks alike, and one of a process id that runs but holds no lock on it (the
-  // id was given again to another process).
+  // A folder that only looks alike (something in it, and no lock), one of a process id that runs
+  // but holds no lock on it (the id was given again to another process), and the empty folder of a
+  // run killed as it removed its copy.
   fs::create_directories(temp / "unit-storage-other");
+  std::ofstream(temp / "unit-storage-other/notes.txt") << "not a copy";
+  fs::create_directories(temp / "unit-storage-Emptied");
   fs::create_directories(temp / ("unit-storage-" + std::to_string(getppid()) + "-GhIjKl/storage"));
   std::ofstream(temp / ("unit-storage-" + std::to_string(getppid()) + "-GhIjKl/lock"));
   const fs::path script = Write("passes.scn", "launch Backeye.exe\n");
@@ -340,33 +356,81 @@ TEST_F(Faults, StorageCopiesOfEndedProcessesAreRemovedAndThoseOfLiveOnesKept) {
   EXPECT_EQ(Left(), std::vector<std::string>{"unit-storage-other"});
 }
 
+// However a run is interrupted, its storage copy goes with it: SIGHUP ends it at once; the first
+// SIGINT or SIGTERM lets the step in hand finish (a script of short steps then ends with 128 + the
+// signal), and a second one ends a step that would go on for ten minutes.
 TEST_F(Faults, AnInterruptedRunTakesItsStorageCopyWithIt) {
-  const fs::path script = Write("long.scn", "boot\nnote \"ready\"\nwait 600 s\n");
-  for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+  const fs::path steps = Write("steps.scn", "boot\nnote \"ready\"\nrepeat 6000\nwait 100 ms\nend\n");
+  const fs::path long_ = Write("long.scn", "boot\nnote \"ready\"\nwait 600 s\n");
+  const struct {
+    int number;
+    const fs::path* script;
+    bool twice;
+  } cases[] = {{SIGHUP, &long_, false}, {SIGINT, &steps, false}, {SIGTERM, &steps, false},
+               {SIGINT, &long_, true},  {SIGTERM, &long_, true}};
+  for (const auto& c : cases) {
     int out[2];
     ASSERT_EQ(pipe(out), 0);
     const pid_t child = fork();
     if (child == 0) {
       dup2(out[1], STDOUT_FILENO);
+      dup2(out[1], STDERR_FILENO);
       close(out[0]);
       setenv("TMPDIR", (folder_ / "temp").c_str(), 1);
-      execl(UNITSIM_PATH, UNITSIM_PATH, "run", "--no-progress", "--log", "--clock", "real", script.c_str(), nullptr);
+      execl(UNITSIM_PATH, UNITSIM_PATH, "run", "--no-progress", "--log", "--clock", "real", c.script->c_str(), nullptr);
       _exit(127);
     }
     close(out[1]);
-    // The note comes once the unit has booted, with its storage copy.
+    // Read up to `text`, which the run prints once it is where the test wants it.
     std::string seen;
-    char c;
-    while (seen.find("-- ready") == std::string::npos && read(out[0], &c, 1) == 1) seen.push_back(c);
-    ASSERT_NE(seen.find("-- ready"), std::string::npos) << seen;
+    auto until = [&](const char* text) {
+      char ch;
+      while (seen.find(text) == std::string::npos && read(out[0], &ch, 1) == 1) seen.push_back(ch);
+      return seen.find(text) != std::string::npos;
+    };
+    // The note comes once the unit has booted, with its storage copy.
+    ASSERT_TRUE(until("-- ready")) << seen;
     EXPECT_EQ(Left().size(), 1u);
-    kill(child, number);
+    kill(child, c.number);
+    if (c.twice) {
+      ASSERT_TRUE(until("a second signal stops at once")) << seen;
+      kill(child, c.number);
+    }
     int status = 0;
     waitpid(child, &status, 0);
     close(out[0]);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << number;
-    EXPECT_EQ(Left(), std::vector<std::string>{}) << number;
+    if (c.twice || c.number == SIGHUP)
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.number) << c.number;
+    else
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + c.number) << c.number << " " << status;
+    EXPECT_EQ(Left(), std::vector<std::string>{}) << c.number;
   }
+}
+
+// Runs killed where their storage copy is half removed or a picture half written, again and
+// again: the next run removes what they left, and nothing of its own.
+TEST_F(Faults, KilledRunsLeaveNoCopiesOrTemporariesAfterTheNextRun) {
+  const fs::path script = Write("shot.scn", "boot\nscreenshot \"a.png\"\n");
+  const fs::path shots = folder_ / "shots";
+  auto temporaries = [&] {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::recursive_directory_iterator(shots))
+      if (entry.path().filename().string().find(".part-") != std::string::npos) out.push_back(entry.path().string());
+    return out;
+  };
+  const std::string options = " run --no-progress --shots " + shots.string() + " --trace " +
+                              (folder_ / "t.json").string() + " " + script.string() + " 2>&1";
+  for (int round = 0; round < 3; ++round)
+    for (const char* point : {"copy.storage-removed", "copy.lock-removed", "write.renaming"}) {
+      Result run = Shell("exec env UNIT_FAULT_AT=" + std::string(point) + " TMPDIR=" + (folder_ / "temp").string() +
+                         " " + UNITSIM_PATH + options);
+      EXPECT_EQ(run.status, -1) << point << ": the run ended by itself\n" << run.output;
+      EXPECT_FALSE(Left().empty() && temporaries().empty()) << point << ": the kill left nothing to clean";
+      run = Shell("TMPDIR=" + (folder_ / "temp").string() + " " + UNITSIM_PATH + options);
+      EXPECT_EQ(run.status, 0) << point << "\n" << run.output;
+      EXPECT_EQ(Left(), std::vector<std::string>{}) << point;
+      EXPECT_EQ(temporaries(), std::vector<std::string>{}) << point;
+    }
 }
 
 TEST_F(Faults, AUnitKeptInAStateFolderBootsAsItWasLeftAndTheImageIsNeverWritten) {
@@ -401,11 +465,172 @@ TEST_F(Faults, AUnitKeptInAStateFolderBootsAsItWasLeftAndTheImageIsNeverWritten)
   EXPECT_FALSE(fs::exists(image / "storage/APP/Note.txt"));
   std::vector<std::string> kept;
   for (const auto& entry : fs::directory_iterator(state)) kept.push_back(entry.path().filename().string());
-  EXPECT_EQ(kept, std::vector<std::string>{"unit"});
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"lock", "unit"}));
   // A unit that did not boot saves nothing over what was kept.
   run = Unitsim(options + Write("broken.scn", "file \\..\\x = \"x\"\nboot\n").string());
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(read(state / "unit/storage/APP/Note.txt"), "kept");
+}
+
+// A save ended at each of its steps, by a kill or by a signal that the save outlives: the state
+// is the old unit or the new one, whole, and the next run boots from it and removes what the
+// interrupted save left.
+TEST_F(Faults, ASaveCutShortAtAnyStepLeavesTheOldUnitOrTheNewWhole) {
+  const fs::path image = Image("image");
+  auto read = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  struct Case {
+    const char* point;
+    const char* signal;
+    const char* kept;  // what the state holds after it
+  };
+  const Case cases[] = {
+      {"save.folder", "KILL", "old"},       {"save.registry", "KILL", "old"},
+      {"save.storage", "KILL", "old"},      {"save.record", "KILL", "old"},
+      {"save.synced", "KILL", "old"},       {"save.exchanged", "KILL", "new"},
+      {"save.state-synced", "KILL", "new"}, {"save.storage", "TERM", "new"},
+      {"save.exchanged", "TERM", "new"},    {"save.folder", "INT", "new"},
+  };
+  // Each save writes its word into a file and its number into the registry.
+  auto change = [&](const std::string& name, const std::string& word, int number) {
+    return Write(name, "launch Backeye.exe\nfile \\APP\\Note.txt = \"" + word + "\"\nregistry HKLM\\AVIN \"AvinRote\" = " +
+                           std::to_string(number) + "\n");
+  };
+  const fs::path keep = change("new.scn", "new", 2);
+  const fs::path check = Write("check.scn", "boot\nexpect registry HKLM\\AVIN \"AvinRote\" = dword:2\n");
+  for (const Case& c : cases) {
+    const std::string where = std::string(c.point) + ":" + c.signal;
+    const bool kept = c.kept == std::string("new");
+    const fs::path state = folder_ / "state";
+    fs::remove_all(state);
+    const std::string options = "run --no-progress --image " + image.string() + " --state " + state.string() + " ";
+    Result run = Unitsim(options + change("old.scn", "old", 1).string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    run = Shell("exec env UNIT_FAULT_AT=" + where + " TMPDIR=" + (folder_ / "temp").string() + " " + UNITSIM_PATH +
+                " " + options + keep.string() + " 2>&1");
+    // Killed, the run ends there; told to stop, it finishes the save and ends with 128 + the signal.
+    const int status = c.signal == std::string("KILL") ? -1 : 128 + (c.signal == std::string("TERM") ? SIGTERM : SIGINT);
+    EXPECT_EQ(run.status, status) << where << "\n" << run.output;
+    EXPECT_EQ(read(state / "unit/storage/APP/Note.txt"), c.kept) << where;
+    EXPECT_EQ(read(state / "unit/storage/APP/Options.txt"), read(image / "storage/APP/Options.txt")) << where;
+    const std::string value = kept ? "\"AvinRote\"=dword:00000002" : "\"AvinRote\"=dword:00000001";
+    EXPECT_NE(read(state / "unit/registry.reg").find(value), std::string::npos) << where;
+    // The next run takes what is there and leaves nothing of the save that was cut short.
+    run = Unitsim(options + check.string());
+    EXPECT_EQ(run.status, kept ? 0 : 1) << where << "\n" << run.output;
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(state)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"lock", "unit"})) << where;
+    EXPECT_EQ(Left(), std::vector<std::string>{}) << where;
+  }
+}
+
+// Whatever a command was to write and could not ends it with 3 and says what was lost, also
+// when every check passed. A path below a plain file is one that no user can write.
+TEST_F(Faults, AnOutputThatCannotBeWrittenFailsTheRun) {
+  const fs::path file = Write("plain.txt", "a file, not a folder");
+  const std::string nowhere = (file / "out").string();
+  const fs::path passes = Write("passes.scn", "launch Backeye.exe\n");
+  const fs::path shot = Write("shot.scn", "boot\nscreenshot \"a.png\"\n");
+  const fs::path state = folder_ / "state";
+  const std::string keep = " --state " + state.string() + " ";
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"run --no-progress --trace " + nowhere + "/t.json " + passes.string(),
+       passes.string() + ": not written: the trace: cannot make the folder " + nowhere},
+      {"run --no-progress --shots " + nowhere + " " + shot.string(), "cannot make the folder " + nowhere},
+      {"demo --quiet --no-progress --trace " + nowhere + "/t.json", "unitsim: --trace: cannot make the folder " + nowhere},
+      {"demo --quiet --no-progress --shots " + nowhere, "cannot make the folder " + nowhere},
+      {"interactive --clock virtual --script " + passes.string() + " --trace " + nowhere + "/t.json",
+       "unitsim: --trace: cannot make the folder " + nowhere},
+      {"interactive --clock virtual --script " + passes.string() + " --gif " + nowhere + "/a.gif",
+       nowhere + "/a.gif: cannot write the GIF"},
+      {"run --no-progress --state " + nowhere + " " + passes.string(), "cannot make the state folder " + nowhere},
+      {"env UNIT_FAULT_AT=save.synced:FAIL run --no-progress" + keep + passes.string(),
+       passes.string() + ": not written: the unit was not kept in " + state.string() + ": cannot sync"},
+      {"env UNIT_FAULT_AT=save.synced:FAIL interactive --clock virtual --script " + passes.string() + keep,
+       "unitsim: the unit was not kept in " + state.string() + ": cannot sync"},
+  };
+  for (const Case& c : cases) {
+    std::string command = c.arguments;
+    // The variable goes before the program.
+    std::string env;
+    if (command.starts_with("env ")) {
+      env = command.substr(4, command.find(' ', 4) - 4) + " ";
+      command = command.substr(command.find(' ', 4) + 1);
+    }
+    const Result run = Shell("env SDL_VIDEODRIVER=dummy " + env + "TMPDIR=" + (folder_ / "temp").string() + " " +
+                             UNITSIM_PATH + " " + command + " 2>&1");
+    EXPECT_EQ(run.status, 3) << command << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << command << "\n" << run.output;
+    // What was saved before stays as it was.
+    EXPECT_FALSE(fs::exists(state / "unit")) << command;
+  }
+}
+
+// A state is one run's at a time, and keeps to the image it began as unless told to start again.
+TEST_F(Faults, AStateIsHeldByOneRunAndBootsOnlyItsOwnImage) {
+  const fs::path first = Image("first");
+  const fs::path second = Image("second");
+  const fs::path state = folder_ / "state";
+  const std::string keep = "run --no-progress --state " + state.string() + " ";
+  const fs::path change = Write("change.scn", "launch Backeye.exe\nregistry HKLM\\AVIN \"AvinRote\" = 2\n");
+  const fs::path kept = Write("kept.scn", "boot\nexpect registry HKLM\\AVIN \"AvinRote\" = dword:2\n");
+  Result run = Unitsim(keep + "--image " + first.string() + " " + change.string());
+  ASSERT_EQ(run.status, 0) << run.output;
+
+  // Another image: refused, naming both; told to start again, it boots that image and keeps it.
+  run = Unitsim(keep + "--image " + second.string() + " " + kept.string());
+  EXPECT_EQ(run.status, 3) << run.output;
+  EXPECT_NE(run.output.find(kept.string() + ":2:1: the unit did not boot: the unit kept in " + state.string() +
+                            " began as the image " + fs::canonical(first).string() + ", not " +
+                            fs::canonical(second).string() + " (--reset-state starts it again from this image)"),
+            std::string::npos)
+      << run.output;
+  run = Unitsim(keep + "--reset-state --image " + second.string() + " " + kept.string());
+  EXPECT_EQ(run.status, 1) << run.output;  // the image's own value
+  run = Unitsim(keep + "--image " + second.string() + " " + kept.string());
+  EXPECT_EQ(run.status, 1) << run.output;  // booted from the second image's save, which was not changed
+  run = Unitsim(keep + "--image " + first.string() + " " + kept.string());
+  EXPECT_EQ(run.status, 3) << run.output;
+
+  // While one run holds the state, a second is refused with the first one named.
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  // Steps of 100 ms, so that the SIGTERM below ends it after the step in hand.
+  const fs::path holds = Write("holds.scn", "boot\nnote \"ready\"\nrepeat 6000\nwait 100 ms\nend\n");
+  const pid_t holder = fork();
+  if (holder == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    setenv("TMPDIR", (folder_ / "temp").c_str(), 1);
+    execl(UNITSIM_PATH, UNITSIM_PATH, "run", "--no-progress", "--log", "--clock", "real", "--image", second.c_str(),
+          "--state", state.c_str(), holds.c_str(), nullptr);
+    _exit(127);
+  }
+  close(out[1]);
+  std::string seen;
+  char c;
+  while (seen.find("-- ready") == std::string::npos && read(out[0], &c, 1) == 1) seen.push_back(c);
+  run = Unitsim(keep + "--image " + second.string() + " " + kept.string());
+  kill(holder, SIGTERM);
+  waitpid(holder, nullptr, 0);
+  close(out[0]);
+  EXPECT_EQ(run.status, 3) << run.output;
+  EXPECT_NE(run.output.find("the state folder " + state.string() + " is in use by process " + std::to_string(holder) +
+                            " (" + UNITSIM_PATH + " run --no-progress --log"),
+            std::string::npos)
+      << run.output;
+  // Once it has ended, the state is free again.
+  run = Unitsim(keep + "--image " + second.string() + " " + change.string());
+  EXPECT_EQ(run.status, 0) << run.output;
 }
 
 TEST_F(Faults, ASoakThatBreaksTheUnitWritesTheFewestStepsThatShowIt) {
@@ -426,16 +651,23 @@ TEST_F(Faults, ASoakThatBreaksTheUnitWritesTheFewestStepsThatShowIt) {
   const Result run = Run(out / "soak-seed-7.scn");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.output.find("the input panel refused"), std::string::npos) << run.output;
+  // Steps that cannot be written are a soak that did not do its job.
+  const fs::path nowhere = Write("plain.txt", "a file, not a folder") / "soak";
+  const Result lost =
+      Unitsim("soak --no-progress --seed 7 --runs 1 --steps 200 --image " + image.string() + " --out " + nowhere.string());
+  EXPECT_EQ(lost.status, 3) << lost.output;
+  EXPECT_NE(lost.output.find("cannot make the folder " + nowhere.string()), std::string::npos) << lost.output;
 }
 
-// The check that the soak writes after every step fails a script as it failed the soak: here a
-// peer told to let go of the screen by someone other than the viewer, and never given it back.
+// The check that the soak writes after every step fails a script as it failed the soak, once: here
+// a peer told to let go of the screen by someone other than the viewer, and not given it back when
+// the viewer exits on request.
 TEST_F(Faults, ExpectInvariantsFailsWhereTheUnitBroke) {
   const Result run = Run(Write("let-go.scn",
-                               "peer start video-player\nexpect invariants\npost broadcast WM_AVIN_BEGIN\n"
-                               "expect invariants\npost broadcast WM_AVIN_END\nexpect invariants\n"));
+                               "peer start video-player\nlaunch Backeye.exe\npost broadcast WM_AVIN_BEGIN\n"
+                               "expect invariants\nexit-request\nexpect invariants\nexpect invariants\n"));
   EXPECT_EQ(run.status, 1) << run.output;
-  EXPECT_NE(run.output.find("let-go.scn:4:1: check failed: expect invariants\n"
+  EXPECT_NE(run.output.find("let-go.scn:6:1: check failed: expect invariants\n"
                             "  expected: the unit's invariants held\n"
                             "  found:    a peer got no WM_AVIN_END before the viewer exited (it logged "
                             "\"[VIDEO_QUINTAR] WM_AVIN_BEGIN 0 at 0\")"),

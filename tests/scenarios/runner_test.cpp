@@ -341,13 +341,18 @@ TEST_F(RunnerTest, TypeTapsTheKeysAUserWould) {
   fake_.keyboard = KeyboardState{};
   fake_.keyboard->origin = Point{0, 319};
   fake_.keyboard->ctrl = true;
-  Run("auto-idle off\ntype \"aB CDe й1\"\n");
-  std::vector<std::string> keys;
-  for (const auto& call : target_->calls)
-    if (call != "idle") keys.push_back(call);
-  EXPECT_EQ(keys, (std::vector<std::string>{"key-ctrl", "key-a", "key-shift", "key-b", "key-space", "key-caps", "key-c",
-                                            "key-d", "key-caps", "key-e", "key-space", "key-lang", "key-q", "key-1"}));
-  EXPECT_EQ(std::count(target_->calls.begin(), target_->calls.end(), "idle"), 14);
+  // After each tap the unit runs to idle, or under auto-idle off for a typist's pace and no more.
+  for (const auto& [setting, between] : {std::pair{"", "idle"}, std::pair{"auto-idle off\n", "run 250"}}) {
+    Run(std::string(setting) + "type \"aB CDe й1\"\n");
+    std::vector<std::string> keys, runs;
+    for (const auto& call : target_->calls) (call.starts_with("key-") ? keys : runs).push_back(call);
+    EXPECT_EQ(keys, (std::vector<std::string>{"key-ctrl", "key-a", "key-shift", "key-b", "key-space", "key-caps",
+                                              "key-c", "key-d", "key-caps", "key-e", "key-space", "key-lang", "key-q",
+                                              "key-1"}));
+    std::vector<std::string> expected(14, between);
+    if (!*setting) expected.push_back("idle");  // the settle after the action
+    EXPECT_EQ(runs, expected) << setting;
+  }
 
   fake_.keyboard.reset();
   const RunReport& hidden = Run("type \"a\"\n");

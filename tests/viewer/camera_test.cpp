@@ -179,22 +179,31 @@ TEST_F(CameraTest, AFileThatCannotBeShownIsRefusedWithTheReason) {
   const std::string pngBytes((std::istreambuf_iterator<char>(png)), {});
   std::ifstream avi(folder_ / "clip.avi", std::ios::binary);
   const std::string aviBytes((std::istreambuf_iterator<char>(avi)), {});
-  // A PNG header that claims 20000 x 20000 pixels (with its checksum): refused before anything
-  // is allocated for it.
-  std::string huge = pngBytes.substr(0, 33);
-  for (int at : {16, 20}) huge[at] = 0, huge[at + 1] = 0, huge[at + 2] = 0x4E, huge[at + 3] = 0x20;
-  uint32_t crc = 0xFFFFFFFF;
-  for (int i = 12; i < 29; ++i) {
-    crc ^= static_cast<uint8_t>(huge[i]);
-    for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
-  }
-  crc = ~crc;
-  for (int i = 0; i < 4; ++i) huge[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
-  huge += pngBytes.substr(33);
+  // A PNG header that claims a size of its own (with its checksum): refused before anything is
+  // allocated for it.
+  auto claiming = [&](uint32_t width, uint32_t height) {
+    std::string bytes = pngBytes.substr(0, 33);
+    for (auto [at, value] : {std::pair{16, width}, std::pair{20, height}})
+      for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (24 - 8 * i));
+    uint32_t crc = 0xFFFFFFFF;
+    for (int i = 12; i < 29; ++i) {
+      crc ^= static_cast<uint8_t>(bytes[i]);
+      for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
+    }
+    crc = ~crc;
+    for (int i = 0; i < 4; ++i) bytes[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+    return bytes + pngBytes.substr(33);
+  };
+  std::string noise(4096, '\0');
+  uint32_t state = 1;
+  for (char& c : noise) c = static_cast<char>((state = state * 1103515245 + 12345) >> 16);
   write("empty.png", "");
   write("text.mp4", "this is not a video\n");
   write("cut.png", pngBytes.substr(0, pngBytes.size() / 2));
-  write("huge.png", huge);
+  write("huge.png", claiming(20000, 20000));
+  write("wide.png", claiming(8192, 4883));
+  write("noise.bin", noise);
+  write("marker.jpg", "\xFF\xD8");
   write("bad.jpg", std::string("\xFF\xD8\xFF\xE0") + std::string(64, 'x'));
   write("cut.avi", aviBytes.substr(0, 300));
   std::filesystem::create_directories(folder_ / "folder.png");
@@ -204,7 +213,10 @@ TEST_F(CameraTest, AFileThatCannotBeShownIsRefusedWithTheReason) {
       {"empty.png", "not a picture or video"},
       {"text.mp4", "not a picture or video"},
       {"cut.png", "PNG picture cannot be decoded"},
-      {"huge.png", "too large"},
+      {"huge.png", "too large (20000 x 20000; at most 8192 on a side)"},
+      {"wide.png", "too large (8192 x 4883; at most 40 million pixels)"},
+      {"noise.bin", "not a picture or video that can be read"},
+      {"marker.jpg", "not a picture or video that can be read"},
       {"bad.jpg", "JPEG picture cannot be decoded"},
       {"cut.avi", "video"},
   };

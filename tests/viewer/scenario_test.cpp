@@ -6,7 +6,7 @@
 
 #include "gdi/color.h"
 #include "gdi/screen.h"
-#include "windows/windows.h"
+#include "windows/inspect.h"
 
 namespace {
 

@@ -30,6 +30,15 @@ inline constexpr int kMaxDimension = 8192;               // pixels on either sid
 inline constexpr uint64_t kMaxPixels = 40ull * 1000 * 1000;  // of one picture
 inline constexpr size_t kMaxFrames = 250000;             // of a video, about 2 h 45 min at 25 fps
 
+// The limit a picture of `width` x `height` goes past, as a user is told it ("at most 8192 on a
+// side", "at most 40 million pixels"); empty when it is within them.
+inline std::string LimitPassed(uint64_t width, uint64_t height, uint64_t maxPixels = kMaxPixels) {
+  if (width > kMaxDimension || height > kMaxDimension) return "at most " + std::to_string(kMaxDimension) + " on a side";
+  if (width * height <= maxPixels) return {};
+  if (maxPixels % 1000000 == 0) return "at most " + std::to_string(maxPixels / 1000000) + " million pixels";
+  return "at most " + std::to_string(maxPixels) + " pixels";
+}
+
 class FrameSource {
  public:
   virtual ~FrameSource() = default;

@@ -21,9 +21,8 @@ bool WithinLimits(uint64_t width, uint64_t height, uint64_t maxPixels, std::stri
     *error = "the picture is empty";
     return false;
   }
-  if (width > kMaxDimension || height > kMaxDimension || width * height > maxPixels) {
-    *error = "the picture is too large (" + std::to_string(width) + " x " + std::to_string(height) +
-             "; at most " + std::to_string(kMaxDimension) + " on a side)";
+  if (const std::string limit = LimitPassed(width, height, maxPixels); !limit.empty()) {
+    *error = "the picture is too large (" + std::to_string(width) + " x " + std::to_string(height) + "; " + limit + ")";
     return false;
   }
   return true;

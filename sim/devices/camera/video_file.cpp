@@ -100,11 +100,14 @@ class Video final : public FrameSource {
       return false;
     }
     const AVCodecParameters* parameters = input_->streams[stream_]->codecpar;
-    if (parameters->width <= 0 || parameters->height <= 0 || parameters->width > kMaxDimension ||
-        parameters->height > kMaxDimension ||
-        static_cast<uint64_t>(parameters->width) * parameters->height > kMaxPixels) {
+    // A stream whose frames have no size is what the demuxers make of bytes that are no video.
+    if (parameters->width <= 0 || parameters->height <= 0) {
+      *error = "not a picture or video that can be read: its frames have no size";
+      return false;
+    }
+    if (const std::string limit = LimitPassed(parameters->width, parameters->height); !limit.empty()) {
       *error = "the video's frames are " + std::to_string(parameters->width) + " x " +
-               std::to_string(parameters->height) + "; at most " + std::to_string(kMaxDimension) + " on a side";
+               std::to_string(parameters->height) + "; " + limit;
       return false;
     }
     codec_.reset(avcodec_alloc_context3(decoder));

@@ -1,7 +1,7 @@
 // The other video programs of the unit, as far as the camera viewer meets them: the video player
 // (window class VIDEO_QUINTAR), the mobile-TV player (class MERIDOX) and the mobile-data program
 // (title TOLVANE). One source, built once per program with its names (PEER_TAG, PEER_CLASS,
-// PEER_TITLE) and, for the mobile-TV player, PEER_DIRECTDRAW.
+// PEER_TITLE: plain literals, which TEXT() widens) and, for the mobile-TV player, PEER_DIRECTDRAW.
 //
 // Each keeps a hidden top-level window and writes one debug line for every broadcast it receives:
 // "[MERIDOX] MTK3351_AV-IN 0 at 4100\r\n", the message's name, its wParam and the unit time.
@@ -35,13 +35,13 @@ void UseDirectDraw(BOOL start) {
   if (!start) Sleep(PEER_RELEASE_MS);
   g_holdsScreen = start;
   SetEvent(start ? g_ddrawStart : g_ddrawStop);
-  NKDbgPrintfW(TEXT("[%s] DirectDraw %s at %u\r\n"), PEER_TAG, start ? TEXT("start") : TEXT("stop"),
+  NKDbgPrintfW(TEXT("[%s] DirectDraw %s at %u\r\n"), TEXT(PEER_TAG), start ? TEXT("start") : TEXT("stop"),
                GetTickCount());
 }
 #endif
 
 void Record(LPCWSTR name, WPARAM wParam) {
-  NKDbgPrintfW(TEXT("[%s] %s %u at %u\r\n"), PEER_TAG, name, (unsigned)wParam, GetTickCount());
+  NKDbgPrintfW(TEXT("[%s] %s %u at %u\r\n"), TEXT(PEER_TAG), name, (unsigned)wParam, GetTickCount());
 }
 
 LRESULT CALLBACK PeerWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -84,14 +84,14 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR lpCmdLine, int) {
   WNDCLASSW wc = {};
   wc.lpfnWndProc = PeerWndProc;
   wc.hInstance = hInstance;
-  wc.lpszClassName = PEER_CLASS;
+  wc.lpszClassName = TEXT(PEER_CLASS);
   if (!RegisterClassW(&wc)) return 1;
 
   // Created hidden: the program plays in the background as far as the viewer is concerned.
-  HWND hWnd = CreateWindowExW(0, PEER_CLASS, PEER_TITLE, WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+  HWND hWnd = CreateWindowExW(0, TEXT(PEER_CLASS), TEXT(PEER_TITLE), WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
                               GetSystemMetrics(SM_CYSCREEN), NULL, NULL, hInstance, NULL);
   if (hWnd == NULL) return 1;
-  NKDbgPrintfW(TEXT("[%s] started at %u\r\n"), PEER_TAG, GetTickCount());
+  NKDbgPrintfW(TEXT("[%s] started at %u\r\n"), TEXT(PEER_TAG), GetTickCount());
 
 #if PEER_DIRECTDRAW
   // The display driver created the events at boot; these open the same objects.

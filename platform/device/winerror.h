@@ -1,0 +1,4 @@
+// <winerror.h> of the device: the platform as <windows.h> gives it.
+#pragma once
+
+#include "windows.h"

@@ -1,0 +1,86 @@
+// The generic names of the platform's wide calls and records, as a program built with UNICODE
+// (as the device's are) writes them: CreateWindow is CreateWindowW, WNDCLASS is WNDCLASSW.
+// Included by <windows.h> (device/windows.h), not by wince.h.
+//
+// Written by tools/apidoc from the declarations: cmake --build --preset default --target api_docs
+#pragma once
+
+// wince/kernel.h
+#define CreateEvent CreateEventW
+#define OpenEvent OpenEventW
+#define CreateMutex CreateMutexW
+#define CreateSemaphore CreateSemaphoreW
+#define OutputDebugString OutputDebugStringW
+
+// wince/crt.h
+#define wsprintf wsprintfW
+#define wvsprintf wvsprintfW
+
+// wince/registry.h
+#define RegOpenKeyEx RegOpenKeyExW
+#define RegCreateKeyEx RegCreateKeyExW
+#define RegQueryValueEx RegQueryValueExW
+#define RegSetValueEx RegSetValueExW
+#define RegDeleteValue RegDeleteValueW
+#define RegDeleteKey RegDeleteKeyW
+#define RegEnumKeyEx RegEnumKeyExW
+#define RegEnumValue RegEnumValueW
+
+// wince/files.h
+#define CreateFile CreateFileW
+#define DeleteFile DeleteFileW
+#define CreateDirectory CreateDirectoryW
+#define GetFileAttributes GetFileAttributesW
+
+// wince/user.h
+#define RegisterClass RegisterClassW
+#define UnregisterClass UnregisterClassW
+#define CreateWindowEx CreateWindowExW
+#define CreateWindow CreateWindowW
+#define FindWindow FindWindowW
+#define GetWindowLong GetWindowLongW
+#define SetWindowLong SetWindowLongW
+#define GetWindowLongPtr GetWindowLongPtrW
+#define SetWindowLongPtr SetWindowLongPtrW
+#define SetWindowText SetWindowTextW
+#define GetWindowText GetWindowTextW
+#define GetWindowTextLength GetWindowTextLengthW
+#define GetClassName GetClassNameW
+#define SystemParametersInfo SystemParametersInfoW
+#define GetMessage GetMessageW
+#define PeekMessage PeekMessageW
+#define DispatchMessage DispatchMessageW
+#define TranslateAccelerator TranslateAcceleratorW
+#define PostMessage PostMessageW
+#define PostThreadMessage PostThreadMessageW
+#define SendMessage SendMessageW
+#define RegisterWindowMessage RegisterWindowMessageW
+#define DefWindowProc DefWindowProcW
+#define CallWindowProc CallWindowProcW
+#define MessageBox MessageBoxW
+typedef PWNDCLASSW PWNDCLASS;
+typedef LPWNDCLASSW LPWNDCLASS;
+typedef LPCREATESTRUCTW LPCREATESTRUCT;
+
+// wince/gdi.h
+#define GetObject GetObjectW
+#define DrawText DrawTextW
+#define ExtTextOut ExtTextOutW
+#define GetTextExtentPoint32 GetTextExtentPoint32W
+#define GetTextMetrics GetTextMetricsW
+typedef TEXTMETRICW TEXTMETRIC;
+typedef LPTEXTMETRICW LPTEXTMETRIC;
+
+// wince/loader.h
+#define CreateProcess CreateProcessW
+#define LoadLibrary LoadLibraryW
+#define GetModuleHandle GetModuleHandleW
+#define GetModuleFileName GetModuleFileNameW
+#define LoadString LoadStringW
+#define LoadBitmap LoadBitmapW
+#define LoadIcon LoadIconW
+#define LoadAccelerators LoadAcceleratorsW
+#define FindResource FindResourceW
+#define LoadCursor LoadCursorW
+typedef STARTUPINFOW STARTUPINFO;
+typedef LPSTARTUPINFOW LPSTARTUPINFO;

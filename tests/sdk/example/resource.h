@@ -1,0 +1,2 @@
+/* Resource identifiers of Tripmeter. */
+#define IDS_TITLE 1
