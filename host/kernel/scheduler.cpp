@@ -88,10 +88,15 @@ void Scheduler::Stop() {
   if (watchdog_.joinable()) watchdog_.join();
 }
 
+// The real clock's start, moved on by the time the host process stood still (a debugger held it).
+std::chrono::steady_clock::time_point Scheduler::Boot() const {
+  return boot_ + std::chrono::nanoseconds(stoodStillNs_.load(std::memory_order_relaxed));
+}
+
 uint64_t Scheduler::Now() const {
   if (mode_ == ClockMode::Virtual) return virtualNow_;
   return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - boot_).count());
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Boot()).count());
 }
 
 void Scheduler::SetRunning(const Thread* thread) {
@@ -232,7 +237,7 @@ void Scheduler::IdleWaitReal() {
     idleCv_.wait_for(lock, std::chrono::milliseconds(50));
   } else {
     uint64_t deadline = std::get<0>(*timers_.begin());
-    idleCv_.wait_until(lock, boot_ + std::chrono::milliseconds(deadline));
+    idleCv_.wait_until(lock, Boot() + std::chrono::milliseconds(deadline));
   }
   idleWaiting_ = false;
   lock.release();
@@ -704,9 +709,17 @@ void Scheduler::Watchdog() {
   unsigned still = 0;
   unsigned haltWaited = 0;
   std::unique_lock lock(watchdogLock_);
+  auto looked = std::chrono::steady_clock::now();
   while (!stopping_) {
     watchdogCv_.wait_for(lock, std::chrono::seconds(1));
     if (stopping_) break;
+    // A look that comes seconds late means the process stood still (a debugger held it): the real
+    // clock does not count that time, nor does the script's wall-clock limit.
+    const auto now = std::chrono::steady_clock::now();
+    if (const auto late = now - looked - std::chrono::seconds(1); late > std::chrono::seconds(2))
+      stoodStillNs_.fetch_add(std::chrono::duration_cast<std::chrono::nanoseconds>(late).count(),
+                              std::memory_order_relaxed);
+    looked = now;
     const uint64_t stamp = stamp_.load(std::memory_order_relaxed);
     const uint32_t running = runningId_.load(std::memory_order_relaxed);
     if (haltRequested_ && !halted_) {
@@ -727,7 +740,7 @@ void Scheduler::Watchdog() {
       continue;
     }
     if (haltRequested_) continue;
-    const auto elapsed = std::chrono::steady_clock::now() - boot_;
+    const auto elapsed = std::chrono::steady_clock::now() - Boot();
     if (wallLimit && elapsed >= std::chrono::seconds(wallLimit) && !DebuggerAttached()) {
       RequestHalt("the script's limit of " + std::to_string(wallLimit) + " s of wall-clock time passed");
       continue;

@@ -148,6 +148,8 @@ class Scheduler {
   static constexpr uint64_t kRunawayMs = 24ull * 60 * 60 * 1000;
   uint64_t attachedRanAt_ = 0;
   std::chrono::steady_clock::time_point boot_;
+  std::atomic<int64_t> stoodStillNs_{0};
+  std::chrono::steady_clock::time_point Boot() const;
 
   // Watchdog.
   std::atomic<uint64_t> stamp_{0};
