@@ -63,7 +63,7 @@ void ConsoleServer::Wake() {
 
 std::optional<ConsoleServer::Line> ConsoleServer::Take(bool wait) {
   std::unique_lock hold(lock_);
-  if (wait) arrived_.wait(hold, [this] { return stopping_ || !lines_.empty(); });
+  if (wait) arrived_.wait_for(hold, kWaitLimit, [this] { return stopping_ || !lines_.empty(); });
   if (lines_.empty() || stopping_) return std::nullopt;
   Line line = std::move(lines_.front());
   lines_.pop_front();

@@ -8,6 +8,7 @@
 // or its answers are not being read, so a client cannot make the unit hold more than that.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -25,6 +26,7 @@ namespace unitsim::remote {
 inline constexpr size_t kMaxLine = 16 * 1024;
 inline constexpr size_t kMaxPending = 64;
 inline constexpr size_t kMaxUnread = 1024 * 1024;
+inline constexpr std::chrono::milliseconds kWaitLimit{250};
 
 class ConsoleServer {
  public:
@@ -42,7 +44,8 @@ class ConsoleServer {
     int number = 0;  // the line's number in its connection's session, from 1
     std::string text;
   };
-  // The next line waiting, if any; with `wait`, waits for one until Stop.
+  // The next line waiting, if any; with `wait`, waits for one at most kWaitLimit (so that the
+  // caller can look at the signals in between).
   std::optional<Line> Take(bool wait = false);
   // The answer to a line: its text, one or more lines, sent followed by an empty line.
   void Answer(const Line& line, const std::string& answer);

@@ -17,10 +17,7 @@ bool ConsoleSession::Begin(bool wait) {
   if (line_ || ended_) return false;
   for (;;) {
     auto line = server_.Take(wait);
-    if (!line) {
-      if (wait) ended_ = true;
-      return false;
-    }
+    if (!line) return false;
     ParseResult parsed = ParseScript(line->text + "\n", kFile, ReadHostFile);
     for (auto& error : parsed.errors)
       if (error.where.file == kFile) error.where.line = line->number;

@@ -23,12 +23,12 @@ class ConsoleSession {
 
   // Takes the next line when none is running and hands its statements to the runner (answering
   // at once a line that has none to run); true when the runner has them to run. With `wait`, waits
-  // for a line until the server stops.
+  // a while for a line (ConsoleServer::Take).
   bool Begin(bool wait = false);
   // The runner has run the line's statements: its answer.
   void End();
   bool busy() const { return line_.has_value(); }
-  // `quit` without a window, or the server stopped: the session is over.
+  // `quit` without a window: the session is over.
   bool ended() const { return ended_; }
 
   // Each statement done without an error, with the unit time its line was taken at (a recording
