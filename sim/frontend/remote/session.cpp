@@ -64,7 +64,8 @@ bool ConsoleSession::Begin(bool wait) {
     time_ = runner_.target() ? runner_.target()->Now() : 0;
     sources_.clear();
     for (auto& statement : statements) {
-      if (statement.where.line != 0) sources_.push_back(statement.source);
+      // A recording replays on `unitsim run`, which has no window.
+      if (statement.where.line != 0 && !statement.NeedsWindow()) sources_.push_back(statement.source);
       runner_.Append(std::move(statement));
     }
     line_ = std::move(line);

@@ -31,7 +31,7 @@ class ConsoleSession {
   // `quit` without a window: the session is over.
   bool ended() const { return ended_; }
 
-  // Each statement done without an error, with the unit time its line was taken at (a recording
+  // Each statement done without an error (but those of the window), with the unit time its line was taken at (a recording
   // writes it down).
   std::function<void(uint64_t time, const std::string& statement)> onDone;
 
