@@ -33,15 +33,15 @@ struct LogFont32 {
 };
 static_assert(sizeof(LogBrush32) == 12 && sizeof(LogPen32) == 16 && sizeof(LogFont32) == 92);
 
+// The whole record or nothing: a buffer too small for it is refused.
 int CopyOut(const void* record, int size, int c, void* pv) {
   if (pv == nullptr) return size;
-  if (c <= 0) {
+  if (c < size) {
     SetError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  const int n = std::min(c, size);
-  std::memcpy(pv, record, static_cast<size_t>(n));
-  return n;
+  std::memcpy(pv, record, static_cast<size_t>(size));
+  return size;
 }
 
 }  // namespace

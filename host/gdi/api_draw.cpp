@@ -177,8 +177,10 @@ int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   auto brush = ResolveBrush(hbr);
   if (!brush) return 0;
   const DeviceContext::Target t = dc->target();
-  const RECT area = ToTarget(t, lprc->left, lprc->top, int64_t{lprc->right} - lprc->left,
-                             int64_t{lprc->bottom} - lprc->top);
+  // A rectangle given right to left or bottom to top fills the same pixels as the right way round.
+  const int64_t left = std::min(lprc->left, lprc->right), right = std::max(lprc->left, lprc->right);
+  const int64_t top = std::min(lprc->top, lprc->bottom), bottom = std::max(lprc->top, lprc->bottom);
+  const RECT area = ToTarget(t, left, top, right - left, bottom - top);
   t.Damage(area);
   Blit(BlitTarget{&t.raster, t.clip}, area, nullptr, brush->color(), RopIndex(PATCOPY));
   return 1;

@@ -542,8 +542,12 @@ TEST_F(PlatformTest, DrawTextCalcRectMeasuresWithoutDrawing) {
       {TEXT("&File"), 0, 180, width(TEXT("File")), tm.tmHeight},
       {TEXT("a&&b"), 0, 180, width(TEXT("a&b")), tm.tmHeight},
       {TEXT("&File"), DT_NOPREFIX, 180, width(TEXT("&File")), tm.tmHeight},
+      // No text is one empty line: the height is a success's answer, never 0.
+      {TEXT(""), 0, 180, 0, tm.tmHeight},
+      {TEXT(""), DT_SINGLELINE, 180, 0, tm.tmHeight},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
     RECT rect{7, 9, 7 + c.rectWidth, 90};
     EXPECT_EQ(DrawTextW(canvas.dc(), c.text, -1, &rect, c.format | DT_CALCRECT), c.height);
     EXPECT_EQ(rect.left, 7);
@@ -551,7 +555,53 @@ TEST_F(PlatformTest, DrawTextCalcRectMeasuresWithoutDrawing) {
     EXPECT_EQ(rect.right, 7 + c.width);
     EXPECT_EQ(rect.bottom, 9 + c.height);
   }
-  for (uint16_t p : canvas.Pixels16(100)) ASSERT_EQ(p, 0x1234) << "DT_CALCRECT draws nothing";
+  // A count of 0 is no text, whatever the string holds; drawn, it answers the same.
+  RECT rect{7, 9, 187, 90};
+  EXPECT_EQ(DrawTextW(canvas.dc(), TEXT("abc"), 0, &rect, DT_CALCRECT), tm.tmHeight);
+  EXPECT_EQ(rect.right, 7);
+  EXPECT_EQ(rect.bottom, 9 + tm.tmHeight);
+  rect = RECT{7, 9, 187, 90};
+  EXPECT_EQ(DrawTextW(canvas.dc(), TEXT(""), -1, &rect, 0), tm.tmHeight);
+  EXPECT_EQ(rect.right, 187) << "drawn, the rectangle stays";
+  for (uint16_t p : canvas.Pixels16(100)) ASSERT_EQ(p, 0x1234) << "DT_CALCRECT and no text draw nothing";
+}
+
+// FillRect fills the pixels between a rectangle's sides whichever way round they are given.
+TEST_F(PlatformTest, FillRectTakesARectangleEitherWayRound) {
+  Canvas canvas(4, 3, 16);
+  HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+  const RECT inverted{3, 2, 1, 1};
+  EXPECT_NE(FillRect(canvas.dc(), &inverted, green), 0);
+  EXPECT_EQ(canvas.Pixels16(3), (std::vector<uint16_t>{0, 0, 0, 0,  //
+                                                        0, 0x07E0, 0x07E0, 0,  //
+                                                        0, 0, 0, 0}));
+  DeleteObject(green);
+}
+
+// GetObjectW writes a whole record or nothing: a buffer too small for it is refused.
+TEST_F(PlatformTest, GetObjectWantsRoomForTheWholeRecord) {
+  HBITMAP bitmap = CreateBitmap(2, 2, 1, 1, NULL);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+  HBRUSH brush = CreateSolidBrush(RGB(4, 5, 6));
+  HFONT font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+  const struct {
+    const char* what;
+    HGDIOBJ object;
+  } cases[] = {{"bitmap", bitmap}, {"pen", pen}, {"brush", brush}, {"font", font}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int size = GetObjectW(c.object, 0, NULL);
+    ASSERT_GT(size, 4);
+    std::vector<uint8_t> buffer(static_cast<size_t>(size), 0xAB);
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(GetObjectW(c.object, size - 1, buffer.data()), 0);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(buffer[0], 0xAB) << "nothing written";
+    EXPECT_EQ(GetObjectW(c.object, size + 8, buffer.data()), size) << "a larger buffer takes the record";
+  }
+  DeleteObject(bitmap);
+  DeleteObject(pen);
+  DeleteObject(brush);
 }
 
 TEST_F(PlatformTest, WrappedLinesAreDrawnOneBelowTheOther) {

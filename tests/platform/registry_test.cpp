@@ -344,6 +344,36 @@ TEST_F(RegistryTest, BadHandles) {
   CloseHandle(event);
 }
 
+// A trailing backslash ends a path without naming another key; a failed open leaves no handle.
+TEST_F(RegistryTest, APathMayEndInABackslash) {
+  HKEY made = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, TEXT("Trail\\Sub"), 0, NULL, 0, 0, NULL, &made, NULL), ERROR_SUCCESS);
+  RegCloseKey(made);
+  const struct {
+    const WCHAR* path;
+    LONG unit, desktop;
+  } cases[] = {
+      {TEXT("Trail\\"), ERROR_SUCCESS, ERROR_SUCCESS},
+      {TEXT("Trail\\Sub\\"), ERROR_SUCCESS, ERROR_SUCCESS},
+      {TEXT("Trail\\Missing\\"), ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    HKEY key = reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x1234));
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, c.path, 0, 0, &key), PerPlatform(c.unit, c.desktop));
+    if (key && key != reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x1234))) {
+      RegCloseKey(key);
+    } else {
+      EXPECT_EQ(key, nullptr) << "a failed open gives no handle";
+    }
+  }
+  HKEY again = nullptr;
+  EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, TEXT("Trail\\Sub\\"), 0, NULL, 0, 0, NULL, &again, NULL), ERROR_SUCCESS);
+  RegCloseKey(again);
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, TEXT("Trail\\Sub"));
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, TEXT("Trail"));
+}
+
 TEST_F(RegistryTest, BadArguments) {
   HKEY key = nullptr;
   WCHAR name[16];
