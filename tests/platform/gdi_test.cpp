@@ -312,8 +312,9 @@ TEST_F(PlatformTest, BlitsAreClippedToSourceAndDestination) {
 }
 
 // StretchBlt takes the nearest source pixel for each destination pixel; a negative width or
-// height on one side only mirrors, and reaches back from its origin, which it includes. Whole multiples are used, so the stretching mode does not
-// matter (shrinking drops pixels equal to the ones kept).
+// height on one side only mirrors, and reaches back from its origin, which it includes. Whole
+// multiples are used, so the stretching mode does not matter (shrinking drops pixels equal to the
+// ones kept); StretchBltShrinksByTheStretchingMode shrinks pixels that differ.
 TEST_F(PlatformTest, StretchBltScalesAndMirrors) {
   Canvas small(2, 2, 16);  // 1 2 / 3 4
   for (int i = 0; i < 4; ++i) small.at16(i % 2, i / 2) = static_cast<uint16_t>(i + 1);
@@ -359,6 +360,27 @@ TEST_F(PlatformTest, StretchBltScalesAndMirrors) {
   EXPECT_EQ(dest.at16(2, 1), 0x11AA);
   EXPECT_EQ(dest.at16(3, 1), 0);
   EXPECT_FALSE(StretchBlt(dest.dc(), 0, 0, 4, 4, NULL, 0, 0, 1, 1, SRCCOPY)) << "no source";
+}
+
+// Shrinking, the default mode BLACKONWHITE gives each pixel the AND of the pixels it stands for;
+// COLORONCOLOR keeps one of them and drops the others.
+TEST_F(PlatformTest, StretchBltShrinksByTheStretchingMode) {
+  Canvas source(4, 2, 16);  // pairs of columns that differ: 0x00FF 0xFF00 / 0x0F0F 0xF0F0 ...
+  const uint16_t row[2][4] = {{0x00FF, 0xFF0F, 0xFFFF, 0x1234}, {0xF0F0, 0x0FFF, 0x8001, 0xFFFF}};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) source.at16(x, y) = row[y][x];
+  Canvas dest(2, 1, 16);
+  EXPECT_EQ(GetStretchBltMode(dest.dc()), BLACKONWHITE);
+  EXPECT_TRUE(StretchBlt(dest.dc(), 0, 0, 2, 1, source.dc(), 0, 0, 4, 2, SRCCOPY));
+  EXPECT_EQ(dest.Pixels16(1), (std::vector<uint16_t>{0x00FF & 0xFF0F & 0xF0F0 & 0x0FFF, 0xFFFF & 0x1234 & 0x8001 & 0xFFFF}));
+  EXPECT_EQ(SetStretchBltMode(dest.dc(), COLORONCOLOR), BLACKONWHITE);
+  EXPECT_TRUE(StretchBlt(dest.dc(), 0, 0, 2, 1, source.dc(), 0, 0, 4, 2, SRCCOPY));
+  EXPECT_EQ(dest.Pixels16(1), (std::vector<uint16_t>{0x00FF, 0xFFFF})) << "the first pixel of each block";
+  EXPECT_EQ(GetStretchBltMode(dest.dc()), COLORONCOLOR);
+  if (OnTheUnit()) {
+    EXPECT_EQ(SetStretchBltMode(dest.dc(), 0), 0);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  }
 }
 
 TEST_F(PlatformTest, OverlappingBlitWithinOneContext) {
