@@ -222,9 +222,11 @@ int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   auto brush = ResolveBrush(hbr);
   if (!brush) return 0;
   const DeviceContext::Target t = dc->target();
-  // A rectangle given right to left or bottom to top fills the same pixels as the right way round.
-  const int64_t left = std::min(lprc->left, lprc->right), right = std::max(lprc->left, lprc->right);
-  const int64_t top = std::min(lprc->top, lprc->bottom), bottom = std::max(lprc->top, lprc->bottom);
+  // A side given the wrong way round is a negative extent, which reaches back from the left or top
+  // edge, included, to the right or bottom one, left out: {3, 2, 1, 1} fills x 2..3 of row 2.
+  auto span = [](int64_t from, int64_t to) { return from <= to ? std::pair{from, to} : std::pair{to + 1, from + 1}; };
+  const auto [left, right] = span(lprc->left, lprc->right);
+  const auto [top, bottom] = span(lprc->top, lprc->bottom);
   const RECT area = ToTarget(t, left, top, right - left, bottom - top);
   t.Damage(area);
   Blit(BlitTarget{&t.raster, t.clip}, area, nullptr, brush->color(), RopIndex(PATCOPY));
