@@ -570,7 +570,7 @@ TEST_F(PlatformTest, DrawTextCalcRectMeasuresWithoutDrawing) {
       {TEXT("&File"), DT_NOPREFIX, 180, width(TEXT("&File")), tm.tmHeight},
       // No text is one empty line: the height is a success's answer, never 0. Wine answers the
       // height but leaves a multi-line rectangle without one.
-      {TEXT(""), 0, 180, 0, tm.tmHeight, PerPlatform(tm.tmHeight, 0)},
+      {TEXT(""), 0, 180, 0, tm.tmHeight, PerPlatform<LONG>(tm.tmHeight, 0)},
       {TEXT(""), DT_SINGLELINE, 180, 0, tm.tmHeight},
   };
   for (const Case& c : cases) {

@@ -383,14 +383,17 @@ TEST_F(RegistryTest, BadArguments) {
   // The desktop answers as for a key that is not there.
   EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, TEXT("OEM\\\\ShellEx"), 0, 0, &key),
             PerPlatform<LONG>(ERROR_BAD_PATHNAME, ERROR_FILE_NOT_FOUND));
-  // Wine makes a key of a name longer than 255 characters, and takes a null name for the key itself.
+  // Wine makes a key of a name longer than 255 characters. A null name opens the key itself.
   const WString tooLong(256, TEXT('k'));
   const LONG refused = PerPlatform<LONG>(ERROR_INVALID_PARAMETER, ERROR_SUCCESS);
   key = nullptr;
   EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, tooLong.c_str(), 0, nullptr, 0, 0, nullptr, &key, nullptr), refused);
   if (key) RegCloseKey(key);
   key = nullptr;
-  EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, nullptr, 0, nullptr, 0, 0, nullptr, &key, nullptr), refused);
+  DWORD disposition = 0;
+  EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, nullptr, 0, nullptr, 0, 0, nullptr, &key, &disposition), ERROR_SUCCESS);
+  EXPECT_NE(key, nullptr);
+  EXPECT_EQ(disposition, (DWORD)REG_OPENED_EXISTING_KEY);
   if (key) RegCloseKey(key);
   EXPECT_EQ(RegSetValueExW(HKEY_LOCAL_MACHINE, TEXT("x"), 0, REG_BINARY, nullptr, 4),
             PerPlatform<LONG>(ERROR_INVALID_PARAMETER, 998));  // the desktop's ERROR_NOACCESS
