@@ -393,7 +393,8 @@ TEST_F(RegistryTest, BadArguments) {
   DWORD disposition = 0;
   EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, nullptr, 0, nullptr, 0, 0, nullptr, &key, &disposition), ERROR_SUCCESS);
   EXPECT_NE(key, nullptr);
-  EXPECT_EQ(disposition, (DWORD)REG_OPENED_EXISTING_KEY);
+  // Wine says it created the key it opened.
+  EXPECT_EQ(disposition, PerPlatform<DWORD>(REG_OPENED_EXISTING_KEY, REG_CREATED_NEW_KEY));
   if (key) RegCloseKey(key);
   EXPECT_EQ(RegSetValueExW(HKEY_LOCAL_MACHINE, TEXT("x"), 0, REG_BINARY, nullptr, 4),
             PerPlatform<LONG>(ERROR_INVALID_PARAMETER, 998));  // the desktop's ERROR_NOACCESS
