@@ -183,6 +183,8 @@ extern BOOL m_bAvInputNotified;
 // The show told the other programs to let go of the screen (WM_AVIN_BEGIN, "MTK3351_AV-IN" 0)
 // and nothing has given it back since (WM_AVIN_END, "MTK3351_AV-IN" 1).
 extern BOOL m_bAvInEndDue;
+// The exit has given the screen back; nothing after it gives it back again.
+extern BOOL m_bAvInEndOnExit;
 extern BOOL m_bExiting;
 
 // ---------------------------------------------------------------------------------------------

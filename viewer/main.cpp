@@ -47,6 +47,7 @@ HANDLE m_hLossImageEvent = NULL;
 UINT m_AvInMessage = 0;
 BOOL m_bAvInputNotified = FALSE;
 BOOL m_bAvInEndDue = FALSE; // read and written on the window's thread only
+BOOL m_bAvInEndOnExit = FALSE; // read and written on the window's thread only
 BOOL m_bExiting = FALSE; // set by the exit request; read and written on the window's thread only
 
 // ---------------------------------------------------------------------------------------------

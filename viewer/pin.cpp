@@ -267,9 +267,6 @@ BOOL GetVideoRegValue(void)
         RegCloseKey(hKey);
         return FALSE;
     }
-    // A stored value past 3 would leave every tap without effect for good; as the quarter turn it
-    // stands for, it turns on from there and the next tap stores a valid value again.
-    m_Rotate = (int)((DWORD)m_Rotate % 4);
 
     RegCloseKey(hKey);
     return TRUE;

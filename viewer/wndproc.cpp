@@ -182,9 +182,11 @@ BOOL OnPlugOut(HWND hWnd)
 
     if (!(m_bCameraReady == TRUE && m_PinState == PIN_STATE_RUNNING))
     {
-        // A show may have told the others to let go before its picture ran (a suspend, a failed
-        // open): they get the screen back all the same, or the video player stays paused for good.
-        if (m_bAvInEndDue)
+        // A resume takes the picture down without a word: the pin stopped, the window hidden. The
+        // others were told to let go and get the screen back here, or the video player stays
+        // paused for good. While the window still covers the screen (the power key, a turn whose
+        // open failed, a suspend) they keep waiting; the exit gives it back then.
+        if (m_bAvInEndDue && !IsWindowVisible(hWnd))
         {
             PostAvInEnd();
             PostMessageW(HWND_BROADCAST, m_AvInMessage, 1, 0);
@@ -210,6 +212,13 @@ BOOL OnNoSignal(HWND hWnd)
 
     StopCameraPin(1, PIN_REASON_NOSIGNAL);
     SendMessageW(hWnd, WM_CAMERA_HIDE, 0, 0);
+
+    // A loss during the exit's wait: the exit has already given the screen back, and the others
+    // must not hear it twice.
+    if (m_bAvInEndOnExit)
+    {
+        return TRUE;
+    }
     PostAvInEnd();
     Sleep(10);
     PostMessageW(HWND_BROADCAST, m_AvInMessage, 1, 0);
@@ -244,16 +253,11 @@ BOOL OnTapRotate(HWND hWnd, BOOL bRightHalf)
     }
     else
     {
-        // Next quarter turn, flip cleared. The rotation is 0 to 3 from the moment it is read.
-        m_Rotate = m_Rotate + 1;
-        if (m_Rotate == 4)
-        {
-            m_Rotate = 0;
-        }
-        if (m_Rotate >= 0 && m_Rotate <= 3)
-        {
-            ConfigureCameraPin(m_Rotate, FALSE);
-        }
+        // Next quarter turn, flip cleared. The step wraps into 0 to 3, unsigned, so that a stored
+        // value outside them becomes a valid one on the first left tap instead of blocking every
+        // tap for good.
+        m_Rotate = (int)(((DWORD)m_Rotate + 1) % 4);
+        ConfigureCameraPin(m_Rotate, FALSE);
     }
 
     m_RotateState = 2;
@@ -280,6 +284,7 @@ BOOL OnExit(HWND hWnd)
     {
         PostAvInEnd();
         PostMessageW(HWND_BROADCAST, m_AvInMessage, 1, 0);
+        m_bAvInEndOnExit = TRUE;
     }
     AvInputRouteOff();
 

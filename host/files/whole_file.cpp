@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -37,14 +39,22 @@ bool SameFile(int fd, const fs::path& path) {
          held.st_ino == named.st_ino;
 }
 
+// ".NAME.part-XXXXXX", as mkstemp makes them from the pattern below, and nothing else.
+bool IsTemporaryName(const std::string& name) {
+  const size_t part = name.rfind(kPart);
+  if (!name.starts_with(".") || part == std::string::npos || part < 2) return false;
+  const std::string_view suffix = std::string_view(name).substr(part + kPart.size());
+  return suffix.size() == 6 &&
+         std::all_of(suffix.begin(), suffix.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
 // Removes the temporaries of `folder` whose writers have ended: a writer holds its temporary
 // locked (flock) from when it makes it until it is renamed or removed, and the lock goes with the
 // process however it ends.
 void RemoveEndedWrites(const fs::path& folder) {
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (!name.starts_with(".") || name.find(kPart) == std::string::npos) continue;
+    if (!IsTemporaryName(it->path().filename().string())) continue;
     const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat info {};

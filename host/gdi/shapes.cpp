@@ -147,9 +147,11 @@ int64_t WalkLine(Point64 from, Point64 to, const RECT& within, std::vector<LineP
   int64_t first = s > 0 ? lo - major0 : major0 - hi + 1;
   int64_t end = s > 0 ? hi - major0 : major0 - lo + 1;
   first = std::max<int64_t>(first, 0), end = std::min(end, n);
+  // A tie between two pixels goes to the smaller coordinate, whichever way the line runs.
+  const int64_t tie = sm > 0 ? n - 1 : n;
   for (int64_t i = first; i < end; ++i) {
     const int64_t minor =
-        minor0 + sm * static_cast<int64_t>((static_cast<__int128>(2) * i * am + n) / (static_cast<__int128>(2) * n));
+        minor0 + sm * static_cast<int64_t>((static_cast<__int128>(2) * i * am + tie) / (static_cast<__int128>(2) * n));
     const int64_t major = major0 + s * i;
     const int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
     if (x < within.left || x >= within.right || y < within.top || y >= within.bottom) continue;

@@ -48,7 +48,7 @@ void Subtract(std::span<const Span> outer, std::span<const Span> inner, std::vec
 void CapsuleSpans(Point64 from, Point64 to, int width, const RECT& within, std::vector<Span>& out);
 
 // The pixels of a one-pixel line from `from` up to but not including `to`, one for each step
-// along the longer axis, the other coordinate rounded (halves away from the start), those that
+// along the longer axis, the other coordinate rounded (a half to the smaller one), those that
 // land in `within`, each with its step from the start. The return is the number of steps.
 struct LinePixel {
   int x, y;

@@ -237,6 +237,11 @@ void WindowManager::OnProcessExit(Process& process) {
     if (!window->destroyed) DestroySilently(*window);
 }
 
+RECT WindowManager::WorkArea() const {
+  if (workArea) return *workArea;
+  return RECT{0, 0, screen_.width(), screen_.height()};
+}
+
 bool WindowManager::HasWorkFor(const Thread& thread) const {
   const ThreadState* state = thread.extensions().Find<ThreadState>();
   return state && state->queue->HoldsWork();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,10 @@ class WindowManager final : public Service {
   WNDPROC ProcFromToken(LONG token) const;
 
   gdi::Screen& screen() { return screen_; }
+  // The work area (SPI_GETWORKAREA): the screen less what the taskbar set aside with
+  // SPI_SETWORKAREA; the whole screen until it does.
+  std::optional<RECT> workArea;
+  RECT WorkArea() const;
 
  private:
   std::vector<gdi::ScreenWindow> ScreenWindows() const;

@@ -46,6 +46,7 @@
 #define GetWindowText GetWindowTextW
 #define GetWindowTextLength GetWindowTextLengthW
 #define GetClassName GetClassNameW
+#define SystemParametersInfo SystemParametersInfoW
 #define GetMessage GetMessageW
 #define PeekMessage PeekMessageW
 #define DispatchMessage DispatchMessageW
@@ -80,5 +81,6 @@ typedef LPTEXTMETRICW LPTEXTMETRIC;
 #define LoadIcon LoadIconW
 #define LoadAccelerators LoadAcceleratorsW
 #define FindResource FindResourceW
+#define LoadCursor LoadCursorW
 typedef STARTUPINFOW STARTUPINFO;
 typedef LPSTARTUPINFOW LPSTARTUPINFO;

@@ -141,6 +141,22 @@ typedef struct {
 extern const IID IID_IInputMethod;
 extern const IID IID_IIMCallback;
 
+// The input panel as programs reach it: shown or hidden, its place and the part of the work area it
+// leaves visible. SystemParametersInfoW takes SPI_GETSIPINFO and SPI_SETSIPINFO for the same record,
+// and each change of the panel reaches the top-level windows as WM_SETTINGCHANGE with
+// SPI_SETSIPINFO.
+#define SPI_SETSIPINFO 224
+#define SPI_GETSIPINFO 225
+
+BOOL WINAPI SipShowIM(DWORD dwFlag);
+BOOL WINAPI SipGetInfo(SIPINFO* pSipInfo);
+BOOL WINAPI SipSetInfo(SIPINFO* pSipInfo);
+
+// What a window asks of the panel (SHSipPreference): SIP_DOWN lowers it once a short timer has
+// gone off, so that a SIP_UP of the next control keeps it up without a flash.
+typedef enum tagSIPSTATE { SIP_UP = 0, SIP_DOWN, SIP_FORCEDOWN, SIP_UNCHANGED, SIP_INPUTDIALOG } SIPSTATE;
+BOOL WINAPI SHSipPreference(HWND hwnd, SIPSTATE st);
+
 #ifdef __cplusplus
 }
 

@@ -176,6 +176,13 @@ extern "C" {
 #define SM_CXSMICON 49
 #define SM_CYSMICON 50
 
+// SystemParametersInfoW: the work area (the screen less the taskbar) and, on the handheld platform,
+// the input panel (handheld.h).
+#define SPI_SETWORKAREA 47
+#define SPI_GETWORKAREA 48
+#define SPIF_UPDATEINIFILE 0x0001
+#define SPIF_SENDCHANGE 0x0002
+
 // System colours. The handheld platform's COLOR_ values carry SYS_COLOR_INDEX_FLAG, so that
 // (HBRUSH)(COLOR_x + 1) is told apart from a brush handle.
 #define SYS_COLOR_INDEX_FLAG 0x40000000
@@ -401,6 +408,7 @@ int WINAPI GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount);
 int WINAPI GetWindowTextLengthW(HWND hWnd);
 int WINAPI GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount);
 int WINAPI GetSystemMetrics(int nIndex);
+BOOL WINAPI SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
 DWORD WINAPI GetSysColor(int nIndex);
 HBRUSH WINAPI GetSysColorBrush(int nIndex);
 BOOL WINAPI SetSysColors(int cElements, const INT* lpaElements, const COLORREF* lpaRgbValues);

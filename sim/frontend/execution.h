@@ -54,6 +54,9 @@ struct RunOptions {
   std::function<void(const Statement&, size_t index)> onStatement;
   std::function<void(const std::string& note)> onNote;
   std::function<void(Target& target)> onBoot;
+  // Asked before each statement: true ends the script there (the run was told to stop), so that
+  // the step in hand is finished and no other begins.
+  std::function<bool()> interrupted;
 };
 
 struct CheckFailure {
@@ -73,6 +76,7 @@ struct RunReport {
   // --update-references: the pictures written, each with the line that wrote it
   std::vector<std::pair<std::filesystem::path, Location>> references;
   uint64_t unitTime = 0;
+  bool interrupted = false;  // ended at `error` because the run was told to stop
   // A file the script wrote (a screenshot, a reference) could not be written: the run's outputs
   // are not whole, whatever the checks said.
   bool outputLost = false;

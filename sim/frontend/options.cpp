@@ -59,7 +59,8 @@ const std::map<std::string, std::string>& Helps() {
        "Runs each scenario script on a unit of its own (a folder stands for the .scn files in it\n"
        "and in the folders below it) and reports PASS, FAIL or ERROR with every failed check: what\n"
        "was expected, what was found and the unit time. It ends with the totals:\n"
-       "  N passed, N failed[, N errors][, N not selected] (N scripts, N checks, T s of wall time)\n"
+       "  N passed, N failed[, N errors][, N skipped][, N not selected] (N scripts, N checks,\n"
+       "  T s of wall time)\n"
        "\n"
        "exit status:\n"
        "  0  every script passed (or none was selected)\n"
@@ -68,6 +69,9 @@ const std::map<std::string, std::string>& Helps() {
        "  3  a script could not run: it is missing or unreadable, has errors, or its set-up failed;\n"
        "     or an output could not be written (a screenshot, --trace, --gif, the --state save)\n"
        "     (3 wins over 1)\n"
+       "  130, 143  stopped by SIGINT or SIGTERM: the scripts running finish their step and count\n"
+       "     as errors, the others are skipped, and the report is written (a second signal ends\n"
+       "     the run at once)\n"
        "\n"
        "options:\n"
        "  --shots DIR        where screenshots go, a folder per script named after its path\n"
@@ -82,15 +86,21 @@ const std::map<std::string, std::string>& Helps() {
        "  --seed N           the seed for random taps (monkey); a script's own seed wins\n"
        "  --log              print the unit's debug output as it runs\n"
        "  --update-references  write the pictures of 'expect screen matches' instead of comparing\n"
-       "  -k TEXT            only the scripts whose file name holds TEXT or that have the tag TEXT\n"
-       "                     (again for more; -k not-TEXT leaves them out)\n"
-       "  --tag TAG          only the scripts tagged TAG (tag TAG in the script; again for more)\n"
+       "  -k TEXT            only the scripts whose file name holds TEXT or that have the tag TEXT,\n"
+       "                     in any case; again for more (any of them); -k not-TEXT leaves them out\n"
+       "  --tag TAG          only the scripts tagged TAG (tag TAG in the script); again for more\n"
+       "                     (any of them); with -k, a script must be selected by both\n"
+       "  --list             print the scripts that the selection and the shard would run, one a\n"
+       "                     line, and run none\n"
+       "  -x, --fail-fast    start no script after the first that failed or could not run; the\n"
+       "                     rest are skipped\n"
+       "  --durations N      list the N slowest scripts by wall time before the totals\n"
        "  -j N, --jobs N     run N scripts at once, each on its own unit; what is printed and\n"
        "                     reported does not depend on N (default: 1)\n"
        "  --junit FILE       write the results as JUnit XML, one testsuite per folder or file given\n"
        "  --trace FILE       the unit's run as trace-event JSON (Perfetto, chrome://tracing); with\n"
-       "                     several scripts, FILE-NAME.json for each, NAME its screenshots'\n"
-       "                     folder with '-' for '/'\n"
+       "                     several scripts, one for each in a folder named as FILE without its\n"
+       "                     extension, at its screenshots' path (t.json: t/a/x.json for a/x.scn)\n"
        "  --artifacts DIR    what each failed check leaves, a folder per script as for --shots,\n"
        "                     whose files go when the script runs again: the screen, the step's\n"
        "                     debug lines and for 'expect screen matches' the expected, found and\n"
@@ -116,8 +126,8 @@ const std::map<std::string, std::string>& Helps() {
        "viewer's launches and exit requests), from a seed, then ends the programs it started.\n"
        "After every step it checks that the unit settled and what `expect invariants` checks: no\n"
        "process crashed, the screen is composed, the other video programs got the screen back\n"
-       "once the viewer is gone, no key is left down, no program that has ended left anything\n"
-       "behind. A seed that breaks one is shrunk to the fewest and simplest steps that still\n"
+       "once, when the viewer's window was down or the viewer exited on request, no key is left\n"
+       "down, no program that has ended left anything behind. A seed that breaks one is shrunk to the fewest and simplest steps that still\n"
        "break it, written as a scenario script that fails on `unitsim run` (exit status 1).\n"
        "\n"
        "options:\n"
@@ -138,7 +148,9 @@ const std::map<std::string, std::string>& Helps() {
        "usage: unitsim check FILE...\n"
        "\n"
        "Reads each scenario script and reports every error in it with its file, line and column.\n"
-       "Nothing is run. The exit status is 1 when any script has an error.\n"
+       "Nothing is run. The exit status is that of 'unitsim run' for the same scripts: 3 when any\n"
+       "script is missing, unreadable or has an error, 1 when one launches a program that none of\n"
+       "the --modules folders holds, 0 otherwise.\n"
        "\n"
        "options:\n"
        "  --interactive      the scripts are for unitsim interactive --script: the window's own\n"
@@ -272,6 +284,9 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
         if (i + 1 >= args.size()) return std::string("-k needs a value");
         line.keywords.push_back(args[++i]);
         continue;
+      } else if (arg == "-x") {
+        line.failFast = true;
+        continue;
       } else if (arg.starts_with("-j") && arg.size() > 2) {
         inlineValue = arg.substr(2);
         arg = "--jobs";
@@ -376,6 +391,20 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
       if (!(error = needs(v))) line.workerShots = *v;
     } else if (arg == "--worker-result") {
       if (!(error = needs(v))) line.workerResult = *v;
+    } else if (arg == "--worker-parent") {
+      if (!(error = needs(v))) line.workerParent = static_cast<long>(Number(*v).value_or(0));
+    } else if (arg == "--list") {
+      error = flag(line.list);
+    } else if (arg == "--fail-fast") {
+      error = flag(line.failFast);
+    } else if (arg == "--durations") {
+      if (!(error = needs(v))) {
+        auto n = Number(*v);
+        if (!n || *n < 1 || *n > 1000)
+          error = "--durations is 1 to 1000 scripts, not '" + *v + "'";
+        else
+          line.durations = static_cast<size_t>(*n);
+      }
     } else if (arg == "--junit") {
       if (!(error = needs(v))) line.junit = *v;
     } else if (arg == "--interactive") {
@@ -480,6 +509,8 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
     return "'check' runs nothing and takes no options";
   if (line.command != "run" && line.updateReferences) return "--update-references belongs to 'run'";
   if (line.command != "run" && (!line.keywords.empty() || !line.tags.empty())) return "-k and --tag belong to 'run'";
+  if (line.command != "run" && (line.list || line.failFast || line.durations))
+    return "--list, --fail-fast and --durations belong to 'run'";
   if (line.command != "check" && line.interactive) return "--interactive belongs to 'check'";
   if (line.command != "demo" && line.quiet) return "--quiet belongs to 'demo'";
   const bool soak = line.command == "soak";

@@ -45,11 +45,15 @@ struct CommandLine {
   std::vector<std::string> keywords;
   std::vector<std::string> tags;
   size_t jobs = 1;              // run: scripts run at once
+  bool list = false;            // run: print the scripts this machine would run, and run none
+  bool failFast = false;        // run: start no script after one that failed
+  size_t durations = 0;         // run: list this many of the slowest scripts before the totals
   std::optional<Shard> shard;   // run, soak
   std::filesystem::path junit;  // run, soak, junit-merge: where the JUnit report goes
   std::filesystem::path trace;  // run, demo: the unit's run as trace-event JSON
   // run, in a worker process of `run -j N`: the script's screenshot folder and where its result goes
   std::filesystem::path workerShots, workerResult;
+  long workerParent = 0;  // the run that started the worker, which it does not outlive
   bool interactive = false;  // check: the scripts are for the interactive window
   // interactive
   std::string script;

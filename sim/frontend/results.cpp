@@ -113,11 +113,18 @@ std::string Save(const std::filesystem::path& path, tinyxml2::XMLDocument& docum
 }
 
 // What the case printed, and its attachments as the CI servers' JUnit readers take them from it.
+// The attachments are named relative to the folder the CI job keeps with the report, so that they are
+// found wherever that folder is unpacked.
 void AddOutput(tinyxml2::XMLDocument& document, tinyxml2::XMLElement* testcase, const std::string& output,
-               const std::vector<std::filesystem::path>& attachments) {
+               const std::vector<std::filesystem::path>& attachments, const std::filesystem::path& folder) {
   std::string out = output;
-  for (const auto& file : attachments)
-    out += "[[ATTACHMENT|" + std::filesystem::absolute(file).lexically_normal().string() + "]]\n";
+  const std::filesystem::path root = std::filesystem::absolute(folder).lexically_normal();
+  for (const auto& file : attachments) {
+    const std::filesystem::path path = std::filesystem::absolute(file).lexically_normal();
+    std::filesystem::path relative = path.lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..") relative = path;
+    out += "[[ATTACHMENT|" + relative.generic_string() + "]]\n";
+  }
   if (out.empty()) return;
   auto* system = document.NewElement("system-out");
   system->SetText(XmlText(out).c_str());
@@ -148,6 +155,7 @@ std::string TotalsLine(const std::vector<ScriptResult>& results) {
   std::string line =
       std::to_string(Count(results, Result::Passed)) + " passed, " + std::to_string(Count(results, Result::Failed)) + " failed";
   if (size_t n = Count(results, Result::Error)) line += ", " + Counted(n, "error", "errors");
+  if (size_t n = Count(results, Result::Skipped)) line += ", " + std::to_string(n) + " skipped";
   if (size_t n = Count(results, Result::NotSelected)) line += ", " + std::to_string(n) + " not selected";
   return line;
 }
@@ -158,7 +166,8 @@ ExitStatus StatusOf(const std::vector<ScriptResult>& results) {
   return ExitPassed;
 }
 
-std::string WriteJUnit(const std::filesystem::path& path, const std::vector<ScriptResult>& results) {
+std::string WriteJUnit(const std::filesystem::path& path, const std::vector<ScriptResult>& results,
+                       const std::filesystem::path& artifacts) {
   tinyxml2::XMLDocument document;
   auto* root = NewDocument(document);
   std::map<std::string, tinyxml2::XMLElement*> suites;
@@ -186,7 +195,11 @@ std::string WriteJUnit(const std::filesystem::path& path, const std::vector<Scri
       f->SetText(XmlText(failure.ToString()).c_str());
       c->InsertEndChild(f);
     }
-    if (!result.error.empty()) {
+    if (result.kind == Result::Skipped) {
+      auto* skipped = document.NewElement("skipped");
+      skipped->SetAttribute("message", XmlText(result.error).c_str());
+      c->InsertEndChild(skipped);
+    } else if (!result.error.empty()) {
       // A script that could not run is an error; an action that stopped a running one a failure.
       auto* e = document.NewElement(result.kind == Result::Error ? "error" : "failure");
       const std::string first = result.error.substr(0, result.error.find('\n'));
@@ -195,13 +208,14 @@ std::string WriteJUnit(const std::filesystem::path& path, const std::vector<Scri
       e->SetText(XmlText(result.error).c_str());
       c->InsertEndChild(e);
     }
-    AddOutput(document, c, result.output, result.attachments);
+    AddOutput(document, c, result.output, result.attachments, artifacts);
   }
   RecountAll(root);
   return Save(path, document);
 }
 
-std::string WriteSoakJUnit(const std::filesystem::path& path, const std::vector<SeedResult>& seeds, uint64_t notRun) {
+std::string WriteSoakJUnit(const std::filesystem::path& path, const std::vector<SeedResult>& seeds, uint64_t notRun,
+                           const std::filesystem::path& out) {
   tinyxml2::XMLDocument document;
   auto* root = NewDocument(document);
   auto* suite = document.NewElement("testsuite");
@@ -223,7 +237,7 @@ std::string WriteSoakJUnit(const std::filesystem::path& path, const std::vector<
     }
     std::vector<std::filesystem::path> attachments;
     if (!seed.script.empty()) attachments.push_back(seed.script);
-    AddOutput(document, c, seed.output, attachments);
+    AddOutput(document, c, seed.output, attachments, out);
   }
   if (notRun) {
     auto* c = document.NewElement("testcase");
@@ -290,7 +304,7 @@ std::optional<ScriptResult> LoadResult(const std::filesystem::path& path) {
   };
   ScriptResult result;
   const int kind = r->IntAttribute("kind");
-  if (kind < 0 || kind > static_cast<int>(Result::NotSelected)) return std::nullopt;
+  if (kind < 0 || kind > static_cast<int>(Result::Skipped)) return std::nullopt;
   result.kind = static_cast<Result>(kind);
   result.checks = r->Unsigned64Attribute("checks");
   result.unitTime = r->Unsigned64Attribute("unit-time");

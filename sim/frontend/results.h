@@ -19,7 +19,8 @@ namespace unitsim {
 enum ExitStatus { ExitPassed = 0, ExitFailed = 1, ExitUsage = 2, ExitNotRun = 3 };
 
 struct ScriptResult {
-  enum class Kind { Passed, Failed, Error, NotSelected };
+  // Skipped: selected for this machine but not run (the run was cancelled, or --fail-fast).
+  enum class Kind { Passed, Failed, Error, NotSelected, Skipped };
   Kind kind = Kind::Passed;
   std::string file;
   std::string suite;      // the folder or file named on the command line that it came from
@@ -33,13 +34,16 @@ struct ScriptResult {
   std::string output;                               // what `run` printed for it
 };
 
-// "3 passed, 1 failed, 2 errors, 4 not selected": the counts that are not zero beyond the first two.
+// "3 passed, 1 failed, 2 errors, 1 skipped, 4 not selected": the counts that are not zero beyond
+// the first two.
 std::string TotalsLine(const std::vector<ScriptResult>& results);
 ExitStatus StatusOf(const std::vector<ScriptResult>& results);
 
 // JUnit XML: one testsuite for each folder or file named on the command line, in that order, one
-// testcase per script run. An error text, or empty.
-std::string WriteJUnit(const std::filesystem::path& path, const std::vector<ScriptResult>& results);
+// testcase per script of this machine. Attachments are named relative to `artifacts`, the folder
+// that is kept with the report. An error text, or empty.
+std::string WriteJUnit(const std::filesystem::path& path, const std::vector<ScriptResult>& results,
+                       const std::filesystem::path& artifacts);
 
 // One seed of `unitsim soak`.
 struct SeedResult {
@@ -55,7 +59,9 @@ struct SeedResult {
 // invariant is a failure with the script of its steps attached. The `notRun` seeds of this machine
 // after it are one skipped testcase (however many were asked for). The suites of several shards'
 // files merge into one. An error text, or empty.
-std::string WriteSoakJUnit(const std::filesystem::path& path, const std::vector<SeedResult>& seeds, uint64_t notRun);
+// The attached scripts are named relative to `out`, the soak's folder.
+std::string WriteSoakJUnit(const std::filesystem::path& path, const std::vector<SeedResult>& seeds, uint64_t notRun,
+                           const std::filesystem::path& out);
 
 // One script's result in a file, as a worker process of `run -j N` hands it to the run.
 std::string SaveResult(const std::filesystem::path& path, const ScriptResult& result);

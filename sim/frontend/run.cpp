@@ -1,6 +1,8 @@
 // `unitsim run` and `unitsim check`: scenario scripts from files, each on a unit of its own.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@
 #include "results.h"
 #include "trace.h"
 #include "modules.h"
+#include "unit/ending_signals.h"
 #include "unit/module_folders.h"
 #include "unit/unit.h"
 #include "unit_target.h"
@@ -110,20 +113,33 @@ std::variant<ParseResult, std::string> Read(const std::string& file, bool window
   return ParseScript(*text, file, ReadHostFile, options);
 }
 
-// Whether -k and --tag select the script: every -k is met (a part of the file's name or one of its
-// tags; not-TEXT: neither), and it has one of the --tag tags.
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Whether -k and --tag select the script, by one rule for both: each option widens the selection
+// (the script meets any of the -k words and has any of the --tag tags), a -k not-TEXT narrows it
+// (a script it meets is left out whatever else selects it), and where both options are given the
+// script is selected by both. A -k word is met by a part of the file's name or one of its tags,
+// in any case; tags are compared without case too.
 bool Selected(const CommandLine& line, const std::string& file, const Script& script) {
-  auto tagged = [&](std::string tag) {
-    for (char& c : tag) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return std::find(script.tags.begin(), script.tags.end(), tag) != script.tags.end();
+  auto tagged = [&](const std::string& tag) {
+    return std::find(script.tags.begin(), script.tags.end(), Lower(tag)) != script.tags.end();
   };
-  const std::string name = std::filesystem::path(file).filename().string();
+  const std::string name = Lower(std::filesystem::path(file).filename().string());
+  bool wanted = false, anyWanted = false;
   for (const std::string& keyword : line.keywords) {
     const bool negate = keyword.starts_with("not-");
-    const std::string text = negate ? keyword.substr(4) : keyword;
-    const bool found = name.find(text) != std::string::npos || tagged(text);
-    if (found == negate) return false;
+    const std::string text = Lower(negate ? keyword.substr(4) : keyword);
+    const bool met = name.find(text) != std::string::npos || tagged(text);
+    if (negate && met) return false;
+    if (!negate) {
+      anyWanted = true;
+      wanted = wanted || met;
+    }
   }
+  if (anyWanted && !wanted) return false;
   if (line.tags.empty()) return true;
   return std::any_of(line.tags.begin(), line.tags.end(), tagged);
 }
@@ -227,7 +243,7 @@ std::optional<ScriptResult> RunInWorker(const CommandLine& line, const std::stri
   const std::filesystem::path resultFile = shots / (".result-" + std::to_string(::getpid()) + ".xml");
   std::vector<std::string> args{"unitsim", "run", "--no-progress", "--shard", "0/1", "--worker-shots", shots.string(),
                                 "--worker-result", resultFile.string(), "--artifacts", artifacts.string(),
-                                "--seed", std::to_string(line.seed)};
+                                "--seed", std::to_string(line.seed), "--worker-parent", std::to_string(::getpid())};
   if (!line.image.empty()) args.insert(args.end(), {"--image", line.image.string()});
   for (const auto& folder : line.modules) args.insert(args.end(), {"--modules", folder.string()});
   if (line.clock) args.insert(args.end(), {"--clock", *line.clock == unit::ClockMode::Real ? "real" : "virtual"});
@@ -249,21 +265,53 @@ std::optional<ScriptResult> RunInWorker(const CommandLine& line, const std::stri
   posix_spawn_file_actions_init(&actions);
   // What it prints comes back in its result, to be printed in the order of the scripts.
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  // A group of its own, so that a terminal's Ctrl-C reaches the run alone, which passes it on, and
+  // the signal that ends the run can end the worker with everything it started.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   if (spawned != 0) return std::nullopt;
+  sim::WorkerGroupStarted(pid);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  sim::WorkerGroupEnded(pid);
   auto result = LoadResult(resultFile);
   std::filesystem::remove(resultFile, error);
   return result;
 }
 
+// The slowest scripts of the run by wall time, slowest first.
+void PrintSlowest(Console& console, const std::vector<ScriptResult>& results, const std::vector<size_t>& mine,
+                  size_t count) {
+  std::vector<size_t> order = mine;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return results[a].seconds > results[b].seconds; });
+  order.resize(std::min(order.size(), count));
+  console.Line("slowest " + Plural(order.size(), "script", "scripts") + ":");
+  for (const size_t i : order) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%8.2f s  ", results[i].seconds);
+    console.Line(seconds + results[i].file);
+  }
+}
+
 }  // namespace
 
 int RunCommand(const CommandLine& line) {
+  // The first SIGINT or SIGTERM lets the scripts in hand finish their step; the report is still
+  // written. A worker does not outlive the run that started it.
+  sim::WindDownOnFirstSignal(line.workerParent ? nullptr
+                                                : "the scripts running finish their step and the report is "
+                                                  "written; a second signal stops at once\n");
+  if (line.workerParent) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != static_cast<pid_t>(line.workerParent)) return ExitNotRun;
+  }
   Console console(line.progress);
   const auto shard = ShardOf(line);
   if (auto* error = std::get_if<std::string>(&shard)) {
@@ -300,10 +348,22 @@ int RunCommand(const CommandLine& line) {
     else
       selected.push_back(i);
   }
+  // The shards count the selected scripts in the order of their paths, whatever the order of the
+  // command line's arguments, so that every machine makes the same split.
   const Shard& part = std::get<Shard>(shard);
+  std::vector<size_t> byPath = selected;
+  std::stable_sort(byPath.begin(), byPath.end(),
+                   [&](size_t a, size_t b) { return folders[a].generic_string() < folders[b].generic_string(); });
+  std::vector<bool> ours(named.size(), false);
+  for (size_t n = 0; n < byPath.size(); ++n)
+    if (n % part.count == part.index) ours[byPath[n]] = true;
   std::vector<size_t> mine;
-  for (size_t n = 0; n < selected.size(); ++n)
-    if (n % part.count == part.index) mine.push_back(selected[n]);
+  for (const size_t i : selected)
+    if (ours[i]) mine.push_back(i);
+  if (line.list) {
+    for (const size_t i : mine) console.Line(named[i].file);
+    return ExitPassed;
+  }
   if (part.count > 1)
     console.Line("shard " + std::to_string(part.index) + "/" + std::to_string(part.count) + ": " +
                  std::to_string(mine.size()) + " of " + Plural(selected.size(), "script", "scripts"));
@@ -317,16 +377,20 @@ int RunCommand(const CommandLine& line) {
       return ExitUsage;
     }
   }
-  // The trace of each script: the file given, or with several scripts one beside it for each.
+  // The trace of each script: the file given, or with several scripts one for each in a folder
+  // named as the file without its extension, at the path of the script's screenshots, so that no
+  // two scripts share one.
   auto traceOf = [&](size_t i) -> std::filesystem::path {
     if (line.trace.empty() || mine.size() == 1) return line.trace;
     const std::filesystem::path& t = line.trace;
-    std::string name = folders[i].generic_string();
-    std::replace(name.begin(), name.end(), '/', '-');
-    return t.parent_path() / (t.stem().string() + "-" + name + t.extension().string());
+    const std::string extension = t.extension().empty() ? std::string(".json") : t.extension().string();
+    return t.parent_path() / t.stem() / (folders[i].string() + extension);
   };
   OrderedOutput output(console, mine.size());
   std::atomic<size_t> next{0};
+  // The script that made --fail-fast stop the run, once one has.
+  std::mutex stopLock;
+  std::optional<std::string> stoppedBy;
   auto runOne = [&](size_t slot) {
     const size_t i = mine[slot];
     ScriptResult& result = results[i];
@@ -337,7 +401,20 @@ int RunCommand(const CommandLine& line) {
       result.output += text + "\n";
     };
     auto* script = std::get_if<ParseResult>(&parsed[i]);
-    if (!script) {
+    std::optional<std::string> stopped;
+    {
+      std::lock_guard guard(stopLock);
+      stopped = stoppedBy;
+    }
+    if (const int signal = sim::EndingSignal()) {
+      result.kind = ScriptResult::Kind::Skipped;
+      result.error = std::string("not run: the run was stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM");
+      say("SKIP  " + file + "  (" + result.error + ")");
+    } else if (stopped) {
+      result.kind = ScriptResult::Kind::Skipped;
+      result.error = "not run: --fail-fast stopped the run after " + *stopped;
+      say("SKIP  " + file + "  (" + result.error + ")");
+    } else if (!script) {
       result.kind = ScriptResult::Kind::Error;
       result.error = std::get<std::string>(parsed[i]);
       say("ERROR " + file + "\n" + result.error + "\n");
@@ -371,6 +448,7 @@ int RunCommand(const CommandLine& line) {
                         (current ? "  unit " + Seconds(current->Now()) : "") + "  " + statement.source);
       };
       if (line.log) options.onNote = [&](const std::string& note) { say("-- " + note); };
+      options.interrupted = [] { return sim::EndingSignal() != 0; };
       if (gif) {
         // Each action's effect, and the screen every frame's time while the unit runs.
         options.onStatement = [&, progress = options.onStatement](const Statement& statement, size_t index) {
@@ -445,6 +523,10 @@ int RunCommand(const CommandLine& line) {
       } else if (report.passed()) {
         result.kind = ScriptResult::Kind::Passed;
         say("PASS  " + file + "  (" + summary + ")");
+      } else if (report.interrupted) {
+        // Stopped from outside: it neither passed nor failed.
+        result.kind = ScriptResult::Kind::Error;
+        say("ERROR " + file + "  (interrupted; " + summary + ")\n" + failures);
       } else if (!ran) {
         // The set-up failed: the script never ran.
         result.kind = ScriptResult::Kind::Error;
@@ -457,6 +539,10 @@ int RunCommand(const CommandLine& line) {
     }
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    if (line.failFast && (result.kind == ScriptResult::Kind::Failed || result.kind == ScriptResult::Kind::Error)) {
+      std::lock_guard guard(stopLock);
+      if (!stoppedBy) stoppedBy = file;
+    }
     output.Done(slot);
   };
   auto worker = [&] {
@@ -489,6 +575,7 @@ int RunCommand(const CommandLine& line) {
     if (results[i].kind == ScriptResult::Kind::NotSelected || std::find(mine.begin(), mine.end(), i) != mine.end())
       counted.push_back(results[i]);
   const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  if (line.durations && mine.size() > 1) PrintSlowest(console, results, mine, line.durations);
   console.Line(TotalsLine(counted) + " (" + Plural(mine.size(), "script", "scripts") + ", " +
                Plural(checks, "check", "checks") + ", " + Seconds(wall.count()) + " of wall time)");
   if (!line.workerResult.empty()) {
@@ -501,7 +588,7 @@ int RunCommand(const CommandLine& line) {
   if (!line.junit.empty()) {
     std::vector<ScriptResult> run;
     for (const size_t i : mine) run.push_back(results[i]);
-    if (std::string error = WriteJUnit(line.junit, run); !error.empty()) {
+    if (std::string error = WriteJUnit(line.junit, run, artifacts); !error.empty()) {
       console.Error("unitsim: " + error);
       return ExitNotRun;
     }
@@ -510,12 +597,18 @@ int RunCommand(const CommandLine& line) {
     // The convention's sign that the program knows of shards.
     unit::WriteWhole(status, std::string_view());
   }
+  if (const int signal = sim::EndingSignal()) return 128 + signal;
   return StatusOf(counted);
 }
 
+// The exit status is run's for the same scripts: a script that cannot be read or has errors could
+// not run (3), one whose program is in none of the folders would stop at its launch (1).
 int CheckCommand(const CommandLine& line) {
   Console console(false);
   size_t failed = 0;
+  // A program that none of the folders holds stops `run` at its launch, a failure of 1; the
+  // scripts that cannot be read or have errors are 3, which wins.
+  size_t stopped = 0;
   for (const auto& named : Scripts(line.files)) {
     const std::string& file = named.file;
     auto read = Read(file, line.interactive);
@@ -538,7 +631,7 @@ int CheckCommand(const CommandLine& line) {
                        "\n";
     }
     if (!missing.empty()) {
-      ++failed;
+      ++stopped;
       console.Line("FAIL  " + file);
       console.Line(missing);
     } else if (parsed.ok()) {
@@ -549,7 +642,7 @@ int CheckCommand(const CommandLine& line) {
       console.Line(Errors(parsed));
     }
   }
-  return failed ? 1 : 0;
+  return failed ? ExitNotRun : stopped ? ExitFailed : ExitPassed;
 }
 
 int JUnitMergeCommand(const CommandLine& line) {

@@ -198,6 +198,11 @@ bool Runner::Advance() {
       settling_ = false;
     } else {
       if (TimedOut(statement)) break;
+      if (run_.options.interrupted && run_.options.interrupted()) {
+        run_.report.error = ScriptError{statement.where, "interrupted: the run was told to stop before this line"};
+        run_.report.interrupted = true;
+        break;
+      }
       if (!run_.waitUntil && run_.options.onStatement) run_.options.onStatement(statement, next_);
       outcome = Execute(statement);
       if (outcome == Outcome::Pause) return true;

@@ -243,7 +243,8 @@ double SecondsSince(std::chrono::steady_clock::time_point started) {
 int Reported(const CommandLine& line, Console& console, const std::vector<SeedResult>& seeds, uint64_t notRun,
              int status) {
   if (line.junit.empty()) return status;
-  if (std::string error = WriteSoakJUnit(line.junit, seeds, notRun); !error.empty()) {
+  const std::filesystem::path out = line.out.empty() ? std::filesystem::path("unitsim-soak") : line.out;
+  if (std::string error = WriteSoakJUnit(line.junit, seeds, notRun, out); !error.empty()) {
     console.Error("unitsim: " + error);
     return 3;
   }
@@ -297,7 +298,8 @@ int SoakCommand(const CommandLine& line) {
                                error.empty() ? script : std::filesystem::path(), printed + "\n"});
     // This machine's seeds after this one: runs run + count, run + 2 count, ... below line.runs.
     const uint64_t notRun = (line.runs - 1 - run) / part.count;
-    return Reported(line, console, seeds, notRun, 1);
+    // The steps that show the fault are what the soak is for: without them it did not do its job.
+    return Reported(line, console, seeds, notRun, error.empty() ? 1 : 3);
   }
   const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
   const std::string runs = std::to_string(line.runs) + (line.runs == 1 ? " seed" : " seeds");

@@ -106,7 +106,7 @@ const StatementRow kStatements[] = {
     {"expect no message-box", "", "none does", F::Check, K::Check, ParseExpectNoMessageBox, Call<RunExpectMessageBox>},
     {"expect panel", "shown | hidden", "the input panel", F::Check, K::Check, ParseExpectPanel, Call<RunExpectPanel>},
     {"expect time", "= TIME | >= TIME | <= TIME", "the unit's clock", F::Check, K::Check, ParseExpectTime, Call<RunExpectTime>},
-    {"expect invariants", "", "what `unitsim soak` checks after every step holds: no process ended by a crash, the screen is composed, each WM_AVIN_BEGIN a peer logged has its WM_AVIN_END once the viewer is gone and the video input is not left shown, no key is down that the keyboard does not show latched, and no program that has ended left a handle, window, thread or timer behind; it follows the unit from one such check to the next", F::Check, K::Check, Fixed<stmt::ExpectInvariants{}>, Call<RunExpectInvariants>},
+    {"expect invariants", "", "what `unitsim soak` checks after every step holds: no process ended by a crash, the screen is composed, each WM_AVIN_BEGIN a peer logged has its WM_AVIN_END once a viewer asked to exit is gone and the video input is not left shown, no peer gets WM_AVIN_END twice after the exit request nor from a plug-out while the viewer's window is visible, no key is down that the keyboard does not show latched, and no program that has ended left a handle, window, thread or timer behind; it follows the unit from one such check to the next", F::Check, K::Check, Fixed<stmt::ExpectInvariants{}>, Call<RunExpectInvariants>},
 
     // -- The interactive window.
     {"click", "POINT", "a mouse click where the window shows that point of the screen", F::Window, K::Action, ParseClick, Call<RunClick>},

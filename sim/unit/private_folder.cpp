@@ -18,6 +18,7 @@
 
 #include "files/fault_point.h"
 #include "files/whole_file.h"
+#include "unit/ending_signals.h"
 
 namespace fs = std::filesystem;
 
@@ -191,7 +192,9 @@ void RemovePrivateFoldersOnSignals() {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::thread([signals] {
       int number = 0;
-      if (sigwait(&signals, &number) != 0) return;
+      do {
+        if (sigwait(&signals, &number) != 0) return;
+      } while (NoteEndingSignal(number));
       // The signal is noted, and what it ends waits for the work in hand: nothing a save still
       // reads or exchanges is taken from under it.
       Holds& holds = TheHolds();

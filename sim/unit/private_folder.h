@@ -28,7 +28,7 @@ void KeepOnSignal(const std::filesystem::path& path);
 size_t RemoveStalePrivateFolders(const std::filesystem::path& temp);
 
 // From here on SIGINT, SIGTERM and SIGHUP remove this process's folders before they end it as they
-// would have. Call before any other thread starts (the signals are blocked in the calling thread,
+// would have (a command that winds down takes the first SIGINT or SIGTERM itself: ending_signals.h). Call before any other thread starts (the signals are blocked in the calling thread,
 // and so in every thread created after it, and taken by a thread of their own).
 void RemovePrivateFoldersOnSignals();
 

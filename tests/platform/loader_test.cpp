@@ -74,6 +74,29 @@ TEST_F(PlatformTest, DllsLoadOncePerProcessAndExportByOrdinalAndName) {
   EXPECT_EQ(((ProbeFn)GetProcAddressW(probe, MAKEINTRESOURCEW(5)))(), 1);
 }
 
+// A touch screen's platform: the wait cursor is its one predefined cursor, which a program sets and
+// takes back as on any platform.
+TEST_F(PlatformTest, TheWaitCursorIsThePredefinedOne) {
+  HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
+  ASSERT_NE(wait, nullptr);
+  SetLastError(0);
+  EXPECT_EQ(LoadCursorW(nullptr, IDC_ARROW), nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_RESOURCE_NAME_NOT_FOUND);
+  HMODULE probe = LoadLibraryW(TEXT("probe.dll"));
+  EXPECT_EQ(LoadCursorW((HINSTANCE)probe, MAKEINTRESOURCEW(1)), nullptr) << "the probe has no cursors";
+
+  EXPECT_EQ(SetCursor(wait), nullptr);
+  EXPECT_EQ(GetCursor(), wait);
+  EXPECT_EQ(SetCursor(nullptr), wait);
+  EXPECT_EQ(GetCursor(), nullptr);
+  EXPECT_TRUE(DestroyCursor(wait));
+  EXPECT_FALSE(DestroyCursor(wait));
+  EXPECT_EQ(SetCursor(wait), nullptr) << "a destroyed cursor is not set";
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
+  EXPECT_EQ(GetCursor(), nullptr);
+  FreeLibrary(probe);
+}
+
 TEST_F(PlatformTest, ResourcesOfAModule) {
   HMODULE probe = LoadLibraryW(TEXT("probe.dll"));
   ASSERT_NE(probe, nullptr);

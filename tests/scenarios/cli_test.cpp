@@ -45,7 +45,9 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
       {{"run", "a.scn", "--script", "b.scn"}, "belong to 'interactive'"},
       {{"interactive", "--scale", "9"}, "--scale is 1 to 4"},
       {{"check", "a.scn", "--log"}, "'check' runs nothing"},
-      {{"run", "a.scn", "-x"}, "unknown option '-x'"},
+      {{"run", "a.scn", "-y"}, "unknown option '-y'"},
+      {{"check", "a.scn", "--list"}, "--list, --fail-fast and --durations belong to 'run'"},
+      {{"run", "a.scn", "--durations", "0"}, "--durations is 1 to 1000"},
       {{"run", "a.scn", "--record", "b.scn"}, "belong to 'interactive'"},
       {{"check", "a.scn", "--gif", "a.gif"}, "--gif belongs to 'run' and 'interactive'"},
       {{"run", "a.scn", "b.scn", "--gif", "a.gif"}, "--gif pictures one scenario script"},
@@ -393,7 +395,8 @@ TEST(Unitsim, SoakReportsEachSeedAsJUnit) {
             std::string::npos)
       << xml;
   EXPECT_NE(xml.find("<failure message=\"&apos;sip on&apos; failed"), std::string::npos) << xml;
-  EXPECT_NE(xml.find("[[ATTACHMENT|" + (out / "scripts/soak-seed-7.scn").string() + "]]"), std::string::npos) << xml;
+  // Named within the soak's folder, which the CI job keeps with the report.
+  EXPECT_NE(xml.find("[[ATTACHMENT|soak-seed-7.scn]]"), std::string::npos) << xml;
   EXPECT_EQ(xml.find("name=\"seed 9\""), std::string::npos) << xml;
   EXPECT_NE(xml.find("<skipped message=\"not run: 49999999 seeds of this machine after the one that broke an invariant\"/>"),
             std::string::npos)
@@ -408,7 +411,8 @@ TEST(Unitsim, SoakReportsEachSeedAsJUnit) {
 
 TEST(Unitsim, CheckReadsWithoutRunning) {
   Result check = Unitsim("check " + Fixture("passes.scn") + " " + Fixture("bad_syntax.scn"));
-  EXPECT_EQ(check.status, 1);
+  // As `run` ends for the same scripts.
+  EXPECT_EQ(check.status, 3);
   EXPECT_NE(check.output.find("OK    " + Fixture("passes.scn")), std::string::npos) << check.output;
   EXPECT_NE(check.output.find("FAIL  " + Fixture("bad_syntax.scn") + "  (2 errors)"), std::string::npos)
       << check.output;
@@ -488,7 +492,7 @@ TEST(Unitsim, RunWritesAGifFrameWheneverTheScreenChanges) {
 
 TEST(Unitsim, CheckRefusesTheWindowsStatementsOutsideIt) {
   Result check = Unitsim("check " + Fixture("window.scn"));
-  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.status, 3);
   EXPECT_NE(check.output.find(Fixture("window.scn") + ":3:1: 'click' needs the window of unitsim interactive"),
             std::string::npos)
       << check.output;

@@ -120,7 +120,7 @@ TEST_F(Faults, RegistrySetUpThatCannotBeAppliedIsAnErrorAtItsLine) {
   const std::string where = script.string() + ":2:1: the unit cannot boot with this value: key name longer than 255";
   for (const char* command : {"check ", "run --no-progress "}) {
     const Result result = Unitsim(command + script.string());
-    EXPECT_EQ(result.status, std::string(command) == "check " ? 1 : 3) << command;
+    EXPECT_EQ(result.status, 3) << command;
     EXPECT_NE(result.output.find(where), std::string::npos) << result.output;
   }
   // After boot the same value is a program's call, which the registry refuses at its line.
@@ -356,32 +356,54 @@ TEST_F(Faults, StorageCopiesOfEndedProcessesAreRemovedAndThoseOfLiveOnesKept) {
   EXPECT_EQ(Left(), std::vector<std::string>{"unit-storage-other"});
 }
 
+// However a run is interrupted, its storage copy goes with it: SIGHUP ends it at once; the first
+// SIGINT or SIGTERM lets the step in hand finish (a script of short steps then ends with 128 + the
+// signal), and a second one ends a step that would go on for ten minutes.
 TEST_F(Faults, AnInterruptedRunTakesItsStorageCopyWithIt) {
-  const fs::path script = Write("long.scn", "boot\nnote \"ready\"\nwait 600 s\n");
-  for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+  const fs::path steps = Write("steps.scn", "boot\nnote \"ready\"\nrepeat 6000\nwait 100 ms\nend\n");
+  const fs::path long_ = Write("long.scn", "boot\nnote \"ready\"\nwait 600 s\n");
+  const struct {
+    int number;
+    const fs::path* script;
+    bool twice;
+  } cases[] = {{SIGHUP, &long_, false}, {SIGINT, &steps, false}, {SIGTERM, &steps, false},
+               {SIGINT, &long_, true},  {SIGTERM, &long_, true}};
+  for (const auto& c : cases) {
     int out[2];
     ASSERT_EQ(pipe(out), 0);
     const pid_t child = fork();
     if (child == 0) {
       dup2(out[1], STDOUT_FILENO);
+      dup2(out[1], STDERR_FILENO);
       close(out[0]);
       setenv("TMPDIR", (folder_ / "temp").c_str(), 1);
-      execl(UNITSIM_PATH, UNITSIM_PATH, "run", "--no-progress", "--log", "--clock", "real", script.c_str(), nullptr);
+      execl(UNITSIM_PATH, UNITSIM_PATH, "run", "--no-progress", "--log", "--clock", "real", c.script->c_str(), nullptr);
       _exit(127);
     }
     close(out[1]);
-    // The note comes once the unit has booted, with its storage copy.
+    // Read up to `text`, which the run prints once it is where the test wants it.
     std::string seen;
-    char c;
-    while (seen.find("-- ready") == std::string::npos && read(out[0], &c, 1) == 1) seen.push_back(c);
-    ASSERT_NE(seen.find("-- ready"), std::string::npos) << seen;
+    auto until = [&](const char* text) {
+      char ch;
+      while (seen.find(text) == std::string::npos && read(out[0], &ch, 1) == 1) seen.push_back(ch);
+      return seen.find(text) != std::string::npos;
+    };
+    // The note comes once the unit has booted, with its storage copy.
+    ASSERT_TRUE(until("-- ready")) << seen;
     EXPECT_EQ(Left().size(), 1u);
-    kill(child, number);
+    kill(child, c.number);
+    if (c.twice) {
+      ASSERT_TRUE(until("a second signal stops at once")) << seen;
+      kill(child, c.number);
+    }
     int status = 0;
     waitpid(child, &status, 0);
     close(out[0]);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << number;
-    EXPECT_EQ(Left(), std::vector<std::string>{}) << number;
+    if (c.twice || c.number == SIGHUP)
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.number) << c.number;
+    else
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + c.number) << c.number << " " << status;
+    EXPECT_EQ(Left(), std::vector<std::string>{}) << c.number;
   }
 }
 
@@ -489,7 +511,9 @@ TEST_F(Faults, ASaveCutShortAtAnyStepLeavesTheOldUnitOrTheNewWhole) {
     ASSERT_EQ(run.status, 0) << run.output;
     run = Shell("exec env UNIT_FAULT_AT=" + where + " TMPDIR=" + (folder_ / "temp").string() + " " + UNITSIM_PATH +
                 " " + options + keep.string() + " 2>&1");
-    EXPECT_EQ(run.status, -1) << where << ": the run ended by itself\n" << run.output;
+    // Killed, the run ends there; told to stop, it finishes the save and ends with 128 + the signal.
+    const int status = c.signal == std::string("KILL") ? -1 : 128 + (c.signal == std::string("TERM") ? SIGTERM : SIGINT);
+    EXPECT_EQ(run.status, status) << where << "\n" << run.output;
     EXPECT_EQ(read(state / "unit/storage/APP/Note.txt"), c.kept) << where;
     EXPECT_EQ(read(state / "unit/storage/APP/Options.txt"), read(image / "storage/APP/Options.txt")) << where;
     const std::string value = kept ? "\"AvinRote\"=dword:00000002" : "\"AvinRote\"=dword:00000001";
@@ -580,7 +604,8 @@ TEST_F(Faults, AStateIsHeldByOneRunAndBootsOnlyItsOwnImage) {
   // While one run holds the state, a second is refused with the first one named.
   int out[2];
   ASSERT_EQ(pipe(out), 0);
-  const fs::path holds = Write("holds.scn", "boot\nnote \"ready\"\nwait 600 s\n");
+  // Steps of 100 ms, so that the SIGTERM below ends it after the step in hand.
+  const fs::path holds = Write("holds.scn", "boot\nnote \"ready\"\nrepeat 6000\nwait 100 ms\nend\n");
   const pid_t holder = fork();
   if (holder == 0) {
     dup2(out[1], STDOUT_FILENO);
@@ -626,16 +651,23 @@ TEST_F(Faults, ASoakThatBreaksTheUnitWritesTheFewestStepsThatShowIt) {
   const Result run = Run(out / "soak-seed-7.scn");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.output.find("the input panel refused"), std::string::npos) << run.output;
+  // Steps that cannot be written are a soak that did not do its job.
+  const fs::path nowhere = Write("plain.txt", "a file, not a folder") / "soak";
+  const Result lost =
+      Unitsim("soak --no-progress --seed 7 --runs 1 --steps 200 --image " + image.string() + " --out " + nowhere.string());
+  EXPECT_EQ(lost.status, 3) << lost.output;
+  EXPECT_NE(lost.output.find("cannot make the folder " + nowhere.string()), std::string::npos) << lost.output;
 }
 
-// The check that the soak writes after every step fails a script as it failed the soak: here a
-// peer told to let go of the screen by someone other than the viewer, and never given it back.
+// The check that the soak writes after every step fails a script as it failed the soak, once: here
+// a peer told to let go of the screen by someone other than the viewer, and not given it back when
+// the viewer exits on request.
 TEST_F(Faults, ExpectInvariantsFailsWhereTheUnitBroke) {
   const Result run = Run(Write("let-go.scn",
-                               "peer start video-player\nexpect invariants\npost broadcast WM_AVIN_BEGIN\n"
-                               "expect invariants\npost broadcast WM_AVIN_END\nexpect invariants\n"));
+                               "peer start video-player\nlaunch Backeye.exe\npost broadcast WM_AVIN_BEGIN\n"
+                               "expect invariants\nexit-request\nexpect invariants\nexpect invariants\n"));
   EXPECT_EQ(run.status, 1) << run.output;
-  EXPECT_NE(run.output.find("let-go.scn:4:1: check failed: expect invariants\n"
+  EXPECT_NE(run.output.find("let-go.scn:6:1: check failed: expect invariants\n"
                             "  expected: the unit's invariants held\n"
                             "  found:    a peer got no WM_AVIN_END before the viewer exited (it logged "
                             "\"[VIDEO_QUINTAR] WM_AVIN_BEGIN 0 at 0\")"),

@@ -34,42 +34,68 @@ const ProcessState kPlayerEnded{u"videoplayer.exe", false, 0, 7};
 
 const LogLine kBegin = Line(7, u"videoplayer.exe", u"[VIDEO_QUINTAR] WM_AVIN_BEGIN 0 at 10\r\n");
 const LogLine kEnd = Line(7, u"videoplayer.exe", u"[VIDEO_QUINTAR] WM_AVIN_END 0 at 90\r\n");
+const LogLine kTakeBack = Line(7, u"videoplayer.exe", u"[VIDEO_QUINTAR] MTK3351_AV-IN 1 at 90\r\n");
+const LogLine kExitRequest = Line(3, u"Backeye.exe", u"[Backeye]------ WM_BACKEYE_EXIT --------  \r\n");
+const LogLine kPlugOut = Line(3, u"Backeye.exe", u"[Backeye] XXXXXXXX---- Plug Out ----XXXXXXX\r\n");
+const LogLine kShow = Line(3, u"Backeye.exe", u"[Backeye] XXXXXXXX---- Has Signal ----XXXXXXX\r\n");
+const LogLine kResume = Line(3, u"Backeye.exe", u"====HandleSystemResume====\r\n");
 
-TEST(SoakAvIn, APeerLeftWithoutItsEndIsCaughtOnceTheViewerIsGone) {
-  AvInWatch watch;
-  std::vector<LogLine> log = {kBegin};
-  // While the viewer runs the screen is its to give back.
-  EXPECT_EQ(watch.Check(log, {}, {kViewer, kPlayer}), "");
-  EXPECT_EQ(watch.Check(log, {}, {kViewerEnded, kPlayer}),
-            "a peer got no WM_AVIN_END before the viewer exited (it logged \"[VIDEO_QUINTAR] WM_AVIN_BEGIN 0 at 10\")");
-}
-
-TEST(SoakAvIn, SoundHistoriesPass) {
+// Each history is checked once while the viewer runs (with its window as given) and once after it
+// has ended.
+TEST(SoakAvIn, WhatTheViewerPromisesThePeers) {
   struct Case {
     const char* name;
     std::vector<LogLine> log;
-    std::vector<ProcessState> processes;
+    bool visible;
+    std::string whileRunning, afterwards;
   };
-  const LogLine viewerLine = Line(3, u"Backeye.exe", u"[Backeye] WM_AVIN_BEGIN 0 at 5\r\n");
+  const std::string noEnd =
+      "a peer got no WM_AVIN_END before the viewer exited (it logged \"[VIDEO_QUINTAR] WM_AVIN_BEGIN 0 at 10\")";
   const Case cases[] = {
-      {"begin then end", {kBegin, kEnd}, {kViewerEnded, kPlayer}},
-      {"two begins, one end", {kBegin, kBegin, kEnd}, {kViewerEnded, kPlayer}},
-      {"the peer ended before its end came", {kBegin}, {kViewerEnded, kPlayerEnded}},
-      {"a line of another program", {viewerLine}, {kViewerEnded, kPlayer}},
+      // While the viewer runs the screen is its to give back; its exit request must have done so.
+      {"exit request without the end", {kBegin, kExitRequest}, true, "", noEnd},
+      {"exit request, then the end", {kBegin, kExitRequest, kEnd}, true, "", ""},
+      {"two begins, one end", {kBegin, kBegin, kExitRequest, kEnd}, true, "", ""},
+      {"the end twice after the exit request", {kBegin, kExitRequest, kEnd, kEnd}, true,
+       "a peer got WM_AVIN_END twice after the viewer's exit request (it logged \"[VIDEO_QUINTAR] WM_AVIN_END 0 at 90\")",
+       ""},
+      {"ends before the exit request and one after it", {kBegin, kEnd, kEnd, kExitRequest, kEnd}, true, "", ""},
+      // A close from outside gives nothing back, and the viewer is made so.
+      {"closed from outside", {kBegin}, true, "", ""},
+      {"a line of another program", {Line(3, u"Backeye.exe", u"[Backeye] WM_AVIN_BEGIN 0 at 5\r\n"), kExitRequest}, true,
+       "", ""},
+      // A plug-out gives the screen back only with the window hidden.
+      {"a plug-out's end, the window shown", {kBegin, kPlugOut, kEnd}, true,
+       "a plug-out gave the screen back while the viewer's window still covers it (\"[VIDEO_QUINTAR] WM_AVIN_END 0 at 90\")",
+       ""},
+      {"a plug-out's take-back, the window shown", {kPlugOut, kTakeBack}, true,
+       "a plug-out gave the screen back while the viewer's window still covers it (\"[VIDEO_QUINTAR] MTK3351_AV-IN 1 at "
+       "90\")",
+       ""},
+      {"a plug-out's end, the window hidden", {kBegin, kResume, kPlugOut, kEnd}, false, "", ""},
+      {"a show after the plug-out's end", {kBegin, kPlugOut, kEnd, kShow, kBegin}, true, "", ""},
   };
   for (const Case& c : cases) {
     AvInWatch watch;
-    EXPECT_EQ(watch.Check(c.log, {}, c.processes), "") << c.name;
+    EXPECT_EQ(watch.Check(c.log, {}, {kViewer, kPlayer}, c.visible), c.whileRunning) << c.name;
+    EXPECT_EQ(watch.Check(c.log, {}, {kViewerEnded, kPlayer}, false), c.afterwards) << c.name;
   }
 }
 
-TEST(SoakAvIn, TheBoardLeftShowingTheInputIsCaught) {
+TEST(SoakAvIn, APeerThatEndedFirstSawAllItWillSee) {
   AvInWatch watch;
-  EXPECT_EQ(watch.Check({}, {AvInput(0x454)}, {kViewer}), "");
-  EXPECT_EQ(watch.Check({}, {AvInput(0x454)}, {kViewerEnded}),
-            "the video input is still shown after the viewer exited (AvInputNotify(0, 0x454, 0, 1))");
+  EXPECT_EQ(watch.Check({kBegin, kExitRequest}, {}, {kViewerEnded, kPlayerEnded}, false), "");
+}
+
+TEST(SoakAvIn, TheBoardLeftShowingTheInputIsCaughtAfterTheExitRequest) {
+  const std::string shown = "the video input is still shown after the viewer exited (AvInputNotify(0, 0x454, 0, 1))";
+  AvInWatch watch;
+  EXPECT_EQ(watch.Check({kExitRequest}, {AvInput(0x454)}, {kViewer}, true), "");
+  EXPECT_EQ(watch.Check({kExitRequest}, {AvInput(0x454)}, {kViewerEnded}, false), shown);
   AvInWatch sound;
-  EXPECT_EQ(sound.Check({}, {AvInput(0x454), AvInput(0x455)}, {kViewerEnded}), "");
+  EXPECT_EQ(sound.Check({kExitRequest}, {AvInput(0x454), AvInput(0x455)}, {kViewerEnded}, false), "");
+  AvInWatch closed;
+  EXPECT_EQ(closed.Check({}, {AvInput(0x454)}, {kViewerEnded}, false), "");
 }
 
 TEST(SoakKeys, AKeyWithoutItsKeyUpIsCaught) {

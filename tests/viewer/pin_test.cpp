@@ -125,12 +125,14 @@ TEST_F(ViewerTest, TheShowSendsTheRecordsAsLaidOut) {
 TEST_F(ViewerTest, TurnsThePictureSizeWithTheRotation) {
   struct Case {
     uint32_t stored;
-    uint32_t rotation, width, height;
+    uint32_t width, height;  // as the show sends them with the stored rotation
+    uint32_t next;           // the rotation of the next left tap
   };
-  // A quarter turn swaps the sides. A stored value past 3 is taken modulo 4 as it is read: left
-  // as it was, no tap would ever reach the device again.
-  const Case cases[] = {{0, 0, 800, 480}, {1, 1, 480, 800}, {2, 2, 800, 480},         {3, 3, 480, 800},
-                        {4, 0, 800, 480}, {7, 3, 480, 800}, {0xFFFFFFFF, 3, 480, 800}};
+  // A quarter turn swaps the sides. A stored value past 3 goes out as it is, with the size the
+  // pin had; a right tap then leaves the pin alone, and a left tap steps to the next rotation
+  // wrapped into 0 to 3, so that every tap after it works again.
+  const Case cases[] = {{0, 800, 480, 1}, {1, 480, 800, 2}, {2, 800, 480, 3},         {3, 480, 800, 0},
+                        {4, 800, 480, 1}, {7, 800, 480, 0}, {0xFFFFFFFF, 800, 480, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
     char image[200];
@@ -141,17 +143,25 @@ TEST_F(ViewerTest, TurnsThePictureSizeWithTheRotation) {
     size_t device = DeviceMark();
     Show(unit());
     const auto config = Requests(device).at(2);
-    EXPECT_EQ(config["Rotation"], c.rotation);
+    EXPECT_EQ(config["Rotation"], c.stored);
     EXPECT_EQ(config["PictureWidth"], c.width);
     EXPECT_EQ(config["PictureHeight"], c.height);
     EXPECT_EQ(config["Flip"], 1u);
+
+    if (c.stored > 3) {
+      device = DeviceMark();
+      Tap(700, 240);
+      EXPECT_EQ(Codes(device), "");
+      unit().RunFor(600);  // apart enough not to make a double-click
+    }
 
     // The next quarter turn goes out and is stored.
     device = DeviceMark();
     Tap(100, 240);
     ASSERT_EQ(Codes(device), "STOP OPEN CONFIG RUN");
-    EXPECT_EQ(Requests(device)[2]["Rotation"], (c.rotation + 1) % 4);
-    EXPECT_EQ(Stored(TEXT("AvinRote")), (c.rotation + 1) % 4);
+    EXPECT_EQ(Requests(device)[2]["Rotation"], c.next);
+    EXPECT_EQ(Requests(device)[2]["PictureWidth"], c.next % 2 ? 480u : 800u);
+    EXPECT_EQ(Stored(TEXT("AvinRote")), c.next);
   }
 }
 

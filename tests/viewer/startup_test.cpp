@@ -64,9 +64,9 @@ TEST_F(ViewerTest, LogsTheStoredOrientation) {
        u"----------GetVideoRegValue:m_FligData=0,m_Rotate=0----------\r\n"},
       {"REGEDIT4\n[-HKEY_LOCAL_MACHINE\\AVIN]\n[HKEY_LOCAL_MACHINE\\AVIN]\n\"AvinFlag\"=dword:00000001\n",
        u"----------GetVideoRegValue:m_FligData=1,m_Rotate=0----------\r\n"},
-      // A rotation past 3 is taken modulo 4 as it is read.
+      // A rotation past 3 is logged as stored.
       {"REGEDIT4\n[-HKEY_LOCAL_MACHINE\\AVIN]\n[HKEY_LOCAL_MACHINE\\AVIN]\n\"AvinRote\"=dword:00000007\n\"AvinFlag\"=dword:00000000\n",
-       u"----------GetVideoRegValue:m_FligData=0,m_Rotate=3----------\r\n"},
+       u"----------GetVideoRegValue:m_FligData=0,m_Rotate=7----------\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.registry);

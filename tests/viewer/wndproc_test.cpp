@@ -13,6 +13,7 @@ namespace {
 
 using Lines = std::vector<std::u16string>;
 
+constexpr UINT kCameraPlugOut = WM_USER + 4;
 constexpr UINT kCameraSignal = WM_USER + 7;
 
 TEST_F(ViewerTest, AShowTakesTheScreenTopmostAndNotifiesOnce) {
@@ -258,19 +259,56 @@ TEST_F(ViewerTest, ExitGivesTheScreenBackWhenThePictureHadIt) {
   }
 }
 
-// A resume takes the picture down without a word to the others (it stops the pin and hides the
-// window), and so does the power key (it stops the pin); a plug-out after either finds no running
-// picture and does not act. The others were told to let go by the show and get the screen back all
-// the same, from that plug-out or else from the exit, once.
-TEST_F(ViewerTest, TheScreenComesBackAfterThePictureWasTakenDownWithoutAWord) {
+// A resume takes the picture down without a word to the others: it stops the pin and hides the
+// window. A plug-out after it finds no running picture and does not act, but gives the others the
+// screen back, and the exit then tells them nothing more. Where the window still covers the screen
+// (the power key, a turn whose open failed, a suspend) such a plug-out tells nobody, and the exit
+// gives the screen back, once.
+TEST_F(ViewerTest, TheScreenComesBackOnceThePictureIsReallyDown) {
+  using Step = void (*)(ViewerTest&);
   struct Case {
     const char* what;
-    bool resume;  // else the power key
-    bool plugOut;
+    Step show, takeDown, plugOut;  // plugOut null: none before the exit
+    bool givenBackByPlugOut;
   };
-  const Case cases[] = {{"resume, plug-out, exit", true, true},
-                        {"resume, exit", true, false},
-                        {"power key, plug-out, exit", false, true}};
+  const Step picture = [](ViewerTest& t) { t.Picture(); };
+  const Step cameraPlugOut = [](ViewerTest& t) {
+    t.unit().camera().PlugOut();
+    t.Settle();
+  };
+  const Step resume = [](ViewerTest& t) {
+    t.unit().Suspend();
+    t.Settle();
+    t.unit().Resume();
+    t.Settle();
+  };
+  const Case cases[] = {
+      {"resume, plug-out, exit", picture, resume, cameraPlugOut, true},
+      {"resume, exit", picture, resume, nullptr, false},
+      {"power key, plug-out, exit", picture, [](ViewerTest& t) { t.Send(kPowerKey); }, cameraPlugOut, false},
+      // The camera has no picture: the show's open fails, and so does the turn's, which leaves
+      // the pin stopped and the window shown.
+      {"failed opens, plug-in and plug-out, exit", [](ViewerTest& t) { t.Send(kCameraSignal); },
+       [](ViewerTest& t) {
+         const size_t device = t.DeviceMark();
+         t.Tap(100, 240);
+         EXPECT_EQ(t.Codes(device), "STOP OPEN! STOP");
+       },
+       [](ViewerTest& t) {
+         t.unit().camera().PlugIn();
+         t.Settle();
+         t.unit().camera().PlugOut();
+         t.Settle();
+       },
+       false},
+      // The camera's events are dropped while suspended; another program may still post the message.
+      {"suspend, plug-out message, exit", picture,
+       [](ViewerTest& t) {
+         t.unit().Suspend();
+         t.Settle();
+       },
+       [](ViewerTest& t) { t.Send(kCameraPlugOut); }, false},
+  };
   const Lines givenBack = {u"[MERIDOX] DirectDraw start", u"[MERIDOX] MTK3351_AV-IN 1", u"[MERIDOX] WM_AVIN_END 0",
                            u"[VIDEO_QUINTAR] MTK3351_AV-IN 1", u"[VIDEO_QUINTAR] WM_AVIN_END 0"};
   for (const Case& c : cases) {
@@ -285,31 +323,53 @@ TEST_F(ViewerTest, TheScreenComesBackAfterThePictureWasTakenDownWithoutAWord) {
       return lines;
     };
     const size_t shown = LogMark();
-    Picture();
+    c.show(*this);
     ASSERT_EQ(sorted(shown), (Lines{u"[MERIDOX] DirectDraw stop", u"[MERIDOX] MTK3351_AV-IN 0",
                                     u"[MERIDOX] WM_AVIN_BEGIN 0", u"[VIDEO_QUINTAR] MTK3351_AV-IN 0",
                                     u"[VIDEO_QUINTAR] WM_AVIN_BEGIN 0"}));
-    if (c.resume) {
-      unit().Suspend();
-      Settle();
-      unit().Resume();
-      Settle();
-    } else {
-      Send(kPowerKey);
-    }
+    ASSERT_TRUE(Visible());
+    c.takeDown(*this);
     const size_t taken = LogMark();
     if (c.plugOut) {
       const size_t device = DeviceMark();
-      unit().camera().PlugOut();
-      Settle();
-      EXPECT_EQ(ViewerLines(taken), Lines{u"[Backeye] XXXXXXXX---- Plug Out ----XXXXXXX\r\n"});
+      c.plugOut(*this);
+      EXPECT_TRUE(Logged(u"[Backeye] XXXXXXXX---- Plug Out ----XXXXXXX\r\n", taken));
       EXPECT_EQ(Codes(device), "");
-      EXPECT_EQ(sorted(taken), givenBack);
+      EXPECT_EQ(sorted(taken), c.givenBackByPlugOut ? givenBack : Lines{});
+      EXPECT_EQ(Visible(), !c.givenBackByPlugOut);
     }
     const size_t exit = LogMark();
     PostMessageW(Window(), kExit, 0, 0);
     Settle();
-    EXPECT_EQ(sorted(exit), c.plugOut ? Lines{} : givenBack);
+    EXPECT_EQ(sorted(exit), c.givenBackByPlugOut ? Lines{} : givenBack);
+    EXPECT_EQ(Window(), nullptr);
+  }
+}
+
+// A loss of signal while the exit waits to end the program still stops the pin and hides the
+// window; when the exit has given the screen back, the others do not hear of it again.
+TEST_F(ViewerTest, ALossDuringTheExitGivesTheScreenBackOnlyOnce) {
+  for (const bool picture : {true, false}) {
+    SCOPED_TRACE(picture ? "picture shown" : "nothing shown");
+    Boot();
+    StartViewer();
+    StartPeer(u"videoplayer.exe");
+    StartPeer(u"mobiletv.exe");
+    if (picture) Picture();
+    const size_t log = LogMark(), av = AvMark();
+    PostMessageW(Window(), kExit, 0, 0);
+    unit().RunFor(100);
+    ASSERT_TRUE(Logged(u"Received exit message, exit now \r\n", log));
+    unit().camera().PictureLost();
+    Settle();
+    ASSERT_TRUE(Logged(u"[Backeye] XXXXXXXX---- NO Signal ----XXXXXXX\r\n", log));
+    // From the exit when it had something to give back, else from the loss, as always.
+    for (const char16_t* peer : {u"VIDEO_QUINTAR", u"MERIDOX"}) {
+      const std::u16string tag = std::u16string(u"[") + peer + u"] ";
+      EXPECT_EQ(Count(tag + u"WM_AVIN_END 0", log), 1u) << unit::ToUtf8(tag);
+      EXPECT_EQ(Count(tag + u"MTK3351_AV-IN 1", log), 1u) << unit::ToUtf8(tag);
+    }
+    EXPECT_EQ(AvCodes(av), picture ? std::vector<uint32_t>{0x455} : std::vector<uint32_t>{});
     EXPECT_EQ(Window(), nullptr);
   }
 }

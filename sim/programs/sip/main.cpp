@@ -33,6 +33,18 @@ LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return g_panel && g_panel->SwitchOn();
     case sip::kQuery:
       return State();
+    case sip::kHideLater:
+      if (g_panel) g_panel->HideLater(reinterpret_cast<HWND>(wParam));
+      return TRUE;
+    case sip::kKeep:
+      if (g_panel) g_panel->Keep();
+      return TRUE;
+    case sip::kInputDialog:
+      if (g_panel) g_panel->MarkInputDialog(reinterpret_cast<HWND>(wParam));
+      return TRUE;
+    case WM_TIMER:
+      if (g_panel) g_panel->TimerWentOff(wParam);
+      return 0;
     case WM_PAINT: {
       // Only what the input method's window leaves uncovered.
       PAINTSTRUCT ps{};

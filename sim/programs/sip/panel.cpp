@@ -1,5 +1,9 @@
 #include "panel.h"
 
+#include <algorithm>
+
+#include "protocol.h"
+
 namespace sip {
 namespace {
 
@@ -116,7 +120,18 @@ void Panel::Place(int width, int height) {
   NKDbgPrintfW(u"[SIP] panel docked at %d,%d,%d,%d\r\n", dock_.left, dock_.top, dock_.right, dock_.bottom);
 }
 
+namespace {
+
+constexpr UINT_PTR kDownTimer = 1;
+
+// As the platform tells a change of the panel: to every top-level window, posted so that a program
+// busy elsewhere holds up neither the panel nor the one who asked.
+void TellSettingChange() { PostMessageW(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETSIPINFO, 0); }
+
+}  // namespace
+
 bool Panel::Show() {
+  Keep();
   if (!on()) return false;
   if (shown_) return true;
   shown_ = true;
@@ -124,15 +139,40 @@ bool Panel::Show() {
   // Shown without activation: the application being typed into keeps the focus.
   ShowWindow(window_, SW_SHOWNOACTIVATE);
   UpdateWindow(window_);
+  TellSettingChange();
   return true;
 }
 
 bool Panel::Hide() {
+  Keep();
   if (!shown_) return true;
   shown_ = false;
   if (method_) method_->Hiding();
   ShowWindow(window_, SW_HIDE);
+  TellSettingChange();
   return true;
+}
+
+void Panel::HideLater(HWND asking) {
+  std::erase_if(inputDialogs_, [](HWND dialog) { return !IsWindow(dialog); });
+  if (std::find(inputDialogs_.begin(), inputDialogs_.end(), asking) != inputDialogs_.end()) return;
+  if (!shown_ || lowering_) return;
+  lowering_ = SetTimer(window_, kDownTimer, kDownDelayMs, nullptr) != 0;
+}
+
+void Panel::Keep() {
+  if (!lowering_) return;
+  lowering_ = false;
+  KillTimer(window_, kDownTimer);
+}
+
+void Panel::MarkInputDialog(HWND dialog) {
+  if (std::find(inputDialogs_.begin(), inputDialogs_.end(), dialog) == inputDialogs_.end())
+    inputDialogs_.push_back(dialog);
+}
+
+void Panel::TimerWentOff(UINT_PTR id) {
+  if (id == kDownTimer && lowering_) Hide();
 }
 
 void Panel::SwitchOff() {

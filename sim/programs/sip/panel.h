@@ -26,8 +26,16 @@ class Panel {
   // Hides the panel, deselects and releases the input method, and unloads its DLL once it
   // says it can be unloaded.
   void SwitchOff();
+  // Each change of the panel's state is told to the top-level windows (WM_SETTINGCHANGE with
+  // SPI_SETSIPINFO) and drops a pending lowering.
   bool Show();
   bool Hide();
+  // SHSipPreference's SIP_DOWN: lowered when the timer goes off (TimerWentOff), unless `asking` is
+  // an input dialog; SIP_UNCHANGED; SIP_INPUTDIALOG.
+  void HideLater(HWND asking);
+  void Keep();
+  void MarkInputDialog(HWND dialog);
+  void TimerWentOff(UINT_PTR id);
   // Switches off and unloads what is still loaded, as the panel closes.
   void Close();
 
@@ -48,6 +56,8 @@ class Panel {
   IInputMethod* method_ = nullptr;
   RECT dock_{};
   bool shown_ = false;
+  bool lowering_ = false;  // a SIP_DOWN waits for its timer
+  std::vector<HWND> inputDialogs_;
   // DLLs that still had live objects when they were switched off; retried at the next switch.
   std::vector<std::pair<HMODULE, std::u16string>> lingering_;
 };

@@ -1,6 +1,8 @@
 // The unit's taskbar: a bar along the bottom edge of the screen with a start button and a clock.
 // Programs find it by its class "HHTaskBar" to hide it while they own the whole screen and to show
-// it again afterwards. It draws on demand only and keeps no timer, so a unit left alone goes idle.
+// it again afterwards. It sets the work area aside for itself (SPI_SETWORKAREA: the screen above
+// it) and gives it back when it ends, and it lies under the docked input panel, which it never
+// covers. It draws on demand only and keeps no timer, so a unit left alone goes idle.
 #include "wince.h"
 
 namespace {
@@ -56,9 +58,21 @@ LRESULT CALLBACK TaskbarWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
     }
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT covers every pixel
-    case WM_DESTROY:
+    case WM_WINDOWPOSCHANGED: {
+      // Shown again (by a program that had the whole screen), it comes up at the top of the topmost
+      // windows: it goes back under the input panel.
+      const WINDOWPOS* pos = (const WINDOWPOS*)lParam;
+      HWND panel = FindWindowW(TEXT("SipWndClass"), NULL);
+      if (pos && (pos->flags & SWP_SHOWWINDOW) && panel && IsWindowVisible(panel))
+        SetWindowPos(hWnd, panel, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      return DefWindowProcW(hWnd, message, wParam, lParam);
+    }
+    case WM_DESTROY: {
+      RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+      SystemParametersInfoW(SPI_SETWORKAREA, 0, &screen, SPIF_SENDCHANGE);
       PostQuitMessage(0);
       return 0;
+    }
     default:
       return DefWindowProcW(hWnd, message, wParam, lParam);
   }
@@ -78,6 +92,8 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int) {
   HWND hWnd = CreateWindowExW(WS_EX_TOPMOST, kClassName, TEXT(""), WS_POPUP | WS_VISIBLE, 0,
                               height - kBarHeight, width, kBarHeight, NULL, NULL, hInstance, NULL);
   if (hWnd == NULL) return 1;
+  RECT workArea = {0, 0, width, height - kBarHeight};
+  SystemParametersInfoW(SPI_SETWORKAREA, 0, &workArea, SPIF_SENDCHANGE);
 
   MSG msg;
   while (GetMessageW(&msg, NULL, 0, 0) > 0) {

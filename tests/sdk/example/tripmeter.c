@@ -122,6 +122,7 @@ static LRESULT CALLBACK WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
         if (wParam == TRIP_TIMER) {
             ++g_dwSeconds;
             SaveDword(TEXT("Seconds"), g_dwSeconds);
+            NKDbgPrintfW(L"[TRIP] %u:%02u\r\n", g_dwSeconds / 60, g_dwSeconds % 60);
             InvalidateRect(hWnd, NULL, TRUE);
         }
         return 0;
@@ -161,6 +162,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLin
     ZeroMemory(&wc, sizeof(wc));
     wc.lpfnWndProc = WndProc;
     wc.hInstance = hInstance;
+    wc.hCursor = LoadCursor(NULL, IDC_ARROW);
     wc.hbrBackground = GetStockBrush(WHITE_BRUSH);
     wc.lpszClassName = TEXT("Tripmeter");
     if (!RegisterClass(&wc))
