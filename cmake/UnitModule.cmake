@@ -31,6 +31,15 @@ if(NOT DEFINED UNIT_DEVICE_INCLUDE_DIR)
 endif()
 set(UNIT_ENTRY_CHECK ${CMAKE_CURRENT_LIST_DIR}/UnitEntryCheck.cmake)
 
+# How a module's sources are compiled: the platform's headers with the device's names and a 16-bit
+# wchar_t. A static library of the project's own that goes into modules links `unit_device` too.
+if(NOT TARGET unit_device)
+  add_library(unit_device INTERFACE)
+  target_link_libraries(unit_device INTERFACE ${UNIT_HOST_TARGET})
+  target_include_directories(unit_device INTERFACE ${UNIT_DEVICE_INCLUDE_DIR})
+  target_compile_options(unit_device INTERFACE -fshort-wchar)
+endif()
+
 function(_unit_module name kind)
   cmake_parse_arguments(MOD "CHAR16" "RC;DEF" "SOURCES;RC_INCLUDE_DIRS;DEPENDS" ${ARGN})
   if(kind STREQUAL "program")
@@ -72,10 +81,11 @@ extern \"C\" __attribute__((visibility(\"default\"))) const unit_module_info __u
     LIBRARY_OUTPUT_DIRECTORY ${UNIT_MODULE_DIR})
   # The export map alone decides what the module exports (its entry points, its export list and
   # the loader's tables); -Bsymbolic keeps the module's own references inside its own copy.
-  target_link_libraries(${name} PRIVATE ${UNIT_HOST_TARGET})
-  target_include_directories(${name} PRIVATE ${UNIT_DEVICE_INCLUDE_DIR})
-  if(NOT MOD_CHAR16)
-    target_compile_options(${name} PRIVATE -fshort-wchar)
+  if(MOD_CHAR16)
+    target_link_libraries(${name} PRIVATE ${UNIT_HOST_TARGET})
+    target_include_directories(${name} PRIVATE ${UNIT_DEVICE_INCLUDE_DIR})
+  else()
+    target_link_libraries(${name} PRIVATE unit_device)
   endif()
   target_link_options(${name} PRIVATE -Wl,--version-script=${gen}/exports.map -Wl,-Bsymbolic)
   # Every platform call a module makes must exist; sanitizer runtimes are resolved at load time.

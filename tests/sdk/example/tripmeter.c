@@ -1,7 +1,7 @@
 /* Tripmeter: a small program written as for the device. It counts the seconds of the trip on a
- * one-second timer, counts taps on its window, keeps the last line typed on the on-screen
- * keyboard, stores all three in the registry and logs what happens, including the power
- * manager's notifications. */
+ * one-second timer, counts taps on its window, raises the input panel and keeps the last line
+ * typed on it, stores all three in the registry and logs what happens, including the power
+ * manager's notifications. Its window fills the part of the work area the panel leaves visible. */
 #include <windows.h>
 #include <windowsx.h>
 #include <tchar.h>
@@ -112,6 +112,22 @@ static void OnChar(HWND hWnd, TCHAR ch)
     InvalidateRect(hWnd, NULL, TRUE);
 }
 
+/* The panel moved, came or went: the window takes the visible desktop it leaves. */
+static void OnSipChange(HWND hWnd)
+{
+    SIPINFO si;
+    ZeroMemory(&si, sizeof(si));
+    si.cbSize = sizeof(si);
+    if (!SipGetInfo(&si))
+        return;
+    NKDbgPrintfW(L"[TRIP] panel %s, visible %d,%d-%d,%d\r\n", (si.fdwFlags & SIPF_ON) ? L"on" : L"off",
+                 si.rcVisibleDesktop.left, si.rcVisibleDesktop.top, si.rcVisibleDesktop.right,
+                 si.rcVisibleDesktop.bottom);
+    MoveWindow(hWnd, si.rcVisibleDesktop.left, si.rcVisibleDesktop.top,
+               si.rcVisibleDesktop.right - si.rcVisibleDesktop.left,
+               si.rcVisibleDesktop.bottom - si.rcVisibleDesktop.top, TRUE);
+}
+
 static LRESULT CALLBACK WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     switch (uMsg) {
@@ -135,11 +151,16 @@ static LRESULT CALLBACK WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPar
     case WM_CHAR:
         OnChar(hWnd, (TCHAR)wParam);
         return 0;
+    case WM_SETTINGCHANGE:
+        if (wParam == SPI_SETSIPINFO)
+            OnSipChange(hWnd);
+        return 0;
     case WM_PAINT:
         Paint(hWnd);
         return 0;
     case WM_DESTROY:
         KillTimer(hWnd, TRIP_TIMER);
+        SipShowIM(SIPF_OFF);
         NKDbgPrintfW(L"[TRIP] stopped after %u s\r\n", g_dwSeconds);
         PostQuitMessage(0);
         return 0;
@@ -151,6 +172,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLin
 {
     WNDCLASS wc;
     TCHAR szTitle[32];
+    RECT rcWork;
     HWND hWnd;
     MSG msg;
     (void)hPrevInstance;
@@ -168,13 +190,19 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLin
     if (!RegisterClass(&wc))
         return 1;
 
-    hWnd = CreateWindow(TEXT("Tripmeter"), szTitle, WS_VISIBLE, 0, 0, 400, 200, NULL, NULL, hInstance, NULL);
+    if (!SystemParametersInfo(SPI_GETWORKAREA, 0, &rcWork, 0))
+        SetRect(&rcWork, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    hWnd = CreateWindow(TEXT("Tripmeter"), szTitle, WS_VISIBLE, rcWork.left, rcWork.top, rcWork.right - rcWork.left,
+                        rcWork.bottom - rcWork.top, NULL, NULL, hInstance, NULL);
     if (hWnd == NULL)
         return 1;
     ShowWindow(hWnd, nCmdShow);
     UpdateWindow(hWnd);
     StartPowerNotifications();
-    NKDbgPrintfW(L"[TRIP] started \"%s\"\r\n", szTitle);
+    NKDbgPrintfW(L"[TRIP] started \"%s\" in %d,%d-%d,%d\r\n", szTitle, rcWork.left, rcWork.top, rcWork.right,
+                 rcWork.bottom);
+    /* Its text comes from the on-screen keyboard. */
+    SipShowIM(SIPF_ON);
 
     while (GetMessage(&msg, NULL, 0, 0) > 0) {
         TranslateMessage(&msg);
