@@ -322,10 +322,15 @@ class BuildNames {
     build_ = Shell(in + "cmake --build --list-presets 2>&1").output;
     test_ = Shell(in + "ctest --list-presets 2>&1").output;
     workflow_ = Shell(in + "cmake --workflow --list-presets 2>&1").output;
-    std::istringstream targets(Shell("ninja -C '" + kBuild.string() + "' -t targets all 2>/dev/null").output);
-    for (std::string line; std::getline(targets, line);)
-      if (size_t colon = line.find(':'); colon != std::string::npos)
-        targets_.insert(fs::path(line.substr(0, colon)).filename().string());
+    // The build's own list of its targets, in whichever generator's words: "name: phony" (Ninja)
+    // or "... name" (Makefiles).
+    std::istringstream targets(Shell("cmake --build '" + kBuild.string() + "' --target help 2>/dev/null").output);
+    for (std::string line; std::getline(targets, line);) {
+      if (line.starts_with("... ")) line = line.substr(4, line.find(' ', 4) - 4);
+      else if (size_t colon = line.find(':'); colon != std::string::npos) line = line.substr(0, colon);
+      else continue;
+      targets_.insert(fs::path(line).filename().string());
+    }
   }
 
   // Why the command cannot work as shown, or empty. `cwd` is where the commands before it left the
