@@ -87,6 +87,7 @@ bool PixelInClip(const DeviceContext::Target& t, int x, int y, POINT* out) {
   const int64_t px = int64_t{x} + t.origin.x, py = int64_t{y} + t.origin.y;
   if (!t.raster.valid() || px < t.clip.left || px >= t.clip.right || py < t.clip.top || py >= t.clip.bottom)
     return false;
+  if (!t.Visible(static_cast<LONG>(px), static_cast<LONG>(py))) return false;
   *out = POINT{static_cast<LONG>(px), static_cast<LONG>(py)};
   return true;
 }
@@ -140,7 +141,7 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, 
   // survives; COLORONCOLOR keeps the one nearest pixel.
   if (dc->stretchMode == BLACKONWHITE && (ax.srcCount > ax.count || ay.srcCount > ay.count))
     AndDroppedPixels(s.raster, readable, ax, ay, left, top, stretched);
-  const BlitTarget target{&t.raster, t.clip, dc->textColor, dc->bkColor};
+  const BlitTarget target{&t.raster, t.clip, dc->textColor, dc->bkColor, t.pieces};
   const RECT area{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right), static_cast<LONG>(bottom)};
   BlitSource source{&stretched, 0, 0, std::nullopt, src->bkColor};
   t.Damage(area);
@@ -177,7 +178,7 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
   }
   if (cx <= 0 || cy <= 0) return TRUE;
   const DeviceContext::Target t = dc->target();
-  const BlitTarget target{&t.raster, t.clip, dc->textColor, dc->bkColor};
+  const BlitTarget target{&t.raster, t.clip, dc->textColor, dc->bkColor, t.pieces};
   const RECT area = ToTarget(t, x, y, cx, cy);
   t.Damage(area);
   if (!src) {
@@ -207,7 +208,7 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   const DeviceContext::Target t = dc->target();
   const RECT area = ToTarget(t, left, top, width, height);
   t.Damage(area);
-  Blit(BlitTarget{&t.raster, t.clip, dc->textColor, dc->bkColor}, area, nullptr, BrushColor(*dc), index);
+  Blit(BlitTarget{&t.raster, t.clip, dc->textColor, dc->bkColor, t.pieces}, area, nullptr, BrushColor(*dc), index);
   return TRUE;
 }
 
@@ -229,7 +230,7 @@ int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   const auto [top, bottom] = span(lprc->top, lprc->bottom);
   const RECT area = ToTarget(t, left, top, right - left, bottom - top);
   t.Damage(area);
-  Blit(BlitTarget{&t.raster, t.clip}, area, nullptr, brush->color(), RopIndex(PATCOPY));
+  Blit(BlitTarget{&t.raster, t.clip, 0, 0xFFFFFF, t.pieces}, area, nullptr, brush->color(), RopIndex(PATCOPY));
   return 1;
 }
 
