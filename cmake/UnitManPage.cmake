@@ -20,7 +20,9 @@ foreach(command demo run check interactive soak junit-merge statements)
   string(TOUPPER "${command}" title)
   string(APPEND page ".SH ${title}\n.nf\n${text}.fi\n")
 endforeach()
-string(APPEND page ".SH SEE ALSO\nThe documentation of the project: docs/unitsim.md and docs/scenarios.md.\n")
+# The guide and the language as the package installs them (share/doc/unitsim), and in the sources.
+string(APPEND page ".SH SEE ALSO\n.BR unitrc (1)\n.PP\nThe guide to unitsim and the description of the scenario language: "
+       "unitsim.md and scenarios.md in /usr/share/doc/unitsim (docs/ of the sources).\n")
 file(WRITE ${OUT}.part "${page}")
 file(RENAME ${OUT}.part ${OUT})
 execute_process(COMMAND gzip -9n -c ${OUT} OUTPUT_FILE ${OUT}.gz.part RESULT_VARIABLE result)

@@ -26,12 +26,7 @@ struct LogPen32 {
   POINT width;
   COLORREF color;
 };
-struct LogFont32 {
-  LONG height, width, escapement, orientation, weight;
-  BYTE italic, underline, strikeOut, charSet, outPrecision, clipPrecision, quality, pitchAndFamily;
-  WCHAR faceName[32];
-};
-static_assert(sizeof(LogBrush32) == 12 && sizeof(LogPen32) == 16 && sizeof(LogFont32) == 92);
+static_assert(sizeof(LogBrush32) == 12 && sizeof(LogPen32) == 16 && sizeof(LOGFONTW) == 92);
 
 int CopyOut(const void* record, int size, int c, void* pv) {
   if (pv == nullptr) return size;
@@ -172,11 +167,7 @@ int WINAPI GetObjectW(HGDIOBJ h, int c, LPVOID pv) {
       return CopyOut(&record, sizeof record, c, pv);
     }
     case ObjectType::Font: {
-      LogFont32 record{};
-      record.height = -static_cast<Font&>(*object).pixelSize();
-      record.weight = 400;
-      const char16_t face[] = u"DejaVu Sans";
-      std::memcpy(record.faceName, face, sizeof face);
+      const LOGFONTW& record = static_cast<Font&>(*object).record();
       return CopyOut(&record, sizeof record, c, pv);
     }
     default:

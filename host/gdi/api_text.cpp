@@ -18,7 +18,20 @@ using namespace unit::gdi;
 
 namespace {
 
-int FontSize(const DeviceContext& dc) { return dc.font.object ? dc.font.object->pixelSize() : kSystemFontPixels; }
+FontSpec FontOf(const DeviceContext& dc) { return dc.font.object ? dc.font.object->spec() : FontSpec{}; }
+
+// The line style of the context's font and colours.
+LineStyle StyleOf(const DeviceContext& dc) {
+  LineStyle style;
+  style.font = FontOf(dc);
+  style.color = dc.textColor;
+  style.background = dc.bkMode == OPAQUE ? std::optional<COLORREF>(dc.bkColor) : std::nullopt;
+  if (dc.font.object) {
+    style.underlined = dc.font.object->underlined();
+    style.struckOut = dc.font.object->struckOut();
+  }
+  return style;
+}
 
 // The font must be there for any text call; a unit without it fails them all alike.
 FontEngine* Fonts() {
@@ -26,11 +39,6 @@ FontEngine* Fonts() {
   if (fonts.Ready()) return &fonts;
   SetError(ERROR_FILE_NOT_FOUND);
   return nullptr;
-}
-
-std::optional<COLORREF> OpaqueBackground(const DeviceContext& dc) {
-  if (dc.bkMode == OPAQUE) return dc.bkColor;
-  return std::nullopt;
 }
 
 }  // namespace
@@ -49,7 +57,7 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
   if (!fonts) return 0;
   const std::u16string_view text =
       cchText == -1 ? View(lpchText) : std::u16string_view(lpchText, static_cast<size_t>(cchText));
-  const int size = FontSize(*dc);
+  const FontSpec size = FontOf(*dc);
   const FontMetrics& metrics = fonts->Metrics(size);
 
   // With DT_TABSTOP the second byte of the format is the tab stop in characters, and the
@@ -90,10 +98,7 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
                                int64_t{lprc->right} + t.origin.x, int64_t{lprc->bottom} + t.origin.y);
   const RECT clip = (format & DT_NOCLIP) ? t.clip : Intersect(t.clip, box);
   t.Damage(clip);
-  LineStyle style;
-  style.pixelSize = size;
-  style.color = dc->textColor;
-  style.background = OpaqueBackground(*dc);
+  LineStyle style = StyleOf(*dc);
   style.tabStop = options.tabStop;
   DrawTextLines(t.raster, clip, *fonts, box, lines, lineHeight, format, options.singleLine, style);
   return height;
@@ -124,13 +129,32 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect,
   }
   if (c == 0) return TRUE;
   t.Damage(clip);
-  LineStyle style;
-  style.pixelSize = FontSize(*dc);
-  style.color = dc->textColor;
-  style.background = OpaqueBackground(*dc);
+  LineStyle style = StyleOf(*dc);
   style.dx = lpDx;
-  const RECT at = ClampedRect(int64_t{x} + t.origin.x, int64_t{y} + t.origin.y, 0, 0);
-  DrawLine(t.raster, clip, *fonts, POINT{at.left, at.top}, std::u16string_view(lpString, c), style);
+  const std::u16string_view text(lpString, c);
+  // The reference point is the current position with TA_UPDATECP; the alignment says where it
+  // lies on the line's cell.
+  const bool updateCp = (dc->textAlign & TA_UPDATECP) != 0;
+  int64_t px = updateCp ? dc->position.x : x, py = updateCp ? dc->position.y : y;
+  int width = 0;
+  if (lpDx)
+    for (UINT i = 0; i < c; ++i) width += lpDx[i];
+  else
+    width = LineWidth(*fonts, style.font, text);
+  const UINT horizontal = dc->textAlign & TA_CENTER, vertical = dc->textAlign & TA_BASELINE;
+  int64_t left = px;
+  if (horizontal == TA_RIGHT) left = px - width;
+  if (horizontal == TA_CENTER) left = px - width / 2;
+  const FontMetrics& metrics = fonts->Metrics(style.font);
+  int64_t top = py;
+  if (vertical == TA_BASELINE) top = py - metrics.ascent;
+  if (vertical == TA_BOTTOM) top = py - metrics.height;
+  if (updateCp) {
+    if (horizontal == TA_LEFT) dc->position.x = static_cast<LONG>(px + width);
+    if (horizontal == TA_RIGHT) dc->position.x = static_cast<LONG>(px - width);
+  }
+  const RECT at = ClampedRect(left + t.origin.x, top + t.origin.y, 0, 0);
+  DrawLine(t.raster, clip, *fonts, POINT{at.left, at.top}, text, style);
   return TRUE;
 }
 
@@ -144,7 +168,7 @@ BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl
   }
   FontEngine* fonts = Fonts();
   if (!fonts) return FALSE;
-  const int size = FontSize(*dc);
+  const FontSpec size = FontOf(*dc);
   psizl->cx = c ? LineWidth(*fonts, size, std::u16string_view(lpString, static_cast<size_t>(c))) : 0;
   psizl->cy = fonts->Metrics(size).height;
   return TRUE;
@@ -160,7 +184,8 @@ BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm) {
   }
   FontEngine* fonts = Fonts();
   if (!fonts) return FALSE;
-  const FontMetrics& m = fonts->Metrics(FontSize(*dc));
+  const FontSpec font = FontOf(*dc);
+  const FontMetrics& m = fonts->Metrics(font);
   *lptm = TEXTMETRICW{};
   lptm->tmHeight = m.height;
   lptm->tmAscent = m.ascent;
@@ -169,7 +194,10 @@ BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm) {
   lptm->tmExternalLeading = 0;
   lptm->tmAveCharWidth = m.aveCharWidth;
   lptm->tmMaxCharWidth = m.maxCharWidth;
-  lptm->tmWeight = 400;
+  lptm->tmWeight = font.bold ? FW_BOLD : FW_NORMAL;
+  lptm->tmItalic = font.italic ? 1 : 0;
+  lptm->tmUnderlined = dc->font.object && dc->font.object->underlined() ? 1 : 0;
+  lptm->tmStruckOut = dc->font.object && dc->font.object->struckOut() ? 1 : 0;
   lptm->tmDigitizedAspectX = 96;
   lptm->tmDigitizedAspectY = 96;
   lptm->tmFirstChar = 0x20;
@@ -179,6 +207,48 @@ BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm) {
   lptm->tmPitchAndFamily = 0x26;  // variable pitch, a TrueType outline font, sans serif
   lptm->tmCharSet = 0;
   return TRUE;
+}
+
+BOOL WINAPI GetTextExtentExPointW(HDC hdc, LPCWSTR lpszStr, int cchString, int nMaxExtent, LPINT lpnFit, LPINT alpDx,
+                                  LPSIZE lpSize) {
+  UNIT_CALL("GetTextExtentExPointW");
+  auto dc = ResolveDc(hdc);
+  if (!dc) return FALSE;
+  if (lpSize == nullptr || cchString < 0 || (cchString > 0 && lpszStr == nullptr)) {
+    SetError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  FontEngine* fonts = Fonts();
+  if (!fonts) return FALSE;
+  // The extent after each character, and how many fit within nMaxExtent when lpnFit asks.
+  const FontSpec font = FontOf(*dc);
+  int extent = 0, fit = 0;
+  for (int i = 0; i < cchString; ++i) {
+    extent += LineWidth(*fonts, font, std::u16string_view(lpszStr + i, 1));
+    if (alpDx) alpDx[i] = extent;
+    if (extent <= nMaxExtent) fit = i + 1;
+  }
+  if (lpnFit) *lpnFit = fit;
+  lpSize->cx = extent;
+  lpSize->cy = fonts->Metrics(font).height;
+  return TRUE;
+}
+
+UINT WINAPI SetTextAlign(HDC hdc, UINT fMode) {
+  UNIT_CALL("SetTextAlign");
+  auto dc = ResolveDc(hdc);
+  if (!dc) return GDI_ERROR;
+  if (fMode & ~static_cast<UINT>(TA_UPDATECP | TA_CENTER | TA_BASELINE)) {
+    SetError(ERROR_INVALID_PARAMETER);
+    return GDI_ERROR;
+  }
+  return std::exchange(dc->textAlign, fMode);
+}
+
+UINT WINAPI GetTextAlign(HDC hdc) {
+  UNIT_CALL("GetTextAlign");
+  auto dc = ResolveDc(hdc);
+  return dc ? dc->textAlign : GDI_ERROR;
 }
 
 COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color) {

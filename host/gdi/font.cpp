@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
 
 #include <algorithm>
 #include <cstring>
@@ -37,32 +38,34 @@ bool FontEngine::Ready() {
   return face_ != nullptr;
 }
 
-FontEngine::Size& FontEngine::SizeOf(int pixelSize) {
-  auto [it, inserted] = sizes_.try_emplace(pixelSize);
+FontEngine::Size& FontEngine::SizeOf(const FontSpec& font) {
+  auto [it, inserted] = sizes_.try_emplace(font);
   Size& size = it->second;
-  if (inserted && Ready() && face_->SetSize(pixelSize)) {
+  if (inserted && Ready() && face_->SetSize(font.pixels)) {
     const FT_Size_Metrics& m = face_->face->size->metrics;
     FontMetrics& fm = size.metrics;
     fm.ascent = static_cast<int>((m.ascender + 63) >> 6);
     fm.descent = static_cast<int>((-m.descender + 63) >> 6);
     fm.height = fm.ascent + fm.descent;
-    fm.internalLeading = std::max(0, fm.height - pixelSize);
-    fm.maxCharWidth = static_cast<int>((m.max_advance + 63) >> 6);
-    fm.aveCharWidth = GlyphOf(pixelSize, U'x').advance;
+    fm.internalLeading = std::max(0, fm.height - font.pixels);
+    fm.maxCharWidth = static_cast<int>((m.max_advance + 63) >> 6) + (font.bold ? 1 : 0);
+    fm.aveCharWidth = GlyphOf(font, U'x').advance;
   }
   return size;
 }
 
-const FontMetrics& FontEngine::Metrics(int pixelSize) { return SizeOf(pixelSize).metrics; }
+const FontMetrics& FontEngine::Metrics(const FontSpec& font) { return SizeOf(font).metrics; }
 
-const Glyph& FontEngine::GlyphOf(int pixelSize, char32_t ch) {
-  Size& size = SizeOf(pixelSize);
+const Glyph& FontEngine::GlyphOf(const FontSpec& font, char32_t ch) {
+  Size& size = SizeOf(font);
   auto [it, inserted] = size.glyphs.try_emplace(ch);
   Glyph& glyph = it->second;
-  if (!inserted || ch < 0x20 || ch == 0x7F || !Ready() || !face_->SetSize(pixelSize)) return glyph;
+  if (!inserted || ch < 0x20 || ch == 0x7F || !Ready() || !face_->SetSize(font.pixels)) return glyph;
   FT_Face face = face_->face;
   const FT_UInt index = FT_Get_Char_Index(face, ch);
   if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) return glyph;
+  if (font.italic) FT_GlyphSlot_Oblique(face->glyph);
+  if (font.bold) FT_GlyphSlot_Embolden(face->glyph);
   if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return glyph;
   const FT_GlyphSlot slot = face->glyph;
   glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);

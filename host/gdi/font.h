@@ -1,5 +1,6 @@
-// Glyphs for the GDI's text: DejaVu Sans rendered by FreeType, antialiased, cached per size and
-// character. The unit has one face; fonts differ only in pixel size.
+// Glyphs for the GDI's text: DejaVu Sans rendered by FreeType, antialiased, cached per font and
+// character. The unit has one face; fonts differ in pixel size, and FreeType makes the bold and
+// the italic forms from the face's outlines.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,17 @@ namespace unit::gdi {
 inline constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // The default font's em in pixels: close to the platform's system font on a 96 dpi panel.
 inline constexpr int kSystemFontPixels = 13;
+
+// A font as the engine renders it. A plain size converts to one.
+struct FontSpec {
+  int pixels = kSystemFontPixels;  // the em
+  bool bold = false;
+  bool italic = false;
+  FontSpec() = default;
+  FontSpec(int em) : pixels(em) {}  // NOLINT: a size is a font
+  FontSpec(int em, bool isBold, bool isItalic) : pixels(em), bold(isBold), italic(isItalic) {}
+  auto operator<=>(const FontSpec&) const = default;
+};
 
 struct Glyph {
   int advance = 0;  // whole pixels to the next pen position
@@ -44,10 +56,10 @@ class FontEngine final : public Service {
   void UseFile(std::string path) { file_ = std::move(path); }
   // False when the font file cannot be loaded (text then neither measures nor draws).
   bool Ready();
-  const FontMetrics& Metrics(int pixelSize);
+  const FontMetrics& Metrics(const FontSpec& font);
   // The glyph of a character (code point); characters the face lacks get its missing-glyph
   // box, control characters an empty glyph without advance.
-  const Glyph& GlyphOf(int pixelSize, char32_t ch);
+  const Glyph& GlyphOf(const FontSpec& font, char32_t ch);
 
  private:
   struct Face;
@@ -55,12 +67,12 @@ class FontEngine final : public Service {
     FontMetrics metrics;
     std::map<char32_t, Glyph> glyphs;
   };
-  Size& SizeOf(int pixelSize);
+  Size& SizeOf(const FontSpec& font);
 
   std::unique_ptr<Face> face_;
   std::string file_ = kDefaultFontFile;
   bool tried_ = false;
-  std::map<int, Size> sizes_;
+  std::map<FontSpec, Size> sizes_;
 };
 
 }  // namespace unit::gdi

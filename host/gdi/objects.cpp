@@ -113,6 +113,14 @@ void DeviceContext::Reuse(std::shared_ptr<Surface> surface, POINT origin, RECT c
   bkColor = 0xFFFFFF;
   bkMode = OPAQUE;
   position = POINT{};
+  textAlign = TA_LEFT | TA_TOP;
+}
+
+Font::Font(int pixelSize) : GdiObject(ObjectType::Font), spec_(pixelSize) {
+  record_.lfHeight = -pixelSize;
+  record_.lfWeight = FW_NORMAL;
+  const char16_t face[] = u"DejaVu Sans";
+  std::memcpy(record_.lfFaceName, face, sizeof face);
 }
 
 DeviceContext::~DeviceContext() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gdi/dib.h"
+#include "gdi/font.h"
 #include "gdi/palette_rows.h"
 #include "gdi/raster.h"
 #include "gdi/surface.h"
@@ -113,13 +114,20 @@ class Pen final : public GdiObject {
   COLORREF color_;
 };
 
+// A font: the record it was made from, as GetObjectW gives it back, and what the engine draws.
 class Font final : public GdiObject {
  public:
-  explicit Font(int pixelSize) : GdiObject(ObjectType::Font), pixelSize_(pixelSize) {}
-  int pixelSize() const { return pixelSize_; }
+  // The system font: DejaVu Sans of an em of `pixelSize`.
+  explicit Font(int pixelSize);
+  Font(const LOGFONTW& record, FontSpec spec) : GdiObject(ObjectType::Font), record_(record), spec_(spec) {}
+  const FontSpec& spec() const { return spec_; }
+  const LOGFONTW& record() const { return record_; }
+  bool underlined() const { return record_.lfUnderline != 0; }
+  bool struckOut() const { return record_.lfStrikeOut != 0; }
 
  private:
-  int pixelSize_;
+  LOGFONTW record_{};
+  FontSpec spec_;
 };
 
 // The default palette: the only palette there is, a stock object that is never selected.
@@ -192,6 +200,7 @@ class DeviceContext final : public Object {
   int bkMode = OPAQUE;
   // The current position of MoveToEx and LineTo, logical coordinates.
   POINT position{};
+  UINT textAlign = TA_LEFT | TA_TOP;
 
  private:
   Kind kind_;

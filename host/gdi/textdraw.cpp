@@ -1,5 +1,7 @@
 #include "gdi/textdraw.h"
 
+#include <algorithm>
+
 #include "gdi/blit.h"
 #include "gdi/color.h"
 #include "gdi/rects.h"
@@ -55,7 +57,7 @@ void BlendGlyph(const Raster& r, const RECT& clip, int gx, int gy, const Glyph& 
 
 }  // namespace
 
-int LineWidth(FontEngine& fonts, int pixelSize, std::u16string_view text, int tabStop) {
+int LineWidth(FontEngine& fonts, const FontSpec& pixelSize, std::u16string_view text, int tabStop) {
   int width = 0;
   ForEachCodePoint(text, [&](char32_t ch, size_t, size_t) {
     if (ch == U'\t' && tabStop > 0)
@@ -74,19 +76,19 @@ void FillColor(const Raster& raster, const RECT& clip, const RECT& area, COLORRE
 void DrawLine(const Raster& raster, const RECT& clip, FontEngine& fonts, POINT at, std::u16string_view text,
               const LineStyle& style) {
   if (!raster.valid() || !fonts.Ready()) return;
-  const FontMetrics& metrics = fonts.Metrics(style.pixelSize);
+  const FontMetrics& metrics = fonts.Metrics(style.font);
   if (style.background) {
     int width = 0;
     if (style.dx)
       for (size_t i = 0; i < text.size(); ++i) width += style.dx[i];
     else
-      width = LineWidth(fonts, style.pixelSize, text, style.tabStop);
+      width = LineWidth(fonts, style.font, text, style.tabStop);
     FillColor(raster, clip, SizedRect(at.x, at.y, width, metrics.height), *style.background);
   }
   const int baseline = at.y + metrics.ascent;
   int pen = at.x;
   ForEachCodePoint(text, [&](char32_t ch, size_t first, size_t units) {
-    const Glyph& g = fonts.GlyphOf(style.pixelSize, ch);
+    const Glyph& g = fonts.GlyphOf(style.font, ch);
     BlendGlyph(raster, clip, pen + g.left, baseline - g.top, g, style.color);
     int advance = g.advance;
     if (ch == U'\t' && style.tabStop > 0) advance = ((pen - at.x) / style.tabStop + 1) * style.tabStop - (pen - at.x);
@@ -98,6 +100,14 @@ void DrawLine(const Raster& raster, const RECT& clip, FontEngine& fonts, POINT a
       FillColor(raster, clip, SizedRect(pen, baseline + 1, g.advance, 1), style.color);
     pen += advance;
   });
+  // The font's own lines run the whole line: the underline below the baseline, the strike-out
+  // through the middle of the small letters; both as thick as a stroke of the face.
+  const int thickness = std::max(1, style.font.pixels / 14);
+  if (style.underlined) FillColor(raster, clip, RECT{at.x, baseline + 1, pen, baseline + 1 + thickness}, style.color);
+  if (style.struckOut) {
+    const int middle = baseline - style.font.pixels * 3 / 10;
+    FillColor(raster, clip, RECT{at.x, middle, pen, middle + thickness}, style.color);
+  }
 }
 
 void DrawTextLines(const Raster& raster, const RECT& clip, FontEngine& fonts, const RECT& box,

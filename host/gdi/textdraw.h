@@ -14,10 +14,12 @@ namespace unit::gdi {
 
 // Width of a line: the sum of its characters' advances (no kerning, as on the platform). With a
 // tab stop, a tab moves on to the next multiple of it from the line's start.
-int LineWidth(FontEngine& fonts, int pixelSize, std::u16string_view text, int tabStop = 0);
+int LineWidth(FontEngine& fonts, const FontSpec& font, std::u16string_view text, int tabStop = 0);
 
 struct LineStyle {
-  int pixelSize = kSystemFontPixels;
+  FontSpec font;
+  bool underlined = false;             // the font's underline under the whole line
+  bool struckOut = false;              // and its strike-out line through it
   COLORREF color = 0;
   std::optional<COLORREF> background;  // fills the line's cell first (OPAQUE mode)
   const int* dx = nullptr;             // advances per UTF-16 unit instead of the font's

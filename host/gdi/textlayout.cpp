@@ -29,7 +29,7 @@ bool IsSpace(char16_t c) { return c == u' '; }
 // Greedy word wrap of one line: a line takes words while it fits the width; a word wider than
 // the whole width stands on a line of its own (words are never split). The spaces where a line
 // is broken are dropped.
-void Wrap(FontEngine& fonts, int pixelSize, const TextLine& line, const TextLayoutOptions& options,
+void Wrap(FontEngine& fonts, const FontSpec& pixelSize, const TextLine& line, const TextLayoutOptions& options,
           std::vector<TextLine>& out) {
   const std::u16string& s = line.text;
   const size_t n = s.size();
@@ -60,7 +60,7 @@ void Wrap(FontEngine& fonts, int pixelSize, const TextLine& line, const TextLayo
 
 }  // namespace
 
-std::vector<TextLine> LayoutText(FontEngine& fonts, int pixelSize, std::u16string_view text,
+std::vector<TextLine> LayoutText(FontEngine& fonts, const FontSpec& pixelSize, std::u16string_view text,
                                  const TextLayoutOptions& options) {
   std::vector<TextLine> lines;
   auto addLine = [&](std::u16string_view part) {

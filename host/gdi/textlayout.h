@@ -25,7 +25,7 @@ struct TextLayoutOptions {
   int width = 0;       // the rectangle's width, for word breaks
 };
 
-std::vector<TextLine> LayoutText(FontEngine& fonts, int pixelSize, std::u16string_view text,
+std::vector<TextLine> LayoutText(FontEngine& fonts, const FontSpec& font, std::u16string_view text,
                                  const TextLayoutOptions& options);
 
 }  // namespace unit::gdi

@@ -68,8 +68,14 @@ typedef LPCREATESTRUCTW LPCREATESTRUCT;
 #define ExtTextOut ExtTextOutW
 #define GetTextExtentPoint32 GetTextExtentPoint32W
 #define GetTextMetrics GetTextMetricsW
+#define GetTextExtentExPoint GetTextExtentExPointW
+#define CreateFontIndirect CreateFontIndirectW
+#define EnumFontFamilies EnumFontFamiliesW
 typedef TEXTMETRICW TEXTMETRIC;
 typedef LPTEXTMETRICW LPTEXTMETRIC;
+typedef LOGFONTW LOGFONT;
+typedef PLOGFONTW PLOGFONT;
+typedef LPLOGFONTW LPLOGFONT;
 
 // wince/loader.h
 #define CreateProcess CreateProcessW

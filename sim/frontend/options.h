@@ -59,6 +59,10 @@ struct CommandLine {
   std::string script;
   int scale = 1;
   std::optional<uint64_t> quitAfterMs;
+  // run: the most wall-clock time one script may take (seconds); none: the default of run.
+  std::optional<uint64_t> timeoutSeconds;
+  // run, demo, interactive: the unit time at which a debugger that runs unitsim stops.
+  std::optional<uint64_t> breakAtMs;
   std::string start;             // the start script instead of the built-in one
   std::filesystem::path record;  // the session written as a scenario script
   // run and interactive

@@ -17,10 +17,10 @@ echo "$version"
 grep -q "^installed$" <<<"$version" || fail "the moved program does not know it is installed"
 grep -q "^modules: $work/moved/lib/unitsim/modules$" <<<"$version" || fail "modules not found beside the program"
 grep -q "^image:   $work/moved/share/unitsim/image/default$" <<<"$version" || fail "image not found beside the program"
-grep -q "^font:    $work/moved/share/unitsim/fonts/DejaVuSans.ttf$" <<<"$version" || fail "font not found beside the program"
+grep -q "^font:    the system's DejaVu Sans$" <<<"$version" || fail "the font is not the system's"
 # (Read whole first: grep -q leaving a pipe early would fail the pipe under pipefail.)
 libraries=$(ldd "$program")
-grep -q "libunithost.so => $work/moved/bin/../lib/libunithost.so" <<<"$libraries" ||
+grep -q "libunithost.so => $work/moved/bin/../lib/unitsim/host/libunithost.so" <<<"$libraries" ||
   fail "the host library is not the installed one"
 for part in share/man/man1/unitsim.1.gz share/bash-completion/completions/unitsim lib/unitsim/modules/Backeye.exe.so \
             lib/unitsim/modules/Digipad.dll.so; do
