@@ -70,13 +70,13 @@ const std::array<PixelPathInfo, 4>& Paths() {
 
 // The fastest path the processor has, or the one UNIT_PIXEL_PATH names; a name that is no path, or
 // a path this processor lacks, stops the program before it draws anything otherwise than asked.
+// Without VBMI the portable loop is the fastest: over a key's rows AVX2's gathers and SSE2's
+// assembled words both take longer than its four lookups a word (see docs/performance.md).
 const PixelPathInfo& Chosen() {
   const char* name = std::getenv("UNIT_PIXEL_PATH");
   if (!name || !*name) {
-    const PixelPathInfo* best = &Paths()[0];
-    for (const PixelPathInfo& path : Paths())
-      if (path.rows) best = &path;
-    return *best;
+    const PixelPathInfo& vbmi = Paths()[static_cast<size_t>(PixelPath::kAvx512Vbmi)];
+    return vbmi.rows ? vbmi : Paths()[static_cast<size_t>(PixelPath::kPortable)];
   }
   const PixelPathInfo* path = FindPixelPath(name);
   if (!path) {

@@ -1,6 +1,6 @@
 // Rows of 8-bit palette indices turned into 16-bit pixels through a table of 256 values: the
 // copy the keyboard paints every key with, where rows are short (31 pixels) and many. Each
-// processor path is a loop of its own (palette_rows_*.cpp); the best one the processor has runs,
+// processor path is a loop of its own (palette_rows_*.cpp); the fastest one the processor has runs,
 // unless UNIT_PIXEL_PATH names another (portable, sse2, avx2 or avx512vbmi), which a program
 // refuses to start with where the processor lacks it, so that every path can be tested and timed
 // on a machine that has it.
@@ -42,7 +42,7 @@ struct PixelPathInfo {
   PaletteRowsFn rows; // null where this processor or this build lacks the path
 };
 
-// Every path, the slowest first; those this processor lacks have no loop.
+// Every path, in the order of PixelPath; those this processor lacks have no loop.
 std::span<const PixelPathInfo> PixelPaths();
 const PixelPathInfo* FindPixelPath(const char* name);
 
