@@ -8,6 +8,7 @@
 #   bin/unitrc                       share/man/man1/unitrc.1.gz
 #   include/unit/                    lib/cmake/UnitSDK/
 #   share/unitsim/handheld/          share/doc/unitsim-dev/
+#   share/unitsim/gdb/unit.py        (the unit's view for gdb)
 
 install(TARGETS unitsim RUNTIME DESTINATION bin)
 install(TARGETS Backeye Digipad SipManager Notepad ${UNIT_SIM_PROGRAMS} LIBRARY DESTINATION lib/unitsim/modules)

@@ -91,6 +91,11 @@ extern \"C\" __attribute__((visibility(\"default\"))) const unit_module_info __u
   # stand-in's), as a shared object that runs on the system's C runtime should.
   target_link_options(${name} PRIVATE -Wl,--version-script=${gen}/exports.map -Wl,-Bsymbolic)
   target_link_libraries(${name} PRIVATE -Wl,--no-as-needed -l:libc.so.6 -Wl,--as-needed)
+  # A fault in the module's code ends its program as the device ends it: the stand-in's handler
+  # unwinds the faulting thread from the trapping instruction, and an exception nobody catches is
+  # reported with the stack it was thrown from (the stand-in's __wrap___cxa_throw notes it).
+  target_compile_options(${name} PRIVATE -fnon-call-exceptions -fasynchronous-unwind-tables)
+  target_link_options(${name} PRIVATE -Wl,--wrap=__cxa_throw)
   # Every platform call a module makes must exist; sanitizer runtimes are resolved at load time.
   if(NOT UNIT_SANITIZE)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)

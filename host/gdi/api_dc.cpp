@@ -87,6 +87,9 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
       return ToHandle<HGDIOBJ>(dc->Select(dc->pen, std::static_pointer_cast<Pen>(object), handle).handle);
     case ObjectType::Font:
       return ToHandle<HGDIOBJ>(dc->Select(dc->font, std::static_pointer_cast<Font>(object), handle).handle);
+    case ObjectType::Region:
+      // A region selected is the context's clip region; the answer is its complexity.
+      return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(SelectClipRgn(hdc, static_cast<HRGN>(h))));
     default:
       // Contexts are not selectable and palettes have calls of their own.
       SetError(ERROR_INVALID_PARAMETER);
@@ -191,6 +194,7 @@ DWORD WINAPI GetObjectType(HGDIOBJ h) {
     case ObjectType::Brush: return OBJ_BRUSH;
     case ObjectType::Pen: return OBJ_PEN;
     case ObjectType::Font: return OBJ_FONT;
+    case ObjectType::Region: return OBJ_REGION;
     default: return OBJ_PAL;
   }
 }

@@ -63,6 +63,7 @@ bool PixelInClip(const DeviceContext::Target& t, int x, int y, POINT* out) {
   const int64_t px = int64_t{x} + t.origin.x, py = int64_t{y} + t.origin.y;
   if (!t.raster.valid() || px < t.clip.left || px >= t.clip.right || py < t.clip.top || py >= t.clip.bottom)
     return false;
+  if (!t.Visible(static_cast<LONG>(px), static_cast<LONG>(py))) return false;
   *out = POINT{static_cast<LONG>(px), static_cast<LONG>(py)};
   return true;
 }
@@ -112,7 +113,7 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, 
     uint8_t* to = stretched.Row(y);
     for (int x = 0; x < width; ++x) stretched.WritePixel(to, x, s.raster.ReadPixel(from, columns[x]));
   }
-  const BlitTarget target{&t.raster, t.clip, dc->textColor, dc->bkColor};
+  const BlitTarget target{&t.raster, t.clip, dc->textColor, dc->bkColor, t.pieces};
   const RECT area{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right), static_cast<LONG>(bottom)};
   BlitSource source{&stretched, 0, 0, std::nullopt, src->bkColor};
   t.Damage(area);
@@ -132,7 +133,7 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
   }
   if (cx <= 0 || cy <= 0) return TRUE;
   const DeviceContext::Target t = dc->target();
-  const BlitTarget target{&t.raster, t.clip, dc->textColor, dc->bkColor};
+  const BlitTarget target{&t.raster, t.clip, dc->textColor, dc->bkColor, t.pieces};
   const RECT area = ToTarget(t, x, y, cx, cy);
   t.Damage(area);
   if (!src) {
@@ -162,7 +163,7 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   const DeviceContext::Target t = dc->target();
   const RECT area = ToTarget(t, left, top, width, height);
   t.Damage(area);
-  Blit(BlitTarget{&t.raster, t.clip, dc->textColor, dc->bkColor}, area, nullptr, BrushColor(*dc), index);
+  Blit(BlitTarget{&t.raster, t.clip, dc->textColor, dc->bkColor, t.pieces}, area, nullptr, BrushColor(*dc), index);
   return TRUE;
 }
 
@@ -180,7 +181,7 @@ int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   const RECT area = ToTarget(t, lprc->left, lprc->top, int64_t{lprc->right} - lprc->left,
                              int64_t{lprc->bottom} - lprc->top);
   t.Damage(area);
-  Blit(BlitTarget{&t.raster, t.clip}, area, nullptr, brush->color(), RopIndex(PATCOPY));
+  Blit(BlitTarget{&t.raster, t.clip, 0, 0xFFFFFF, t.pieces}, area, nullptr, brush->color(), RopIndex(PATCOPY));
   return 1;
 }
 

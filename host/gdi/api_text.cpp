@@ -18,6 +18,19 @@ using namespace unit::gdi;
 
 namespace {
 
+// Calls `draw` with `clip` or, under a clip region, with each of its rectangles within it.
+template <class Draw>
+void ForEachPiece(const DeviceContext::Target& t, const RECT& clip, Draw&& draw) {
+  if (t.pieces.empty()) {
+    draw(clip);
+    return;
+  }
+  for (const RECT& piece : t.pieces) {
+    const RECT part = Intersect(clip, piece);
+    if (!IsEmpty(part)) draw(part);
+  }
+}
+
 FontSpec FontOf(const DeviceContext& dc) { return dc.font.object ? dc.font.object->spec() : FontSpec{}; }
 
 // The line style of the context's font and colours.
@@ -100,7 +113,9 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
   t.Damage(clip);
   LineStyle style = StyleOf(*dc);
   style.tabStop = options.tabStop;
-  DrawTextLines(t.raster, clip, *fonts, box, lines, lineHeight, format, options.singleLine, style);
+  ForEachPiece(t, clip, [&](const RECT& piece) {
+    DrawTextLines(t.raster, piece, *fonts, box, lines, lineHeight, format, options.singleLine, style);
+  });
   return height;
 }
 
@@ -122,7 +137,7 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect,
     const RECT box = ClampedRect(int64_t{lprect->left} + t.origin.x, int64_t{lprect->top} + t.origin.y,
                                  int64_t{lprect->right} + t.origin.x, int64_t{lprect->bottom} + t.origin.y);
     if (options & ETO_OPAQUE) {
-      FillColor(t.raster, t.clip, box, dc->bkColor);
+      ForEachPiece(t, t.clip, [&](const RECT& piece) { FillColor(t.raster, piece, box, dc->bkColor); });
       t.Damage(box);
     }
     if (options & ETO_CLIPPED) clip = Intersect(clip, box);
@@ -154,7 +169,7 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect,
     if (horizontal == TA_RIGHT) dc->position.x = static_cast<LONG>(px - width);
   }
   const RECT at = ClampedRect(left + t.origin.x, top + t.origin.y, 0, 0);
-  DrawLine(t.raster, clip, *fonts, POINT{at.left, at.top}, text, style);
+  ForEachPiece(t, clip, [&](const RECT& piece) { DrawLine(t.raster, piece, *fonts, POINT{at.left, at.top}, text, style); });
   return TRUE;
 }
 

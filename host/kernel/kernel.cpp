@@ -2,7 +2,10 @@
 // platform call uses.
 #include "kernel.h"
 
+#include <cxxabi.h>
 #include <pthread.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -50,6 +53,7 @@ std::string Thread::Describe() const {
   if (!name_.empty()) out += " '" + ToUtf8(name_) + "'";
   out += " of " + ToUtf8(process_->processName());
   out += ", priority " + std::to_string(priority_) + ", " + kStates[static_cast<int>(state_)];
+  if (state_ == State::Running && callDepth_ == 0 && !attached_) out += " outside the platform";
   if (state_ == State::Blocked) {
     out += std::string(" in ") + (call_ && *call_ ? call_ : "a wait");
     if (!waitBlocks_.empty()) {
@@ -85,10 +89,12 @@ Process::~Process() = default;
 Kernel::Kernel(BootOptions options) : options_(options) {
   if (g_kernel) {
     std::fprintf(stderr, "unit: a second kernel booted while one is running\n");
-    std::abort();
+    EndReported();
   }
   if (const char* watchdog = std::getenv("UNIT_WATCHDOG_SECONDS")) options_.watchdogSeconds = std::atoi(watchdog);
+  if (const char* planted = std::getenv("UNIT_PLANT_FAULT"); planted && *planted) plantedFault_ = planted;
   if (options_.oneCpu) cpu_ = ChooseUnitCpu();
+  InstallFaultHandlers();
   scheduler_ = std::make_unique<Scheduler>(*this, options_.clock);
   g_kernel = this;
 }
@@ -125,6 +131,12 @@ Kernel::~Kernel() {
 
 Kernel* Kernel::Current() { return g_kernel; }
 
+void Kernel::Halt(std::string why) { scheduler_->RequestHalt(std::move(why)); }
+
+std::optional<std::string> Kernel::Halted() const { return scheduler_->HaltReport(); }
+
+bool Kernel::halted() const { return scheduler_->halted(); }
+
 uint64_t Kernel::Now() const { return scheduler_->Now(); }
 
 RunResult Kernel::RunUntilIdle(uint64_t limitMs) {
@@ -145,7 +157,7 @@ size_t Kernel::WaitForLog(std::u16string_view text, uint64_t timeoutMs, size_t f
   size_t found;
   while ((found = log_.Find(text, from)) == DebugLog::npos) {
     uint64_t now = Now();
-    if (now >= deadline) break;
+    if (now >= deadline || scheduler_->halted()) break;
     WaitFor(*appended, static_cast<uint32_t>(std::min<uint64_t>(deadline - now, 0xFFFFFFFE)));
   }
   log_.RemoveSink(sink);
@@ -179,9 +191,11 @@ void Kernel::ResumeThread(Thread& thread) {
 
 void Kernel::ThreadMain(const std::shared_ptr<Thread>& thread) {
   t_current = thread.get();
+  thread->hostTid_ = static_cast<int>(::gettid());
   // A debugger lists the host thread under its program's name (the system keeps 15 bytes of it).
   pthread_setname_np(pthread_self(), ToUtf8(thread->process_->processName()).substr(0, 15).c_str());
   PinThisThread(cpu_);
+  FaultStack faultStack;
   scheduler_->FirstRun(*thread);
   uint32_t code = thread->exitCode_;
   if (!thread->killed_) {
@@ -189,6 +203,10 @@ void Kernel::ThreadMain(const std::shared_ptr<Thread>& thread) {
       code = thread->body_();
     } catch (const ThreadEnd& end) {
       code = end.exitCode;
+    } catch (const abi::__forced_unwind&) {
+      throw;
+    } catch (...) {
+      code = EndForUncaught(*thread, std::current_exception());
     }
   }
   thread->body_ = nullptr;
@@ -286,7 +304,7 @@ void Kernel::AddNamed(ObjectType space, const std::shared_ptr<Object>& object, s
 Attachment::Attachment(Kernel& kernel, std::u16string process, int priority) : kernel_(kernel) {
   if (t_current) {
     std::fprintf(stderr, "unit: a host thread attached twice\n");
-    std::abort();
+    EndReported();
   }
   std::unique_lock<std::mutex> lock(kernel.scheduler().lock());
   for (const auto& existing : kernel.processes_)
@@ -298,6 +316,7 @@ Attachment::Attachment(Kernel& kernel, std::u16string process, int priority) : k
   kernel.threads_.push_back(thread_);
   lock.unlock();
   t_current = thread_.get();
+  thread_->hostTid_ = static_cast<int>(::gettid());
   pin_ = std::make_unique<CpuPin>(kernel.cpu_);
   kernel.scheduler().WaitForCpu(*thread_);
 }
@@ -318,21 +337,42 @@ Attachment::~Attachment() {
 
 // --- Helpers of the exported calls ----------------------------------------------------------------
 
+namespace {
+
+// UNIT_PLANT_FAULT: a fault of the stand-in's own, in the call it names.
+[[gnu::noinline]] void PlantedFault() {
+  static volatile int* volatile nowhere = nullptr;
+  *nowhere = 0;
+}
+
+}  // namespace
+
 CallScope::CallScope(const char* name) : thread_(t_current) {
   if (!thread_) {
     std::fprintf(stderr, "unit: %s called from a host thread that is not a unit thread\n", name);
     std::fflush(stderr);
-    std::abort();
+    EndReported();
   }
   previous_ = thread_->call_;
+  previousScope_ = thread_->scope_;
   thread_->call_ = name;
+  thread_->scope_ = this;
+  thread_->lastCall_ = name;
   ++thread_->callDepth_;
-  thread_->kernel_.scheduler().Stamp(name);
+  Kernel& kernel = thread_->kernel_;
+  kernel.scheduler().Stamp(name);
+  if (!thread_->attached_) {
+    if (kernel.options_.breakAtMs) [[unlikely]]
+      kernel.scheduler().BreakAt(*thread_);
+    if (!kernel.plantedFault_.empty() && kernel.plantedFault_ == name) [[unlikely]]
+      PlantedFault();
+  }
 }
 
 CallScope::~CallScope() noexcept(false) {
   --thread_->callDepth_;
   thread_->call_ = previous_;
+  thread_->scope_ = previousScope_;
   thread_->kernel_.scheduler().PreemptionPoint(*thread_);
 }
 

@@ -21,6 +21,7 @@
 
 #include "clock_mode.h"
 #include "debuglog.h"
+#include "fault.h"
 #include "handles.h"
 #include "object.h"
 #include "thread.h"
@@ -33,6 +34,12 @@ struct BootOptions {
   // A unit thread that holds the CPU this long (host seconds) without a kernel call is reported
   // and the host process is ended; 0 turns the watchdog off.
   unsigned watchdogSeconds = 30;
+  // The most host time the unit may run for, from its boot (a script's limit); 0: no limit. When it
+  // passes, or the watchdog finds a spinning thread, the unit is halted (Kernel::Halted).
+  unsigned wallLimitSeconds = 0;
+  // Unit time at which the first unit thread to make a platform call stops in the debugger that
+  // traces the host process (it raises SIGTRAP; without a debugger it says so on standard error).
+  std::optional<uint64_t> breakAtMs;
   // All unit threads run on one host CPU (cpu.h: which one, and UNIT_CPU); false leaves them
   // wherever the host puts them.
   bool oneCpu = true;
@@ -138,7 +145,20 @@ class Kernel {
     return *raw;
   }
 
+  // Halts the unit from any host thread: every unit thread stops at its next platform call (one that
+  // holds the CPU without calling the platform is interrupted: its program is ended), the attached
+  // threads' waits return at once, and Halted() gives the report of each thread and what it did.
+  void Halt(std::string why);
+  // The report of a halted unit, or none.
+  std::optional<std::string> Halted() const;
+  bool halted() const;
+
+  // The programs that crashed, in the order they did (fault.h).
+  const std::vector<Crash>& Crashes() const { return crashes_; }
+  void RecordCrash(Crash crash) { crashes_.push_back(std::move(crash)); }
+
   Scheduler& scheduler() { return *scheduler_; }
+  const std::string& plantedFault() const { return plantedFault_; }
 
   // The recorder of the run, if one is recorded (tracer.h); set before any unit thread runs, or
   // by the thread that holds the CPU.
@@ -165,10 +185,15 @@ class CpuPin;
   std::vector<std::shared_ptr<Thread>> threads_;
   std::vector<std::unique_ptr<Service>> services_;
   std::vector<Service*> serviceSlots_;
+  std::vector<Crash> crashes_;
+  // UNIT_PLANT_FAULT: the platform call in which the stand-in faults on purpose, so that what a
+  // fault of the stand-in's own reports can be tried (fault.h).
+  std::string plantedFault_;
   uint32_t nextProcessId_ = 0x100;
   uint32_t nextThreadId_ = 0x1000;
   friend class Thread;
   friend class Process;
+  friend class CallScope;
 };
 
 // Makes the calling host thread a unit thread (of a process of the given name, created if need
@@ -202,6 +227,7 @@ class CallScope {
  private:
   Thread* thread_;
   const char* previous_;
+  const void* previousScope_;
 };
 #define UNIT_CALL(name) ::unit::CallScope unitCallScope_(name)
 

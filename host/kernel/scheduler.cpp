@@ -2,6 +2,7 @@
 #include "scheduler.h"
 
 #include <linux/futex.h>
+#include <signal.h>
 #include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "fault.h"
 #include "text.h"
 
 namespace unit {
@@ -71,7 +73,8 @@ bool Unwinding() { return std::uncaught_exceptions() > 0; }
 
 Scheduler::Scheduler(Kernel& kernel, ClockMode mode)
     : kernel_(kernel), mode_(mode), boot_(std::chrono::steady_clock::now()) {
-  if (kernel.options().watchdogSeconds > 0) watchdog_ = std::thread([this] { Watchdog(); });
+  if (kernel.options().watchdogSeconds > 0 || kernel.options().wallLimitSeconds > 0)
+    watchdog_ = std::thread([this] { Watchdog(); });
 }
 
 Scheduler::~Scheduler() { Stop(); }
@@ -85,10 +88,15 @@ void Scheduler::Stop() {
   if (watchdog_.joinable()) watchdog_.join();
 }
 
+// The real clock's start, moved on by the time the host process stood still (a debugger held it).
+std::chrono::steady_clock::time_point Scheduler::Boot() const {
+  return boot_ + std::chrono::nanoseconds(stoodStillNs_.load(std::memory_order_relaxed));
+}
+
 uint64_t Scheduler::Now() const {
   if (mode_ == ClockMode::Virtual) return virtualNow_;
   return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - boot_).count());
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Boot()).count());
 }
 
 void Scheduler::SetRunning(const Thread* thread) {
@@ -229,7 +237,7 @@ void Scheduler::IdleWaitReal() {
     idleCv_.wait_for(lock, std::chrono::milliseconds(50));
   } else {
     uint64_t deadline = std::get<0>(*timers_.begin());
-    idleCv_.wait_until(lock, boot_ + std::chrono::milliseconds(deadline));
+    idleCv_.wait_until(lock, Boot() + std::chrono::milliseconds(deadline));
   }
   idleWaiting_ = false;
   lock.release();
@@ -268,6 +276,10 @@ void Scheduler::Leave(Thread& self) {
 }
 
 void Scheduler::PreemptionPoint(Thread& self) {
+  if (haltRequested_.load(std::memory_order_relaxed)) [[unlikely]]
+    CarryOutHalt(self);
+  if (kernel_.options().breakAtMs && !self.attached_) [[unlikely]]
+    BreakAt(self);
   if (mode_ == ClockMode::Real) FireTimers(Now());
   Thread* best = PeekReady();
   if (best && best->priority_ < self.priority_) {
@@ -360,6 +372,12 @@ void Scheduler::Complete(Thread& thread, uint32_t result) {
 
 uint32_t Scheduler::Wait(Thread& self, std::span<Waitable* const> objects, bool all, uint32_t timeoutMs,
                          bool periodic) {
+  if (haltRequested_.load(std::memory_order_relaxed)) [[unlikely]] {
+    CarryOutHalt(self);
+    if (self.killed_ && !self.attached_) throw ThreadEnd{self.exitCode_};
+    // A halted unit runs no more: what the host thread waits for would never come.
+    if (halted_ && self.attached_) timeoutMs = 0;
+  }
   self.waitAll_ = all;
   self.waitBlocks_.resize(objects.size());
   for (size_t i = 0; i < objects.size(); ++i)
@@ -408,6 +426,12 @@ void Scheduler::WakeWaiters(Waitable& object) {
 }
 
 void Scheduler::Sleep(Thread& self, uint32_t ms) {
+  if (haltRequested_.load(std::memory_order_relaxed)) [[unlikely]] {
+    CarryOutHalt(self);
+    if (self.killed_ && !self.attached_) throw ThreadEnd{self.exitCode_};
+    // A host thread's sleep on a halted unit only lets the threads being ended run.
+    if (halted_ && self.attached_) ms = 0;
+  }
   if (ms == 0) {
     MakeReady(self);
     Reschedule(self);
@@ -509,6 +533,8 @@ RunResult Scheduler::RunUntilIdle(Thread& self, uint64_t limitMs) {
     return {false, "the unit was still busy after " + std::to_string(limitMs) + " ms; what keeps it busy:\n" +
                        DescribeBusy()};
   }
+  if (haltRequested_.load(std::memory_order_relaxed)) CarryOutHalt(self);
+  if (halted_) return {false, *HaltReport()};
   IdleWaiter waiter{&self, Now() + limitMs, true, idleSeq_++};
   idleWaiters_.push_back(&waiter);
   self.state_ = Thread::State::Blocked;
@@ -516,6 +542,7 @@ RunResult Scheduler::RunUntilIdle(Thread& self, uint64_t limitMs) {
   self.call_ = "RunUntilIdle";
   Reschedule(self);
   self.call_ = previous;
+  if (halted_) return {false, *HaltReport()};
   if (waiter.idle) return {};
   return {false, "the unit did not become idle within " + std::to_string(limitMs) +
                      " ms of unit time; what keeps it busy:\n" + DescribeBusy()};
@@ -526,6 +553,8 @@ void Scheduler::RunFor(Thread& self, uint64_t ms) {
     Sleep(self, static_cast<uint32_t>(std::min<uint64_t>(ms, 0xFFFFFFFE)));
     return;
   }
+  if (haltRequested_.load(std::memory_order_relaxed)) CarryOutHalt(self);
+  if (halted_) return;
   IdleWaiter waiter{&self, Now() + ms, false, idleSeq_++};
   idleWaiters_.push_back(&waiter);
   self.state_ = Thread::State::Blocked;
@@ -533,6 +562,85 @@ void Scheduler::RunFor(Thread& self, uint64_t ms) {
   self.call_ = "RunFor";
   Reschedule(self);
   self.call_ = previous;
+}
+
+// --- Halting --------------------------------------------------------------------------------------
+
+void Scheduler::RequestHalt(std::string why) {
+  {
+    std::lock_guard guard(haltLock_);
+    if (haltRequested_) return;
+    haltWhy_ = std::move(why);
+    haltRequested_ = true;
+  }
+  Nudge();
+}
+
+// Interrupts the thread that holds the CPU (fault.cpp's handler of SIGURG), so that one that spins
+// in its program's code is halted there; one in the stand-in's code goes on to its next call.
+void Scheduler::Nudge() {
+  if (!FaultHandlersInstalled()) return;
+  // The thread that holds the CPU without calling the platform cannot end meanwhile.
+  const Thread* thread = running_.load(std::memory_order_relaxed);
+  if (const int tid = thread ? thread->hostTid_.load(std::memory_order_relaxed) : 0)
+    syscall(SYS_tgkill, ::getpid(), tid, SIGURG);
+}
+
+std::string Scheduler::HaltWhy() const {
+  std::lock_guard guard(haltLock_);
+  return haltWhy_;
+}
+
+std::optional<std::string> Scheduler::HaltReport() const {
+  std::lock_guard guard(haltLock_);
+  if (haltReport_.empty()) return std::nullopt;
+  return haltReport_;
+}
+
+void Scheduler::CarryOutHalt(Thread& self, bool stop) {
+  if (!halted_) {
+    std::string why;
+    {
+      std::lock_guard guard(haltLock_);
+      why = haltWhy_;
+    }
+    std::string report = why + "; at unit time " + std::to_string(Now()) + " ms the unit's threads were:\n" +
+                         DescribeThreads();
+    {
+      std::lock_guard guard(haltLock_);
+      haltReport_ = std::move(report);
+    }
+    halted_ = true;
+    // The host threads' waits end at once: they act on the unit, which will not move again.
+    for (IdleWaiter* waiter : idleWaiters_) {
+      waiter->woken = true;
+      waiter->idle = false;
+      MakeReady(*waiter->thread);
+    }
+    idleWaiters_.clear();
+    for (const auto& thread : kernel_.threads_)
+      if (thread->attached_ && thread.get() != &self && thread->state_ == Thread::State::Blocked)
+        Complete(*thread, 0xFFFFFFFF);
+  }
+  // A unit thread stops here until the kernel ends it (a thread being ended goes on unwinding).
+  if (stop && !self.attached_ && !self.killed_) {
+    self.state_ = Thread::State::Blocked;
+    Reschedule(self);
+  }
+}
+
+uint32_t Scheduler::HaltInProgram(Thread& self) {
+  constexpr uint32_t kHalted = 0x102;  // WAIT_TIMEOUT: the process was ended because the unit timed out
+  // Described as it is, but not stopped here: it unwinds from its program's code.
+  CarryOutHalt(self, false);
+  kernel_.TerminateProcess(self.process(), kHalted);
+  return kHalted;
+}
+
+void Scheduler::BreakAt(Thread& self) {
+  if (breakDone_ || Now() < *kernel_.options().breakAtMs) return;
+  breakDone_ = true;
+  BreakAtReached(self, Now());
 }
 
 // --- Reports --------------------------------------------------------------------------------------
@@ -543,6 +651,7 @@ std::string Scheduler::DescribeThreads() const {
     if (thread->state_ == Thread::State::Ended) continue;
     out += "  " + thread->Describe();
     if (thread->timed_) out += ", wakes at " + std::to_string(thread->deadline_) + " ms";
+    if (*thread->lastCall_) out += std::string(", last call ") + thread->lastCall_;
     out += "\n";
   }
   return out;
@@ -578,27 +687,65 @@ void Scheduler::ReportRunaway() {
                "what the unit is doing:\n%s",
                static_cast<unsigned long long>(kRunawayMs), DescribeThreads().c_str());
   std::fflush(stderr);
-  std::abort();
+  EndReported();
 }
 
 void Scheduler::ReportDeadlock() {
   std::fprintf(stderr, "unit: deadlock at %llu ms: every unit thread waits and no timer is pending:\n%s",
                static_cast<unsigned long long>(Now()), DescribeThreads().c_str());
   std::fflush(stderr);
-  std::abort();
+  EndReported();
 }
 
+// Once a second: the script's wall-clock limit, and a unit thread that holds the CPU without a
+// platform call; either halts the unit (not while a debugger traces the process: a person may hold a
+// thread as long as they like). A halt that the running thread has not carried out after kHaltGrace
+// seconds means that it spins inside the stand-in's own code: the run ends with exit status 3.
 void Scheduler::Watchdog() {
+  constexpr unsigned kHaltGrace = 10;
   const unsigned limit = kernel_.options().watchdogSeconds;
+  const unsigned wallLimit = kernel_.options().wallLimitSeconds;
   uint64_t lastStamp = stamp_.load();
   unsigned still = 0;
+  unsigned haltWaited = 0;
   std::unique_lock lock(watchdogLock_);
+  auto looked = std::chrono::steady_clock::now();
   while (!stopping_) {
     watchdogCv_.wait_for(lock, std::chrono::seconds(1));
     if (stopping_) break;
-    uint64_t stamp = stamp_.load(std::memory_order_relaxed);
-    uint32_t running = runningId_.load(std::memory_order_relaxed);
-    if (stamp != lastStamp || running == 0) {
+    // A look that comes seconds late means the process stood still (a debugger held it): the real
+    // clock does not count that time, nor does the script's wall-clock limit.
+    const auto now = std::chrono::steady_clock::now();
+    if (const auto late = now - looked - std::chrono::seconds(1); late > std::chrono::seconds(2))
+      stoodStillNs_.fetch_add(std::chrono::duration_cast<std::chrono::nanoseconds>(late).count(),
+                              std::memory_order_relaxed);
+    looked = now;
+    const uint64_t stamp = stamp_.load(std::memory_order_relaxed);
+    const uint32_t running = runningId_.load(std::memory_order_relaxed);
+    if (haltRequested_ && !halted_) {
+      // The request's signal may have found the thread in the C library: ask again.
+      Nudge();
+      if (stamp != lastStamp || runningAttached_.load(std::memory_order_relaxed) || running == 0) {
+        lastStamp = stamp;
+        haltWaited = 0;
+      } else if (++haltWaited >= kHaltGrace && !DebuggerAttached()) {
+        std::fprintf(stderr,
+                     "unitsim: the unit could not be halted (%s): thread 0x%x holds the CPU inside the stand-in; "
+                     "the unit's threads:\n%s",
+                     HaltWhy().c_str(), running, DescribeThreads().c_str());
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::_exit(3);
+      }
+      continue;
+    }
+    if (haltRequested_) continue;
+    const auto elapsed = std::chrono::steady_clock::now() - Boot();
+    if (wallLimit && elapsed >= std::chrono::seconds(wallLimit) && !DebuggerAttached()) {
+      RequestHalt("the script's limit of " + std::to_string(wallLimit) + " s of wall-clock time passed");
+      continue;
+    }
+    if (!limit || stamp != lastStamp || running == 0) {
       lastStamp = stamp;
       still = 0;
       continue;
@@ -606,20 +753,21 @@ void Scheduler::Watchdog() {
     if (++still < limit) continue;
     // Only unit threads are watched: a host thread attached to the unit (a test, the front end)
     // may take as long as it likes over host work such as reading a large image.
-    if (runningAttached_.load(std::memory_order_relaxed)) {
+    if (runningAttached_.load(std::memory_order_relaxed) || DebuggerAttached()) {
       still = 0;
       continue;
     }
     // The thread has made no kernel call for the whole time, so it cannot have ended meanwhile.
     const Thread* thread = running_.load(std::memory_order_relaxed);
     if (!thread || thread->id_ != running) continue;
-    std::fprintf(stderr,
-                 "unit: thread 0x%x \"%s\" of %s has held the CPU for %u s without a kernel call (its last call: "
-                 "%s); a unit thread must not block outside the kernel or spin\n",
-                 running, ToUtf8(thread->name_).c_str(), ToUtf8(thread->process_->processName()).c_str(), limit,
-                 *lastCall_.load() ? lastCall_.load() : "none");
-    std::fflush(stderr);
-    std::abort();
+    char why[512];
+    std::snprintf(why, sizeof why,
+                  "thread 0x%x \"%s\" of %s has held the CPU for %u s without a kernel call (its last call: %s); "
+                  "a unit thread must not block outside the kernel or spin",
+                  running, ToUtf8(thread->name_).c_str(), ToUtf8(thread->process_->processName()).c_str(), limit,
+                  *lastCall_.load() ? lastCall_.load() : "none");
+    std::fprintf(stderr, "unit: %s\n", why);
+    RequestHalt(why);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -71,6 +72,19 @@ class Scheduler {
   }
   void Stop();
 
+  // Halting (Kernel::Halt). RequestHalt may be called from any host thread; the running unit
+  // thread carries the halt out under the lock at its next platform call, or, when it holds the
+  // CPU without calling the platform, where the request's signal interrupts it.
+  void RequestHalt(std::string why);
+  bool haltRequested() const { return haltRequested_.load(std::memory_order_relaxed); }
+  bool halted() const { return halted_; }
+  std::optional<std::string> HaltReport() const;
+  // The running thread, interrupted in its program's code: the halt is carried out, and its
+  // program ended (the caller throws ThreadEnd with the code returned).
+  uint32_t HaltInProgram(Thread& self);
+  // BootOptions::breakAtMs: stops in the debugger once the unit time has come.
+  void BreakAt(Thread& self);
+
  private:
   struct IdleWaiter {
     Thread* thread;
@@ -103,6 +117,9 @@ class Scheduler {
   std::string DescribeThreads() const;
   void Watchdog();
   void SetRunning(const Thread* thread);
+  void CarryOutHalt(Thread& self, bool stop = true);
+  std::string HaltWhy() const;
+  void Nudge();
 
   Kernel& kernel_;
   ClockMode mode_;
@@ -131,6 +148,8 @@ class Scheduler {
   static constexpr uint64_t kRunawayMs = 24ull * 60 * 60 * 1000;
   uint64_t attachedRanAt_ = 0;
   std::chrono::steady_clock::time_point boot_;
+  std::atomic<int64_t> stoodStillNs_{0};
+  std::chrono::steady_clock::time_point Boot() const;
 
   // Watchdog.
   std::atomic<uint64_t> stamp_{0};
@@ -139,6 +158,14 @@ class Scheduler {
   std::atomic<const Thread*> running_{nullptr};
   std::atomic<bool> runningAttached_{false};
   std::atomic<bool> stopping_{false};
+
+  // Halting.
+  std::atomic<bool> haltRequested_{false};
+  mutable std::mutex haltLock_;
+  std::string haltWhy_;     // under haltLock_
+  std::string haltReport_;  // under haltLock_, once halted_
+  std::atomic<bool> halted_{false};  // set under the unit lock
+  bool breakDone_ = false;  // under the unit lock
   std::mutex watchdogLock_;
   std::condition_variable watchdogCv_;
   std::thread watchdog_;

@@ -78,6 +78,11 @@ class Thread final : public Waitable {
 
   // The platform call the thread is in, for reports of stuck or deadlocked runs.
   const char* currentCall() const { return call_; }
+  // Where the innermost open platform call keeps its scope on the thread's stack (fault.h).
+  const void* innermostCall() const { return scope_; }
+  // The last platform call the thread made, and its host thread's id (for debuggers and reports).
+  const char* lastCall() const { return lastCall_; }
+  int hostThreadId() const { return hostTid_; }
   std::string Describe() const;
 
   Extensions& extensions() { return extensions_; }
@@ -121,6 +126,9 @@ class Thread final : public Waitable {
   bool ticking_ = false;
   uint64_t tickingSince_ = 0;
   const char* call_ = "";
+  const void* scope_ = nullptr;
+  const char* lastCall_ = "";
+  std::atomic<int> hostTid_{0};
   int callDepth_ = 0;
 
   std::function<uint32_t()> body_;

@@ -47,6 +47,8 @@ LRESULT Await(Window& window, const std::shared_ptr<SentMessage>& record) {
     mine.waiting = MessageQueue::WaitCondition{QS_SENDMESSAGE, false, {}, record.get()};
     WaitFor(mine, INFINITE);
     mine.waiting.reply = nullptr;
+    // A halted unit's receiver never answers: the host thread's send gives up with 0.
+    if (!record->done && TheKernel().halted()) return 0;
     if (!record->done) ServeSent(self);
   }
   return record->result;

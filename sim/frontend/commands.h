@@ -19,6 +19,9 @@ int SoakCommand(const CommandLine& line);
 int JUnitMergeCommand(const CommandLine& line);
 
 // What every command that runs scripts shares: the image, clock, seed and screenshot folder.
+// The most wall-clock time one script of `run` takes unless --timeout says otherwise.
+inline constexpr uint64_t kDefaultTimeoutSeconds = 10 * 60;
+
 RunOptions BaseOptions(const CommandLine& line, const std::filesystem::path& shots);
 // False, with the reason on the console, when --camera names something the camera cannot film.
 bool CameraUsable(const CommandLine& line, Console& console, unit::ClockMode clock);

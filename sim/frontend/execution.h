@@ -47,6 +47,8 @@ struct RunOptions {
   std::function<Status(const sim::CameraFootage&, unit::ClockMode)> checkCamera;
   uint64_t settleLimitMs = 10 * 60 * 1000;  // longest run to idle after an action
   bool trace = false;                       // record the run for --trace (sim::UnitOptions::trace)
+  unsigned wallLimitSeconds = 0;            // --timeout (sim::UnitOptions::wallLimitSeconds)
+  std::optional<uint64_t> breakAtMs;        // --break-at (sim::UnitOptions::breakAtMs)
   bool paced = false;
   InteractiveHost* interactive = nullptr;
   Artifacts* artifacts = nullptr;  // where failed checks leave their files, if anywhere
@@ -76,6 +78,9 @@ struct RunReport {
   // --update-references: the pictures written, each with the line that wrote it
   std::vector<std::pair<std::filesystem::path, Location>> references;
   uint64_t unitTime = 0;
+  // The unit was halted (the script's wall-clock limit, a thread that spins): the script is an
+  // error, with the report of the unit's threads in `error`.
+  bool halted = false;
   bool interrupted = false;  // ended at `error` because the run was told to stop
   // A file the script wrote (a screenshot, a reference) could not be written: the run's outputs
   // are not whole, whatever the checks said.
@@ -104,6 +109,9 @@ class Execution {
     size_t avInputStart = 0, avInput = 0;
   } cursors;
   std::mt19937_64 random;
+  // The unit's crashes seen so far, and those that an `expect crash` of the step is still to take.
+  size_t crashesSeen = 0;
+  std::vector<std::u16string> expectedCrashes;
   // What `expect invariants` follows of the unit's history, from its first use on.
   std::shared_ptr<UnitInvariants> invariants;
   // Paced mode: the statement waiting for unit time, and until when.

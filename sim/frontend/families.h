@@ -31,6 +31,7 @@ Parsed ParseTimeout(LineParser& line);
 // -- Set-up (parse_setup.cpp, run_setup.cpp).
 Parsed ParseImage(LineParser& line);
 Parsed ParseScreen(LineParser& line);
+Parsed ParseBreakAt(LineParser& line);
 template <stmt::Board::What What>
 Parsed ParseBoard(LineParser&) {
   stmt::Board board;
@@ -45,6 +46,7 @@ Parsed ParseCameraSource(LineParser& line);
 
 Outcome RunImage(Execution& run, const Statement& statement, const stmt::Image& image);
 Outcome RunScreen(Execution& run, const Statement& statement, const stmt::Screen& screen);
+Outcome RunBreakAt(Execution& run, const Statement& statement, const stmt::BreakAt& breakAt);
 Outcome RunBoard(Execution& run, const Statement& statement, const stmt::Board& board);
 Outcome RunSeed(Execution& run, const Statement& statement, const stmt::Seed& seed);
 Outcome RunBoot(Execution& run, const Statement& statement, const stmt::Boot& boot);
@@ -105,6 +107,7 @@ Parsed ParseExpectPixel(LineParser& line);
 Parsed ParseExpectRegion(LineParser& line);
 Parsed ParseExpectScreen(LineParser& line);
 Parsed ParseExpectProcess(LineParser& line);
+Parsed ParseExpectCrash(LineParser& line);
 Parsed ParseExpectMessageBox(LineParser& line);
 Parsed ParseExpectNoMessageBox(LineParser& line);
 Parsed ParseExpectPanel(LineParser& line);
@@ -122,6 +125,7 @@ Outcome RunExpectPixel(Execution& run, const Statement& statement, const stmt::E
 Outcome RunExpectRegion(Execution& run, const Statement& statement, const stmt::ExpectRegion& expect);
 Outcome RunExpectScreen(Execution& run, const Statement& statement, const stmt::ExpectScreen& expect);
 Outcome RunExpectProcess(Execution& run, const Statement& statement, const stmt::ExpectProcess& expect);
+Outcome RunExpectCrash(Execution& run, const Statement& statement, const stmt::ExpectCrash& expect);
 Outcome RunExpectMessageBox(Execution& run, const Statement& statement, const stmt::ExpectMessageBox& expect);
 Outcome RunExpectPanel(Execution& run, const Statement& statement, const stmt::ExpectPanel& expect);
 Outcome RunExpectTime(Execution& run, const Statement& statement, const stmt::ExpectTime& expect);

@@ -2,6 +2,7 @@
 #include "options.h"
 
 #include <charconv>
+#include <cstring>
 #include <map>
 
 #include "statements.h"
@@ -47,6 +48,7 @@ const std::map<std::string, std::string>& Helps() {
        "  --modules DIR      look for programs and libraries in DIR too (again for more)\n"
        "  --clock MODE       virtual (default) or real: real time takes as long as on the device\n"
        "  --quiet            print the steps and the summary, not the debug output\n"
+       "  --break-at TIME    stop in the debugger that runs the program at this unit time\n"
        "  --trace FILE       the unit's run as trace-event JSON (Perfetto, chrome://tracing)\n"
        "  --no-progress      no progress line on the terminal\n"
        "  --camera FILE      the camera films this picture (PNG, JPEG) or video file\n"
@@ -85,6 +87,9 @@ const std::map<std::string, std::string>& Helps() {
        "  --clock MODE       virtual (default) or real\n"
        "  --seed N           the seed for random taps (monkey); a script's own seed wins\n"
        "  --log              print the unit's debug output as it runs\n"
+       "  --timeout TIME     the most wall-clock time a script may take (default: 10min); a\n"
+       "                     script that takes longer is an error, and the next one runs\n"
+       "  --break-at TIME    stop in the debugger that runs the program at this unit time\n"
        "  --update-references  write the pictures of 'expect screen matches' instead of comparing\n"
        "  -k TEXT            only the scripts whose file name holds TEXT or that have the tag TEXT,\n"
        "                     in any case; again for more (any of them); -k not-TEXT leaves them out\n"
@@ -98,6 +103,8 @@ const std::map<std::string, std::string>& Helps() {
        "  -j N, --jobs N     run N scripts at once, each on its own unit; what is printed and\n"
        "                     reported does not depend on N (default: 1)\n"
        "  --junit FILE       write the results as JUnit XML, one testsuite per folder or file given\n"
+       "  --html DIR         write the results as a page, DIR/index.html, with the failures, their\n"
+       "                     pictures and links to the traces and artifacts; it needs nothing else\n"
        "  --trace FILE       the unit's run as trace-event JSON (Perfetto, chrome://tracing); with\n"
        "                     several scripts, one for each in a folder named as FILE without its\n"
        "                     extension, at its screenshots' path (t.json: t/a/x.json for a/x.scn)\n"
@@ -171,11 +178,16 @@ const std::map<std::string, std::string>& Helps() {
        "options:\n"
        "  --modules DIR      a folder of your own programs and libraries (again for more)\n"},
       {"junit-merge",
-       "usage: unitsim junit-merge FILE... --junit OUT\n"
+       "usage: unitsim junit-merge FILE... [--junit OUT] [--html DIR] [--artifacts DIR]\n"
        "\n"
        "Merges JUnit reports (those of the shards of one run or one soak) into OUT: testsuites of\n"
        "the same name become one, with their counts added up. The exit status is 3 when a file\n"
-       "cannot be read.\n"},
+       "cannot be read.\n"
+       "\n"
+       "options:\n"
+       "  --junit OUT        the merged JUnit report\n"
+       "  --html DIR         the merged report as a page, DIR/index.html, as 'run --html' writes it\n"
+       "  --artifacts DIR    where the attachments of the reports are (default: the current folder)\n"},
       {"interactive",
        "usage: unitsim interactive [options]\n"
        "\n"
@@ -213,6 +225,7 @@ const std::map<std::string, std::string>& Helps() {
        "  --gif-rate N       at most N frames a second (default: 10)\n"
        "  --script FILE      run a scenario script in the window, as its input\n"
        "  --quit-after MS    end after this much unit time\n"
+       "  --break-at TIME    stop in the debugger that runs the program at this unit time\n"
        "  --shots DIR        where F12 and the script's screenshots go (default: unitsim-shots)\n"
        "  --seed N           the seed for random taps (monkey)\n"
        "  --trace FILE       the unit's run as trace-event JSON (Perfetto, chrome://tracing), written\n"
@@ -234,6 +247,25 @@ std::optional<uint64_t> Number(const std::string& text) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
+}
+
+// "4200", "4200ms", "4.2s", "10min" in milliseconds, as the scenario language writes times.
+std::optional<uint64_t> Milliseconds(const std::string& text) {
+  static constexpr std::pair<const char*, double> kUnits[] = {{"min", 60000}, {"ms", 1}, {"s", 1000}};
+  std::string number = text;
+  double scale = 1;
+  for (const auto& [unit, factor] : kUnits)
+    if (number.size() > std::strlen(unit) && number.ends_with(unit)) {
+      number.resize(number.size() - std::strlen(unit));
+      scale = factor;
+      break;
+    }
+  double value = 0;
+  auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (number.empty() || error != std::errc() || end != number.data() + number.size() || value < 0 ||
+      value * scale > 1e15)
+    return std::nullopt;
+  return static_cast<uint64_t>(value * scale + 0.5);
 }
 
 }  // namespace
@@ -407,6 +439,8 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
       }
     } else if (arg == "--junit") {
       if (!(error = needs(v))) line.junit = *v;
+    } else if (arg == "--html") {
+      if (!(error = needs(v))) line.html = *v;
     } else if (arg == "--interactive") {
       error = flag(line.interactive);
     } else if (arg == "--camera") {
@@ -451,6 +485,22 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
         else
           line.scale = static_cast<int>(*n);
       }
+    } else if (arg == "--timeout") {
+      if (!(error = needs(v))) {
+        auto ms = Milliseconds(*v);
+        if (!ms || *ms < 1000)
+          error = "--timeout is a time of at least 1 s (5s, 10min), not '" + *v + "'";
+        else
+          line.timeoutSeconds = (*ms + 999) / 1000;
+      }
+    } else if (arg == "--break-at") {
+      if (!(error = needs(v))) {
+        auto ms = Milliseconds(*v);
+        if (!ms)
+          error = "--break-at is a unit time (4200, 4.2s), not '" + *v + "'";
+        else
+          line.breakAtMs = *ms;
+      }
     } else if (arg == "--quit-after") {
       if (!(error = needs(v))) {
         auto n = Number(*v);
@@ -471,7 +521,8 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
   if ((line.command == "run" || line.command == "check") && line.files.empty())
     return "'" + line.command + "' needs at least one scenario file";
   if (line.command == "junit-merge") {
-    if (line.files.empty() || line.junit.empty()) return "'junit-merge' needs JUnit files and --junit OUT";
+    if (line.files.empty() || (line.junit.empty() && line.html.empty()))
+      return "'junit-merge' needs JUnit files and --junit OUT or --html DIR";
     if (!line.modules.empty()) return "--modules does not belong to 'junit-merge'";
     return line;
   }
@@ -484,7 +535,8 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
   if (line.command != "run" && line.jobs != 1) return "-j belongs to 'run'";
   if (line.command != "run" && line.command != "soak" && !line.junit.empty()) return "--junit belongs to 'run' and 'soak'";
   if (line.command != "run" && line.command != "soak" && line.shard) return "--shard belongs to 'run' and 'soak'";
-  if (line.command != "run" && !line.artifacts.empty()) return "--artifacts belongs to 'run'";
+  if (line.command != "run" && !line.artifacts.empty()) return "--artifacts belongs to 'run' and 'junit-merge'";
+  if (line.command != "run" && !line.html.empty()) return "--html belongs to 'run' and 'junit-merge'";
   if (line.command != "run" && line.command != "demo" && !interactive && !line.trace.empty())
     return "--trace belongs to 'run', 'demo' and 'interactive'";
   if (line.jobs > 1 && !line.state.empty()) return "--state keeps one unit: it takes no -j";
@@ -513,6 +565,9 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
     return "--list, --fail-fast and --durations belong to 'run'";
   if (line.command != "check" && line.interactive) return "--interactive belongs to 'check'";
   if (line.command != "demo" && line.quiet) return "--quiet belongs to 'demo'";
+  if (line.command != "run" && line.timeoutSeconds) return "--timeout belongs to 'run'";
+  if (line.command != "run" && line.command != "demo" && !interactive && line.breakAtMs)
+    return "--break-at belongs to 'run', 'demo' and 'interactive'";
   const bool soak = line.command == "soak";
   if (soak && !line.files.empty()) return "'soak' takes no files: '" + line.files[0] + "'";
   if (!soak && (!line.out.empty() || line.runs != 10 || line.steps != 200))

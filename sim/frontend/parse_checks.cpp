@@ -221,6 +221,12 @@ std::optional<StatementBody> ParseExpectProcess(LineParser& line) {
   return process;
 }
 
+std::optional<StatementBody> ParseExpectCrash(LineParser& line) {
+  stmt::ExpectCrash crash;
+  crash.program = line.TextToken("a program (Backeye.exe)").wide;
+  return crash;
+}
+
 std::optional<StatementBody> ParseExpectMessageBox(LineParser& line) {
   stmt::ExpectMessageBox box;
   if (!line.AtEnd()) box.text = line.String("the message box's text");

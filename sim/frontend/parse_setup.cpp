@@ -78,6 +78,12 @@ std::optional<StatementBody> ParseCameraSource(LineParser& line) {
   return source;
 }
 
+std::optional<StatementBody> ParseBreakAt(LineParser& line) {
+  stmt::BreakAt at;
+  at.ms = line.Duration("a unit time");
+  return at;
+}
+
 std::optional<StatementBody> ParseScreen(LineParser& line) {
   stmt::Screen screen;
   screen.width = static_cast<int>(line.Integer("the width", 16, 4096));

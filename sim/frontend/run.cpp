@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -19,6 +20,7 @@
 #include "kernel/debuglog.h"
 #include "devices/camera/open_footage.h"
 #include "gif.h"
+#include "html_report.h"
 #include "parser.h"
 #include "results.h"
 #include "trace.h"
@@ -49,6 +51,10 @@ RunOptions BaseOptions(const CommandLine& line, const std::filesystem::path& sho
   options.updateReferences = line.updateReferences;
   options.camera = line.camera;
   options.trace = !line.trace.empty();
+  // The wall-clock limit is run's alone: a demo or a session at the window takes as long as it does.
+  if (line.command == "run")
+    options.wallLimitSeconds = static_cast<unsigned>(line.timeoutSeconds.value_or(kDefaultTimeoutSeconds));
+  options.breakAtMs = line.breakAtMs;
   options.checkCamera = [](const sim::CameraFootage& footage, unit::ClockMode clock) {
     std::string error;
     return sim::camera::OpenFootage(footage, clock, &error) ? Status() : Status::Fail(error);
@@ -234,8 +240,9 @@ class OrderedOutput {
 
 
 // Runs one script in a process of its own (a process holds one unit), as `run` with the same
-// options would; its result comes back in a file beside its screenshots.
-std::optional<ScriptResult> RunInWorker(const CommandLine& line, const std::string& file,
+// options would; its result comes back in a file beside its screenshots. A worker that ends
+// without one (the stand-in faulted) is told by what it wrote on standard error, in `why`.
+std::optional<ScriptResult> RunInWorker(std::string& why, const CommandLine& line, const std::string& file,
                                         const std::filesystem::path& shots, const std::filesystem::path& artifacts,
                                         const std::filesystem::path& trace) {
   std::error_code error;
@@ -248,6 +255,8 @@ std::optional<ScriptResult> RunInWorker(const CommandLine& line, const std::stri
   for (const auto& folder : line.modules) args.insert(args.end(), {"--modules", folder.string()});
   if (line.clock) args.insert(args.end(), {"--clock", *line.clock == unit::ClockMode::Real ? "real" : "virtual"});
   if (line.log) args.push_back("--log");
+  if (line.timeoutSeconds) args.insert(args.end(), {"--timeout", std::to_string(*line.timeoutSeconds) + "s"});
+  if (line.breakAtMs) args.insert(args.end(), {"--break-at", std::to_string(*line.breakAtMs)});
   if (!trace.empty()) args.insert(args.end(), {"--trace", trace.string()});
   if (line.updateReferences) args.push_back("--update-references");
   if (!line.camera.path.empty()) {
@@ -265,6 +274,8 @@ std::optional<ScriptResult> RunInWorker(const CommandLine& line, const std::stri
   posix_spawn_file_actions_init(&actions);
   // What it prints comes back in its result, to be printed in the order of the scripts.
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  const std::filesystem::path errorFile = shots / (".stderr-" + std::to_string(::getpid()) + ".txt");
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   // A group of its own, so that a terminal's Ctrl-C reaches the run alone, which passes it on, and
   // the signal that ends the run can end the worker with everything it started.
   posix_spawnattr_t attributes;
@@ -283,6 +294,18 @@ std::optional<ScriptResult> RunInWorker(const CommandLine& line, const std::stri
   sim::WorkerGroupEnded(pid);
   auto result = LoadResult(resultFile);
   std::filesystem::remove(resultFile, error);
+  std::string said = ReadHostFile(errorFile.string()).value_or("");
+  std::filesystem::remove(errorFile, error);
+  if (result) {
+    // What it said on the way is said here, as a run in this process would.
+    std::fputs(said.c_str(), stderr);
+    return result;
+  }
+  if (WIFEXITED(status))
+    why = "exit status " + std::to_string(WEXITSTATUS(status));
+  else if (WIFSIGNALED(status))
+    why = std::string("signal ") + ::strsignal(WTERMSIG(status));
+  if (!said.empty()) why += ":\n" + said;
   return result;
 }
 
@@ -343,6 +366,7 @@ int RunCommand(const CommandLine& line) {
     results[i].suite = named[i].suite;
     parsed.push_back(Read(named[i].file, false));
     auto* script = std::get_if<ParseResult>(&parsed.back());
+    if (script && script->ok()) results[i].tags = script->script.tags;
     if (script && script->ok() && !Selected(line, named[i].file, script->script))
       results[i].kind = ScriptResult::Kind::NotSelected;
     else
@@ -424,14 +448,17 @@ int RunCommand(const CommandLine& line) {
       say("ERROR " + file + "  (the script has errors)\n" + result.error);
     } else if (line.jobs > 1) {
       output.Progress("[" + std::to_string(slot + 1) + "/" + std::to_string(mine.size()) + "] " + file);
-      auto worked = RunInWorker(line, file, shots / folders[i], artifacts / folders[i], traceOf(i));
+      std::string why;
+      auto worked = RunInWorker(why, line, file, shots / folders[i], artifacts / folders[i], traceOf(i));
       if (!worked) {
         result.kind = ScriptResult::Kind::Error;
-        result.error = file + ": the process that ran it ended without a result";
+        result.error = file + ": the process that ran it ended without a result, with " + why;
+        while (result.error.ends_with("\n")) result.error.pop_back();
         say("ERROR " + file + "\n" + result.error + "\n");
       } else {
         worked->file = result.file;
         worked->suite = result.suite;
+        worked->tags = result.tags;
         result = std::move(*worked);
         std::string text = result.output;
         if (text.ends_with("\n")) text.pop_back();
@@ -527,10 +554,10 @@ int RunCommand(const CommandLine& line) {
         // Stopped from outside: it neither passed nor failed.
         result.kind = ScriptResult::Kind::Error;
         say("ERROR " + file + "  (interrupted; " + summary + ")\n" + failures);
-      } else if (!ran) {
-        // The set-up failed: the script never ran.
+      } else if (!ran || report.halted) {
+        // The set-up failed and the script never ran, or the unit had to be halted.
         result.kind = ScriptResult::Kind::Error;
-        say("ERROR " + file + "  (could not run; " + summary + ")\n" + failures);
+        say("ERROR " + file + "  (" + (ran ? "halted" : "could not run") + "; " + summary + ")\n" + failures);
       } else {
         result.kind = ScriptResult::Kind::Failed;
         const std::string why = report.failures.empty() ? "stopped" : std::to_string(report.failures.size()) + " failed";
@@ -539,6 +566,8 @@ int RunCommand(const CommandLine& line) {
     }
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    if (!line.trace.empty() && result.kind != ScriptResult::Kind::Skipped && script && script->ok())
+      result.trace = traceOf(i);
     if (line.failFast && (result.kind == ScriptResult::Kind::Failed || result.kind == ScriptResult::Kind::Error)) {
       std::lock_guard guard(stopLock);
       if (!stoppedBy) stoppedBy = file;
@@ -589,6 +618,14 @@ int RunCommand(const CommandLine& line) {
     std::vector<ScriptResult> run;
     for (const size_t i : mine) run.push_back(results[i]);
     if (std::string error = WriteJUnit(line.junit, run, artifacts); !error.empty()) {
+      console.Error("unitsim: " + error);
+      return ExitNotRun;
+    }
+  }
+  if (!line.html.empty()) {
+    std::vector<ScriptResult> run;
+    for (const size_t i : mine) run.push_back(results[i]);
+    if (std::string error = WriteHtmlReport(line.html, JUnitText(run, artifacts), artifacts); !error.empty()) {
       console.Error("unitsim: " + error);
       return ExitNotRun;
     }
@@ -646,9 +683,17 @@ int CheckCommand(const CommandLine& line) {
 }
 
 int JUnitMergeCommand(const CommandLine& line) {
-  if (std::string error = MergeJUnit(line.junit, line.files); !error.empty()) {
+  std::string merged;
+  if (std::string error = MergeJUnit(line.junit, line.files, &merged); !error.empty()) {
     std::fprintf(stderr, "unitsim: %s\n", error.c_str());
     return ExitNotRun;
+  }
+  if (!line.html.empty()) {
+    const std::filesystem::path artifacts = line.artifacts.empty() ? std::filesystem::path(".") : line.artifacts;
+    if (std::string error = WriteHtmlReport(line.html, merged, artifacts); !error.empty()) {
+      std::fprintf(stderr, "unitsim: %s\n", error.c_str());
+      return ExitNotRun;
+    }
   }
   return ExitPassed;
 }

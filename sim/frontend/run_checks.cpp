@@ -237,6 +237,23 @@ Outcome RunExpectProcess(Execution& run, const Statement& statement, const stmt:
   return Outcome::Next;
 }
 
+// The crash was seen after an earlier statement of the step, which left it to this check
+// (Runner::NoteCrashes).
+Outcome RunExpectCrash(Execution& run, const Statement& statement, const stmt::ExpectCrash& expect) {
+  auto& expected = run.expectedCrashes;
+  const auto it = std::find_if(expected.begin(), expected.end(),
+                               [&](const std::u16string& program) { return unit::EqualsNoCase(program, expect.program); });
+  if (it != expected.end()) {
+    expected.erase(it);
+    return Outcome::Next;
+  }
+  std::string found;
+  for (const CrashState& crash : run.target->Crashes()) found += (found.empty() ? "" : ", ") + unit::ToUtf8(crash.program);
+  run.Failed(statement, unit::ToUtf8(expect.program) + " crashed in the step",
+             found.empty() ? "no program crashed" : "no crash of it in the step (crashes so far: " + found + ")");
+  return Outcome::Next;
+}
+
 Outcome RunExpectMessageBox(Execution& run, const Statement& statement, const stmt::ExpectMessageBox& expect) {
   auto text = run.target->MessageBoxText();
   if (!expect.shown) {

@@ -21,6 +21,11 @@ Outcome RunScreen(Execution& run, const Statement&, const stmt::Screen& screen) 
   return Outcome::Next;
 }
 
+Outcome RunBreakAt(Execution& run, const Statement&, const stmt::BreakAt& breakAt) {
+  run.image.breakAtMs = breakAt.ms;
+  return Outcome::Next;
+}
+
 Outcome RunBoard(Execution& run, const Statement&, const stmt::Board& board) {
   switch (board.what) {
     case stmt::Board::What::NoMultimediaDevice:

@@ -41,6 +41,8 @@ Execution::Execution(const Script& script, RunOptions runOptions)
   image.clock = options.clock;
   image.camera = options.camera;
   image.trace = options.trace;
+  image.wallLimitSeconds = options.wallLimitSeconds;
+  image.breakAtMs = options.breakAtMs;
 }
 
 Outcome Execution::Fail(const Statement& statement, const std::string& message) {
@@ -217,6 +219,7 @@ bool Runner::Advance() {
           outcome = run_.NotIdle(statement, status);
       }
     }
+    if (!Look(statement)) outcome = Outcome::Stop;
     if (outcome == Outcome::Stop) break;
     ++next_;
     if (run_.framesToPass > 0) return true;
@@ -225,6 +228,42 @@ bool Runner::Advance() {
     run_.Fail(statements.back(), "the script's timeout of " + Ms(*run_.script.timeoutMs) + " of unit time has passed");
   finished_ = true;
   run_.report.unitTime = run_.target->Now();
+  return false;
+}
+
+// A crash fails the statement it happened in, with the unit's report, unless an `expect crash` of
+// its program follows before the next action; the script goes on. A halted unit ends the script
+// as an error.
+bool Runner::Look(const Statement& statement) {
+  const std::vector<CrashState> crashes = run_.target->Crashes();
+  for (; run_.crashesSeen < crashes.size(); ++run_.crashesSeen) {
+    const CrashState& crash = crashes[run_.crashesSeen];
+    if (CrashExpectedAhead(crash.program)) {
+      run_.expectedCrashes.push_back(crash.program);
+      continue;
+    }
+    std::string report = crash.report;
+    if (report.ends_with("\n")) report.pop_back();
+    run_.Failed(statement, "no program crashes", unit::ToUtf8(crash.program) + " crashed:\n" + report);
+  }
+  if (auto halted = run_.target->Halted()) {
+    run_.report.halted = true;
+    if (halted->ends_with("\n")) halted->pop_back();
+    run_.Fail(statement, "the unit was halted: " + *halted);
+    return false;
+  }
+  return true;
+}
+
+bool Runner::CrashExpectedAhead(const std::u16string& program) const {
+  const auto& statements = run_.script.statements;
+  for (size_t i = next_ + 1; i < statements.size(); ++i) {
+    if (const auto* expect = std::get_if<stmt::ExpectCrash>(&statements[i].body)) {
+      if (unit::EqualsNoCase(expect->program, program)) return true;
+    } else if (statements[i].kind() == Kind::Action) {
+      return false;
+    }
+  }
   return false;
 }
 

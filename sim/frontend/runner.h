@@ -42,6 +42,9 @@ class Runner {
   Outcome Execute(const Statement& statement);
   // The unit went past the script's timeout.
   bool TimedOut(const Statement& statement);
+  // After each statement: the crashes it saw and a halted unit (false: the script ends).
+  bool Look(const Statement& statement);
+  bool CrashExpectedAhead(const std::u16string& program) const;
 
   TargetFactory factory_;
   Execution run_;

@@ -92,6 +92,10 @@ struct Screen {
   int width = 800;
   int height = 480;
 };
+// The unit time at which a debugger that runs unitsim stops (as --break-at).
+struct BreakAt {
+  uint64_t ms = 0;
+};
 struct Board {
   enum class What { NoMultimediaDevice, NoTaskbar, NoInputPanel, RefuseEvent } what = What::NoMultimediaDevice;
   std::u16string event;
@@ -271,6 +275,10 @@ struct ExpectTime {
   uint64_t ms = 0;
 };
 struct ExpectInvariants {};
+// The program crashed in the step (the unit ended it for a fault).
+struct ExpectCrash {
+  std::u16string program;
+};
 
 // -- Interactive mode only: input as the window of `unitsim interactive` receives it.
 struct Click {
@@ -292,13 +300,13 @@ struct Quit {};
 }  // namespace stmt
 
 using StatementBody =
-    std::variant<stmt::Image, stmt::Screen, stmt::Board, stmt::Seed, stmt::Boot, stmt::Registry, stmt::File, stmt::CameraSource,
+    std::variant<stmt::Image, stmt::Screen, stmt::BreakAt, stmt::Board, stmt::Seed, stmt::Boot, stmt::Registry, stmt::File, stmt::CameraSource,
                  stmt::Launch, stmt::Close, stmt::Message, stmt::Camera, stmt::Display, stmt::Peer, stmt::Power,
                  stmt::ExitRequest, stmt::Pen, stmt::Sip, stmt::DismissMessageBox, stmt::Wait, stmt::Idle,
                  stmt::AutoIdle, stmt::Screenshot, stmt::Monkey, stmt::Note, stmt::Type, stmt::Key, stmt::ExpectLog,
                  stmt::WaitForLog, stmt::ExpectWindow, stmt::ExpectRecord, stmt::ExpectPin, stmt::ExpectRegistry,
                  stmt::ExpectPeer, stmt::ExpectText, stmt::ExpectPixel, stmt::ExpectRegion, stmt::ExpectScreen,
-                 stmt::ExpectProcess, stmt::ExpectMessageBox, stmt::ExpectPanel, stmt::ExpectTime, stmt::ExpectInvariants, stmt::Click,
+                 stmt::ExpectProcess, stmt::ExpectMessageBox, stmt::ExpectPanel, stmt::ExpectTime, stmt::ExpectInvariants, stmt::ExpectCrash, stmt::Click,
                  stmt::PressKey, stmt::ExpectShown, stmt::Quit>;
 
 // What a statement is for the runner: set-up must come before the first action; checks look at

@@ -85,6 +85,15 @@ struct ProcessState {
   uint32_t id = 0;  // as log lines name it
 };
 
+// A program the unit ended for a fault, with the report it wrote to the debug output.
+struct CrashState {
+  std::u16string program;
+  uint32_t processId = 0;
+  uint32_t code = 0;  // the exception's code, the process's exit code
+  uint64_t time = 0;
+  std::string report;
+};
+
 struct CameraState {
   bool plugged = false;
   bool picture = false;
@@ -131,6 +140,11 @@ class Target {
   virtual Status Message(const stmt::Message& message) = 0;
   virtual std::optional<WindowState> FindWindow(const WindowRef& window) = 0;
   virtual std::vector<ProcessState> Processes() = 0;
+  // The programs that crashed since boot, in the order they did.
+  virtual std::vector<CrashState> Crashes() { return {}; }
+  // The report of a unit that was halted (its wall-clock limit, a thread that held the CPU too
+  // long), or none.
+  virtual std::optional<std::string> Halted() { return std::nullopt; }
   // What the unit still keeps for each program that has ended, one text a program:
   // "Notepad.exe (process 0x10A): 1 window, 2 bitmap handles". Empty when nothing is left.
   virtual std::vector<std::string> Leftovers() { return {}; }

@@ -143,6 +143,15 @@ class UnitTarget final : public Target {
     return out;
   }
 
+  std::vector<CrashState> Crashes() override {
+    std::vector<CrashState> out;
+    for (const unit::Crash& crash : unit_->kernel().Crashes())
+      out.push_back(CrashState{crash.program, crash.processId, crash.code, crash.time, crash.report});
+    return out;
+  }
+
+  std::optional<std::string> Halted() override { return unit_->kernel().Halted(); }
+
   std::vector<std::string> Leftovers() override {
     std::vector<std::string> out;
     for (const auto& process : unit_->kernel().Processes()) {

@@ -46,6 +46,8 @@ std::filesystem::path DefaultImage() { return TheParts().image; }
 Unit::Unit(UnitOptions options) {
   unit::BootOptions boot;
   boot.clock = options.clock;
+  boot.wallLimitSeconds = options.wallLimitSeconds;
+  boot.breakAtMs = options.breakAtMs;
   kernel_ = std::make_unique<unit::Kernel>(boot);
   if (options.trace) trace_ = std::make_unique<unit::TraceRecorder>(*kernel_);
   host_ = std::make_unique<unit::Attachment>(*kernel_, u"host");
@@ -129,8 +131,12 @@ Unit::~Unit() {
   // The input panel lets its input method go first, as when it is switched off, so that the
   // keyboard's objects are released by their own code; the unit's programs then end with the
   // kernel, and the storage copy goes after them.
-  if (host_ && PanelWindow()) SwitchPanelOff();
-  if (std::string error = Keep(); !error.empty()) std::fprintf(stderr, "unit: %s\n", error.c_str());
+  // A halted unit runs no more: its programs end with the kernel where they stopped, and nothing
+  // of it is kept.
+  const bool halted = kernel_ && kernel_->halted();
+  if (host_ && !halted && PanelWindow()) SwitchPanelOff();
+  if (!halted)
+    if (std::string error = Keep(); !error.empty()) std::fprintf(stderr, "unit: %s\n", error.c_str());
   // The trace ends where the unit's shutdown begins.
   trace_.reset();
   host_.reset();
@@ -142,8 +148,10 @@ std::string Unit::Keep() {
   if (!kept_ || fault_ || keptDone_) return {};
   keptDone_ = true;
   if (host_ && PanelWindow()) SwitchPanelOff();
-  // What the unit's programs changed is kept only from a shutdown in order.
-  if (!kernel_->RunUntilIdle(60 * 1000).idle) return {};
+  // What the unit's programs changed is kept only from a shutdown in order; the one kept before
+  // stays.
+  if (unit::RunResult settled = kernel_->RunUntilIdle(60 * 1000); !settled.idle)
+    return "the unit was not kept in " + state_.string() + ": it did not settle as it shut down: " + settled.report;
   if (std::string error = kept_->Save(*this); !error.empty())
     return "the unit was not kept in " + state_.string() + ": " + error;
   return {};

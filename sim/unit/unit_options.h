@@ -49,6 +49,10 @@ struct UnitOptions {
   // Record the run for a trace (kernel/trace_recorder.h): who ran when, the waits and sleeps, the
   // messages between threads.
   bool trace = false;
+  // The most wall-clock time the unit may run before it is halted (seconds; 0: no limit), and the
+  // unit time at which a debugger stops (unit::BootOptions).
+  unsigned wallLimitSeconds = 0;
+  std::optional<uint64_t> breakAtMs;
 };
 
 // Why a unit did not boot: its image is incomplete or unusable, or a file of UnitOptions::files

@@ -46,6 +46,13 @@ std::vector<std::string> Words(const std::string& command) {
   return words;
 }
 
+template <class It>
+std::string Join(It begin, It end) {
+  std::string out;
+  for (It it = begin; it != end; ++it) out += (out.empty() ? "" : " ") + *it;
+  return out;
+}
+
 std::string Trimmed(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   while (!text.empty() && text.front() == ' ') text.erase(0, 1);
@@ -186,6 +193,7 @@ const std::map<std::string, Known>& KnownCommands() {
       {"scripts/unitsim run session.scn", {0, "", " --no-progress", ""}},
       {"scripts/unitsim run --gif demo.gif sim/frontend/demo.scn", {0, "", " --no-progress", ""}},
       {"scripts/unitsim junit-merge shard-*.xml --junit report.xml", {0, shards, "", ""}},
+      {"scripts/unitsim junit-merge shard-*.xml --html report --artifacts artifacts", {0, shards, "", ""}},
       {"scripts/unitsim run --list --shard 1/3 tests/scenarios/viewer tests/scenarios/keyboard", {0, "", "", ""}},
       {"scripts/unitsim demo --camera street.mkv", {0, footage, " --quiet --no-progress", ""}},
       {"build/default/sim/unitsim interactive --camera street.mkv",
@@ -249,6 +257,40 @@ TEST(Docs, EveryUnitsimCommandRunsAsShown) {
     EXPECT_EQ(status, known->second.status) << file << ": " << command << "\n" << output;
   }
   EXPECT_GT(ran, 5u);
+}
+
+// The gdb sessions of the shell blocks (docs/debugging.md): what gdb runs after --args is a unitsim
+// command line the program takes, the files it sources are there, and a session in batch mode runs
+// as shown to its normal end, with no command or expression gdb did not know.
+TEST(Docs, EveryGdbSessionRunsAsShown) {
+  if (Shell("command -v gdb >/dev/null 2>&1").status != 0) GTEST_SKIP() << "gdb is not installed (scripts/setup installs it)";
+  const fs::path root = fs::path(SCENARIO_SHOTS) / "docs-gdb-root";
+  fs::remove_all(root);
+  fs::create_directories(root);
+  for (const char* part : {"tests", "sim", "docs", "host"}) fs::create_symlink(kRoot / part, root / part);
+  size_t seen = 0;
+  for (const auto& [file, command, inText, block, whole] : DocumentedCommands()) {
+    const auto words = Words(command);
+    const size_t at = ProgramAt(words);
+    if (inText || at >= words.size() || words[at] != "gdb") continue;
+    ++seen;
+    const auto args = std::find(words.begin(), words.end(), "--args");
+    ASSERT_NE(args, words.end()) << file << ": " << command;
+    ASSERT_TRUE(RunsUnitsim(Join(args + 1, words.end()))) << file << ": " << command;
+    auto parsed = ParseCommandLine(std::vector<std::string>(args + 2, words.end()));
+    EXPECT_FALSE(std::holds_alternative<std::string>(parsed)) << file << ": " << command;
+    for (auto word = words.begin(); word + 1 < args; ++word)
+      if (*word == "-x") EXPECT_TRUE(fs::exists(kRoot / word[1])) << file << ": " << word[1] << " is not there";
+    if (std::find(words.begin(), args, "-batch") == args) continue;  // a session at the terminal
+    std::string output;
+    const int status = RunInto("cd '" + root.string() + "' && " + WithProgram(command) + " 2>&1 </dev/null", output);
+    EXPECT_EQ(status, 0) << file << ": " << command << "\n" << output;
+    for (const char* complaint : {"Undefined command", "No symbol", "Error occurred in Python"})
+      EXPECT_EQ(output.find(complaint), std::string::npos) << file << ": " << command << "\n" << output;
+    EXPECT_TRUE(output.find("exited normally") != std::string::npos || output.find("killed]") != std::string::npos)
+        << file << ": " << command << "\n" << output;
+  }
+  EXPECT_GT(seen, 0u);
 }
 
 // The `unitsim` commands written in the text: a command the program has, with options it takes and
@@ -474,7 +516,7 @@ TEST(Docs, BuildCommandsNameWhatIsThere) {
   int lastBlock = -1;
   fs::path cwd;  // each block's shell starts at the root; a `cd` holds for the lines after it
   for (const auto& [file, command, inText, block, whole] : DocumentedCommands()) {
-    if (RunsUnitsim(command)) continue;
+    if (RunsUnitsim(command) || Words(command)[ProgramAt(Words(command))] == "gdb") continue;  // tests of their own
     if (block != lastBlock || inText) cwd.clear();
     lastBlock = block;
     ++seen;
