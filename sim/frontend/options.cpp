@@ -103,6 +103,8 @@ const std::map<std::string, std::string>& Helps() {
        "  -j N, --jobs N     run N scripts at once, each on its own unit; what is printed and\n"
        "                     reported does not depend on N (default: 1)\n"
        "  --junit FILE       write the results as JUnit XML, one testsuite per folder or file given\n"
+       "  --html DIR         write the results as a page, DIR/index.html, with the failures, their\n"
+       "                     pictures and links to the traces and artifacts; it needs nothing else\n"
        "  --trace FILE       the unit's run as trace-event JSON (Perfetto, chrome://tracing); with\n"
        "                     several scripts, one for each in a folder named as FILE without its\n"
        "                     extension, at its screenshots' path (t.json: t/a/x.json for a/x.scn)\n"
@@ -176,11 +178,16 @@ const std::map<std::string, std::string>& Helps() {
        "options:\n"
        "  --modules DIR      a folder of your own programs and libraries (again for more)\n"},
       {"junit-merge",
-       "usage: unitsim junit-merge FILE... --junit OUT\n"
+       "usage: unitsim junit-merge FILE... [--junit OUT] [--html DIR] [--artifacts DIR]\n"
        "\n"
        "Merges JUnit reports (those of the shards of one run or one soak) into OUT: testsuites of\n"
        "the same name become one, with their counts added up. The exit status is 3 when a file\n"
-       "cannot be read.\n"},
+       "cannot be read.\n"
+       "\n"
+       "options:\n"
+       "  --junit OUT        the merged JUnit report\n"
+       "  --html DIR         the merged report as a page, DIR/index.html, as 'run --html' writes it\n"
+       "  --artifacts DIR    where the attachments of the reports are (default: the current folder)\n"},
       {"interactive",
        "usage: unitsim interactive [options]\n"
        "\n"
@@ -432,6 +439,8 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
       }
     } else if (arg == "--junit") {
       if (!(error = needs(v))) line.junit = *v;
+    } else if (arg == "--html") {
+      if (!(error = needs(v))) line.html = *v;
     } else if (arg == "--interactive") {
       error = flag(line.interactive);
     } else if (arg == "--camera") {
@@ -512,7 +521,8 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
   if ((line.command == "run" || line.command == "check") && line.files.empty())
     return "'" + line.command + "' needs at least one scenario file";
   if (line.command == "junit-merge") {
-    if (line.files.empty() || line.junit.empty()) return "'junit-merge' needs JUnit files and --junit OUT";
+    if (line.files.empty() || (line.junit.empty() && line.html.empty()))
+      return "'junit-merge' needs JUnit files and --junit OUT or --html DIR";
     if (!line.modules.empty()) return "--modules does not belong to 'junit-merge'";
     return line;
   }
@@ -525,7 +535,8 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
   if (line.command != "run" && line.jobs != 1) return "-j belongs to 'run'";
   if (line.command != "run" && line.command != "soak" && !line.junit.empty()) return "--junit belongs to 'run' and 'soak'";
   if (line.command != "run" && line.command != "soak" && line.shard) return "--shard belongs to 'run' and 'soak'";
-  if (line.command != "run" && !line.artifacts.empty()) return "--artifacts belongs to 'run'";
+  if (line.command != "run" && !line.artifacts.empty()) return "--artifacts belongs to 'run' and 'junit-merge'";
+  if (line.command != "run" && !line.html.empty()) return "--html belongs to 'run' and 'junit-merge'";
   if (line.command != "run" && line.command != "demo" && !interactive && !line.trace.empty())
     return "--trace belongs to 'run', 'demo' and 'interactive'";
   if (line.jobs > 1 && !line.state.empty()) return "--state keeps one unit: it takes no -j";

@@ -20,6 +20,7 @@
 #include "kernel/debuglog.h"
 #include "devices/camera/open_footage.h"
 #include "gif.h"
+#include "html_report.h"
 #include "parser.h"
 #include "results.h"
 #include "trace.h"
@@ -365,6 +366,7 @@ int RunCommand(const CommandLine& line) {
     results[i].suite = named[i].suite;
     parsed.push_back(Read(named[i].file, false));
     auto* script = std::get_if<ParseResult>(&parsed.back());
+    if (script && script->ok()) results[i].tags = script->script.tags;
     if (script && script->ok() && !Selected(line, named[i].file, script->script))
       results[i].kind = ScriptResult::Kind::NotSelected;
     else
@@ -456,6 +458,7 @@ int RunCommand(const CommandLine& line) {
       } else {
         worked->file = result.file;
         worked->suite = result.suite;
+        worked->tags = result.tags;
         result = std::move(*worked);
         std::string text = result.output;
         if (text.ends_with("\n")) text.pop_back();
@@ -563,6 +566,8 @@ int RunCommand(const CommandLine& line) {
     }
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    if (!line.trace.empty() && result.kind != ScriptResult::Kind::Skipped && script && script->ok())
+      result.trace = traceOf(i);
     if (line.failFast && (result.kind == ScriptResult::Kind::Failed || result.kind == ScriptResult::Kind::Error)) {
       std::lock_guard guard(stopLock);
       if (!stoppedBy) stoppedBy = file;
@@ -613,6 +618,14 @@ int RunCommand(const CommandLine& line) {
     std::vector<ScriptResult> run;
     for (const size_t i : mine) run.push_back(results[i]);
     if (std::string error = WriteJUnit(line.junit, run, artifacts); !error.empty()) {
+      console.Error("unitsim: " + error);
+      return ExitNotRun;
+    }
+  }
+  if (!line.html.empty()) {
+    std::vector<ScriptResult> run;
+    for (const size_t i : mine) run.push_back(results[i]);
+    if (std::string error = WriteHtmlReport(line.html, JUnitText(run, artifacts), artifacts); !error.empty()) {
       console.Error("unitsim: " + error);
       return ExitNotRun;
     }
@@ -670,9 +683,17 @@ int CheckCommand(const CommandLine& line) {
 }
 
 int JUnitMergeCommand(const CommandLine& line) {
-  if (std::string error = MergeJUnit(line.junit, line.files); !error.empty()) {
+  std::string merged;
+  if (std::string error = MergeJUnit(line.junit, line.files, &merged); !error.empty()) {
     std::fprintf(stderr, "unitsim: %s\n", error.c_str());
     return ExitNotRun;
+  }
+  if (!line.html.empty()) {
+    const std::filesystem::path artifacts = line.artifacts.empty() ? std::filesystem::path(".") : line.artifacts;
+    if (std::string error = WriteHtmlReport(line.html, merged, artifacts); !error.empty()) {
+      std::fprintf(stderr, "unitsim: %s\n", error.c_str());
+      return ExitNotRun;
+    }
   }
   return ExitPassed;
 }

@@ -193,6 +193,7 @@ const std::map<std::string, Known>& KnownCommands() {
       {"scripts/unitsim run session.scn", {0, "", " --no-progress", ""}},
       {"scripts/unitsim run --gif demo.gif sim/frontend/demo.scn", {0, "", " --no-progress", ""}},
       {"scripts/unitsim junit-merge shard-*.xml --junit report.xml", {0, shards, "", ""}},
+      {"scripts/unitsim junit-merge shard-*.xml --html report --artifacts artifacts", {0, shards, "", ""}},
       {"scripts/unitsim run --list --shard 1/3 tests/scenarios/viewer tests/scenarios/keyboard", {0, "", "", ""}},
       {"scripts/unitsim demo --camera street.mkv", {0, footage, " --quiet --no-progress", ""}},
       {"build/default/sim/unitsim interactive --camera street.mkv",
