@@ -28,15 +28,15 @@ struct LogPen32 {
 };
 static_assert(sizeof(LogBrush32) == 12 && sizeof(LogPen32) == 16 && sizeof(LOGFONTW) == 92);
 
+// The whole record or nothing: a buffer too small for it is refused.
 int CopyOut(const void* record, int size, int c, void* pv) {
   if (pv == nullptr) return size;
-  if (c <= 0) {
+  if (c < size) {
     SetError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  const int n = std::min(c, size);
-  std::memcpy(pv, record, static_cast<size_t>(n));
-  return n;
+  std::memcpy(pv, record, static_cast<size_t>(size));
+  return size;
 }
 
 }  // namespace

@@ -88,12 +88,13 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
   options.width = static_cast<int>(std::clamp<int64_t>(int64_t{lprc->right} - lprc->left, 0, INT32_MAX));
 
   const int lineHeight = metrics.height;
+  // No text is one empty line, as tall as any other: a success answers a height, never 0.
   if (text.empty()) {
     if (format & DT_CALCRECT) {
       lprc->right = lprc->left;
-      lprc->bottom = lprc->top + (options.singleLine ? lineHeight : 0);
+      lprc->bottom = lprc->top + lineHeight;
     }
-    return 0;
+    return lineHeight;
   }
   const std::vector<TextLine> lines = LayoutText(*fonts, size, text, options);
   const int height = lineHeight * static_cast<int>(lines.size());

@@ -212,6 +212,7 @@ class DeviceContext final : public Object {
   COLORREF textColor = 0x000000;
   COLORREF bkColor = 0xFFFFFF;
   int bkMode = OPAQUE;
+  int stretchMode = BLACKONWHITE;
   // The current position of MoveToEx and LineTo, logical coordinates.
   POINT position{};
   UINT textAlign = TA_LEFT | TA_TOP;

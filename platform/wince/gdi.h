@@ -270,6 +270,10 @@ BOOL WINAPI Ellipse(HDC hdc, int nLeftRect, int nTopRect, int nRightRect, int nB
 BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
 BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
                        int wSrc, int hSrc, DWORD rop);
+#define BLACKONWHITE 1
+#define COLORONCOLOR 3
+int WINAPI SetStretchBltMode(HDC hdc, int iStretchMode);
+int WINAPI GetStretchBltMode(HDC hdc);
 BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
 int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y);
