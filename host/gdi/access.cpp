@@ -29,7 +29,8 @@ std::shared_ptr<Object> ResolveGdiObject(const void* handle) {
       case ObjectType::Bitmap:
       case ObjectType::Brush:
       case ObjectType::Pen:
-      case ObjectType::Font: break;
+      case ObjectType::Font:
+      case ObjectType::Region: break;
       case ObjectType::Internal: usable = usable && kernel.Get<StockObjects>().IsPalette(value); break;
       default: usable = false; break;
     }

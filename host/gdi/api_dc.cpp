@@ -28,15 +28,15 @@ struct LogPen32 {
 };
 static_assert(sizeof(LogBrush32) == 12 && sizeof(LogPen32) == 16 && sizeof(LOGFONTW) == 92);
 
+// The whole record or nothing: a buffer too small for it is refused.
 int CopyOut(const void* record, int size, int c, void* pv) {
   if (pv == nullptr) return size;
-  if (c <= 0) {
+  if (c < size) {
     SetError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  const int n = std::min(c, size);
-  std::memcpy(pv, record, static_cast<size_t>(n));
-  return n;
+  std::memcpy(pv, record, static_cast<size_t>(size));
+  return size;
 }
 
 }  // namespace
@@ -87,6 +87,9 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
       return ToHandle<HGDIOBJ>(dc->Select(dc->pen, std::static_pointer_cast<Pen>(object), handle).handle);
     case ObjectType::Font:
       return ToHandle<HGDIOBJ>(dc->Select(dc->font, std::static_pointer_cast<Font>(object), handle).handle);
+    case ObjectType::Region:
+      // A region selected is the context's clip region; the answer is its complexity.
+      return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(SelectClipRgn(hdc, static_cast<HRGN>(h))));
     default:
       // Contexts are not selectable and palettes have calls of their own.
       SetError(ERROR_INVALID_PARAMETER);
@@ -191,6 +194,7 @@ DWORD WINAPI GetObjectType(HGDIOBJ h) {
     case ObjectType::Brush: return OBJ_BRUSH;
     case ObjectType::Pen: return OBJ_PEN;
     case ObjectType::Font: return OBJ_FONT;
+    case ObjectType::Region: return OBJ_REGION;
     default: return OBJ_PAL;
   }
 }

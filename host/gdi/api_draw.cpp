@@ -6,6 +6,7 @@
 #include "gdi/access.h"
 #include "gdi/blit.h"
 #include "gdi/rects.h"
+#include "gdi/stretch.h"
 #include "kernel/kernel.h"
 #include "wince/errors.h"
 #include "wince/gdi.h"
@@ -24,37 +25,28 @@ std::optional<COLORREF> BrushColor(const DeviceContext& dc) {
   return dc.brush.object ? dc.brush.object->color() : std::nullopt;
 }
 
-// One direction of a stretch: destination pixels [origin, origin + count) take the source
-// pixels [srcOrigin, srcOrigin + srcCount), each the nearest one, in reverse when `flip`.
-struct StretchAxis {
-  int64_t origin, count, srcOrigin, srcCount;
-  bool flip;
-  int64_t SourceOf(int64_t pixel) const {
-    const int64_t i = pixel - origin;
-    return srcOrigin + (flip ? count - 1 - i : i) * srcCount / count;
-  }
-  // The destination pixels within [lo, hi) whose source lies within [srcLo, srcHi): one run, as
-  // the source pixel only ever grows (or only shrinks) along the destination.
-  std::pair<int64_t, int64_t> Drawn(int64_t lo, int64_t hi, int64_t srcLo, int64_t srcHi) const {
-    lo = std::max(lo, origin);
-    hi = std::min(hi, origin + count);
-    int64_t first = hi, last = lo;
-    for (int64_t p = lo; p < hi; ++p) {
-      const int64_t s = SourceOf(p);
-      if (s < srcLo || s >= srcHi) continue;
-      first = std::min(first, p);
-      last = p + 1;
-    }
-    return first < last ? std::pair{first, last} : std::pair{lo, lo};
-  }
-};
+// The source pixels [first, last] that destination pixel `p` stands for: one, or several when the
+// axis shrinks.
+std::pair<int64_t, int64_t> Covered(const StretchAxis& axis, int64_t p) {
+  const int64_t i = p - axis.origin;
+  if (axis.srcCount <= axis.count) return {axis.SourceOf(p), axis.SourceOf(p)};
+  const int64_t k = axis.flip ? axis.count - 1 - i : i;
+  return {axis.srcOrigin + k * axis.srcCount / axis.count, axis.srcOrigin + (k + 1) * axis.srcCount / axis.count - 1};
+}
 
-// A negative extent reaches back from its origin, which it includes: -4 from x = 4 is x = 1..4.
-StretchAxis MakeAxis(int64_t origin, int64_t extent, int64_t srcOrigin, int64_t srcExtent) {
-  StretchAxis axis{origin, extent, srcOrigin, srcExtent, (extent < 0) != (srcExtent < 0)};
-  if (extent < 0) axis.origin += extent + 1, axis.count = -extent;
-  if (srcExtent < 0) axis.srcOrigin += srcExtent + 1, axis.srcCount = -srcExtent;
-  return axis;
+void AndDroppedPixels(const Raster& source, const RECT& readable, const StretchAxis& ax, const StretchAxis& ay,
+                      int64_t left, int64_t top, const Raster& stretched) {
+  for (int y = 0; y < stretched.height; ++y) {
+    const auto [y0, y1] = Covered(ay, top + y);
+    for (int x = 0; x < stretched.width; ++x) {
+      const auto [x0, x1] = Covered(ax, left + x);
+      uint32_t value = stretched.Read(x, y);
+      for (int64_t sy = std::max<int64_t>(y0, readable.top); sy <= std::min<int64_t>(y1, readable.bottom - 1); ++sy)
+        for (int64_t sx = std::max<int64_t>(x0, readable.left); sx <= std::min<int64_t>(x1, readable.right - 1); ++sx)
+          value &= source.Read(static_cast<int>(sx), static_cast<int>(sy));
+      stretched.Write(x, y, value);
+    }
+  }
 }
 
 // The pixel at logical (x, y) on the target's surface, when the surface has one there inside the
@@ -63,6 +55,7 @@ bool PixelInClip(const DeviceContext::Target& t, int x, int y, POINT* out) {
   const int64_t px = int64_t{x} + t.origin.x, py = int64_t{y} + t.origin.y;
   if (!t.raster.valid() || px < t.clip.left || px >= t.clip.right || py < t.clip.top || py >= t.clip.bottom)
     return false;
+  if (!t.Visible(static_cast<LONG>(px), static_cast<LONG>(py))) return false;
   *out = POINT{static_cast<LONG>(px), static_cast<LONG>(py)};
   return true;
 }
@@ -112,12 +105,33 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, 
     uint8_t* to = stretched.Row(y);
     for (int x = 0; x < width; ++x) stretched.WritePixel(to, x, s.raster.ReadPixel(from, columns[x]));
   }
-  const BlitTarget target{&t.raster, t.clip, dc->textColor, dc->bkColor};
+  // Shrunk with BLACKONWHITE, a pixel is the AND of every source pixel it stands for, so that black
+  // survives; COLORONCOLOR keeps the one nearest pixel.
+  if (dc->stretchMode == BLACKONWHITE && (ax.srcCount > ax.count || ay.srcCount > ay.count))
+    AndDroppedPixels(s.raster, readable, ax, ay, left, top, stretched);
+  const BlitTarget target{&t.raster, t.clip, dc->textColor, dc->bkColor, t.pieces};
   const RECT area{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right), static_cast<LONG>(bottom)};
   BlitSource source{&stretched, 0, 0, std::nullopt, src->bkColor};
   t.Damage(area);
   Blit(target, area, &source, BrushColor(*dc), index);
   return TRUE;
+}
+
+int WINAPI SetStretchBltMode(HDC hdc, int iStretchMode) {
+  UNIT_CALL("SetStretchBltMode");
+  auto dc = ResolveDc(hdc);
+  if (!dc) return 0;
+  if (iStretchMode != BLACKONWHITE && iStretchMode != COLORONCOLOR) {
+    SetError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  return std::exchange(dc->stretchMode, iStretchMode);
+}
+
+int WINAPI GetStretchBltMode(HDC hdc) {
+  UNIT_CALL("GetStretchBltMode");
+  auto dc = ResolveDc(hdc);
+  return dc ? dc->stretchMode : 0;
 }
 
 BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
@@ -132,7 +146,7 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
   }
   if (cx <= 0 || cy <= 0) return TRUE;
   const DeviceContext::Target t = dc->target();
-  const BlitTarget target{&t.raster, t.clip, dc->textColor, dc->bkColor};
+  const BlitTarget target{&t.raster, t.clip, dc->textColor, dc->bkColor, t.pieces};
   const RECT area = ToTarget(t, x, y, cx, cy);
   t.Damage(area);
   if (!src) {
@@ -162,7 +176,7 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   const DeviceContext::Target t = dc->target();
   const RECT area = ToTarget(t, left, top, width, height);
   t.Damage(area);
-  Blit(BlitTarget{&t.raster, t.clip, dc->textColor, dc->bkColor}, area, nullptr, BrushColor(*dc), index);
+  Blit(BlitTarget{&t.raster, t.clip, dc->textColor, dc->bkColor, t.pieces}, area, nullptr, BrushColor(*dc), index);
   return TRUE;
 }
 
@@ -177,10 +191,14 @@ int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   auto brush = ResolveBrush(hbr);
   if (!brush) return 0;
   const DeviceContext::Target t = dc->target();
-  const RECT area = ToTarget(t, lprc->left, lprc->top, int64_t{lprc->right} - lprc->left,
-                             int64_t{lprc->bottom} - lprc->top);
+  // A side given the wrong way round is a negative extent, which reaches back from the left or top
+  // edge, included, to the right or bottom one, left out: {3, 2, 1, 1} fills x 2..3 of row 2.
+  auto span = [](int64_t from, int64_t to) { return from <= to ? std::pair{from, to} : std::pair{to + 1, from + 1}; };
+  const auto [left, right] = span(lprc->left, lprc->right);
+  const auto [top, bottom] = span(lprc->top, lprc->bottom);
+  const RECT area = ToTarget(t, left, top, right - left, bottom - top);
   t.Damage(area);
-  Blit(BlitTarget{&t.raster, t.clip}, area, nullptr, brush->color(), RopIndex(PATCOPY));
+  Blit(BlitTarget{&t.raster, t.clip, 0, 0xFFFFFF, t.pieces}, area, nullptr, brush->color(), RopIndex(PATCOPY));
   return 1;
 }
 

@@ -18,6 +18,19 @@ using namespace unit::gdi;
 
 namespace {
 
+// Calls `draw` with `clip` or, under a clip region, with each of its rectangles within it.
+template <class Draw>
+void ForEachPiece(const DeviceContext::Target& t, const RECT& clip, Draw&& draw) {
+  if (t.pieces.empty()) {
+    draw(clip);
+    return;
+  }
+  for (const RECT& piece : t.pieces) {
+    const RECT part = Intersect(clip, piece);
+    if (!IsEmpty(part)) draw(part);
+  }
+}
+
 FontSpec FontOf(const DeviceContext& dc) { return dc.font.object ? dc.font.object->spec() : FontSpec{}; }
 
 // The line style of the context's font and colours.
@@ -75,12 +88,13 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
   options.width = static_cast<int>(std::clamp<int64_t>(int64_t{lprc->right} - lprc->left, 0, INT32_MAX));
 
   const int lineHeight = metrics.height;
+  // No text is one empty line, as tall as any other: a success answers a height, never 0.
   if (text.empty()) {
     if (format & DT_CALCRECT) {
       lprc->right = lprc->left;
-      lprc->bottom = lprc->top + (options.singleLine ? lineHeight : 0);
+      lprc->bottom = lprc->top + lineHeight;
     }
-    return 0;
+    return lineHeight;
   }
   const std::vector<TextLine> lines = LayoutText(*fonts, size, text, options);
   const int height = lineHeight * static_cast<int>(lines.size());
@@ -100,7 +114,9 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
   t.Damage(clip);
   LineStyle style = StyleOf(*dc);
   style.tabStop = options.tabStop;
-  DrawTextLines(t.raster, clip, *fonts, box, lines, lineHeight, format, options.singleLine, style);
+  ForEachPiece(t, clip, [&](const RECT& piece) {
+    DrawTextLines(t.raster, piece, *fonts, box, lines, lineHeight, format, options.singleLine, style);
+  });
   return height;
 }
 
@@ -122,7 +138,7 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect,
     const RECT box = ClampedRect(int64_t{lprect->left} + t.origin.x, int64_t{lprect->top} + t.origin.y,
                                  int64_t{lprect->right} + t.origin.x, int64_t{lprect->bottom} + t.origin.y);
     if (options & ETO_OPAQUE) {
-      FillColor(t.raster, t.clip, box, dc->bkColor);
+      ForEachPiece(t, t.clip, [&](const RECT& piece) { FillColor(t.raster, piece, box, dc->bkColor); });
       t.Damage(box);
     }
     if (options & ETO_CLIPPED) clip = Intersect(clip, box);
@@ -154,7 +170,7 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect,
     if (horizontal == TA_RIGHT) dc->position.x = static_cast<LONG>(px - width);
   }
   const RECT at = ClampedRect(left + t.origin.x, top + t.origin.y, 0, 0);
-  DrawLine(t.raster, clip, *fonts, POINT{at.left, at.top}, text, style);
+  ForEachPiece(t, clip, [&](const RECT& piece) { DrawLine(t.raster, piece, *fonts, POINT{at.left, at.top}, text, style); });
   return TRUE;
 }
 

@@ -135,6 +135,17 @@ void Indexed8To16(const Raster& dst, const RECT& d, const Raster& src, int sx, i
 
 void Blit(const BlitTarget& target, const RECT& area, const BlitSource* source, std::optional<COLORREF> pattern,
           uint8_t index) {
+  if (!target.pieces.empty()) {
+    // A clip region: each of its rectangles in turn, the overlap of a blit within one bitmap
+    // taken care of by each as a whole blit would.
+    BlitTarget one = target;
+    one.pieces = {};
+    for (const RECT& piece : target.pieces) {
+      one.clip = Intersect(target.clip, piece);
+      if (!IsEmpty(Intersect(one.clip, area))) Blit(one, area, source, pattern, index);
+    }
+    return;
+  }
   const Raster& dst = *target.raster;
   if (!dst.valid()) return;
   const bool usesSource = RopUsesSource(index);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "gdi/raster.h"
 
@@ -43,6 +44,8 @@ struct BlitTarget {
   // its 1 pixels the background colour.
   COLORREF textColor = 0;
   COLORREF bkColor = 0xFFFFFF;
+  // A clip region's rectangles (raster pixels): only what lies in one of them is drawn.
+  std::span<const RECT> pieces;
 };
 
 // Runs `rop` over `area` (destination pixels) clipped to the target's clip, to the destination

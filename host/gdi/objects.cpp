@@ -114,6 +114,7 @@ void DeviceContext::Reuse(std::shared_ptr<Surface> surface, POINT origin, RECT c
   bkMode = OPAQUE;
   position = POINT{};
   textAlign = TA_LEFT | TA_TOP;
+  clipRegion.reset();
 }
 
 Font::Font(int pixelSize) : GdiObject(ObjectType::Font), spec_(pixelSize) {
@@ -131,6 +132,31 @@ DeviceContext::~DeviceContext() {
 }
 
 DeviceContext::Target DeviceContext::target() const {
+  Target t = BaseTarget();
+  if (clipRegion) {
+    RECT bounds{0, 0, 0, 0};
+    for (const RECT& r : clipRegion->rects()) {
+      const RECT piece = Intersect(Offset(r, t.origin.x, t.origin.y), t.clip);
+      if (IsEmpty(piece)) continue;
+      t.pieces.push_back(piece);
+      bounds = Bounding(bounds, piece);
+    }
+    t.clip = bounds;
+    // One rectangle is a clip like any other.
+    if (t.pieces.size() == 1) t.pieces.clear();
+  }
+  return t;
+}
+
+bool DeviceContext::Target::Visible(LONG x, LONG y) const {
+  if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return false;
+  if (pieces.empty()) return true;
+  for (const RECT& r : pieces)
+    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+  return false;
+}
+
+DeviceContext::Target DeviceContext::BaseTarget() const {
   Target t;
   if (kind_ == Kind::Memory) {
     if (bitmap.object) {

@@ -11,6 +11,7 @@
 #include "gdi/dib.h"
 #include "gdi/font.h"
 #include "gdi/palette_rows.h"
+#include "gdi/region.h"
 #include "gdi/raster.h"
 #include "gdi/surface.h"
 #include "kernel/handles.h"
@@ -130,6 +131,13 @@ class Font final : public GdiObject {
   FontSpec spec_;
 };
 
+// A region: its pixels, logical coordinates of whoever uses it.
+class Region final : public GdiObject {
+ public:
+  explicit Region(RegionShape pixels) : GdiObject(ObjectType::Region), shape(std::move(pixels)) {}
+  RegionShape shape;
+};
+
 // The default palette: the only palette there is, a stock object that is never selected.
 class Palette final : public GdiObject {
  public:
@@ -165,10 +173,16 @@ class DeviceContext final : public Object {
     RECT clip{};
     POINT origin{};
     Surface* surface = nullptr;  // for a context on a surface
+    // With a clip region, its rectangles within `clip` (which is then their bounds); drawing
+    // keeps to them.
+    std::vector<RECT> pieces;
+    bool Visible(LONG x, LONG y) const;
     // Notes on the surface that `area` (target pixels, within the clip) has been drawn on.
     void Damage(const RECT& area) const;
   };
   Target target() const;
+  // What the context draws on before any clip region of its own.
+  Target BaseTarget() const;
 
   void SetGeometry(POINT origin, RECT clip) {
     origin_ = origin;
@@ -198,9 +212,12 @@ class DeviceContext final : public Object {
   COLORREF textColor = 0x000000;
   COLORREF bkColor = 0xFFFFFF;
   int bkMode = OPAQUE;
+  int stretchMode = BLACKONWHITE;
   // The current position of MoveToEx and LineTo, logical coordinates.
   POINT position{};
   UINT textAlign = TA_LEFT | TA_TOP;
+  // SelectClipRgn's region, logical coordinates; none: the whole of what the context draws on.
+  std::optional<RegionShape> clipRegion;
 
  private:
   Kind kind_;

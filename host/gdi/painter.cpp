@@ -18,7 +18,7 @@ void Painter::Damage(int64_t left, int64_t top, int64_t right, int64_t bottom) c
 
 void Painter::Fill(std::span<const Span> spans) const {
   if (!brush_ || spans.empty() || !canDraw()) return;
-  const BlitTarget target{&target_.raster, target_.clip};
+  const BlitTarget target{&target_.raster, target_.clip, 0, 0xFFFFFF, target_.pieces};
   int left = spans.front().left, right = spans.front().right;
   for (const Span& s : spans) {
     Blit(target, RECT{s.left, s.y, s.right, s.y + 1}, nullptr, brush_, RopIndex(PATCOPY));
@@ -36,7 +36,8 @@ void Painter::Paint(std::span<const Span> spans) const {
     const RECT row = Intersect(RECT{s.left, s.y, s.right, s.y + 1}, Intersect(target_.clip, r.bounds()));
     if (IsEmpty(row)) continue;
     uint8_t* line = r.Row(row.top);
-    for (LONG x = row.left; x < row.right; ++x) r.WritePixel(line, x, value);
+    for (LONG x = row.left; x < row.right; ++x)
+      if (target_.pieces.empty() || target_.Visible(x, row.top)) r.WritePixel(line, x, value);
     left = std::min(left, s.left), right = std::max(right, s.right);
     top = std::min(top, s.y), bottom = std::max(bottom, s.y);
   }
@@ -68,7 +69,7 @@ void Painter::Stroke(std::span<const Point64> points, bool closed) const {
     const int64_t steps = WalkLine(points[i], points[(i + 1) % points.size()], within, pixels);
     for (const LinePixel& p : pixels) {
       const bool on = !dashed || (walked + p.step) % kDashPeriod < kDashOn;
-      if (!on && !gap) continue;
+      if ((!on && !gap) || !target_.Visible(p.x, p.y)) continue;
       r.Write(p.x, p.y, on ? value : *gap);
       left = std::min<int64_t>(left, p.x), right = std::max<int64_t>(right, p.x + 1);
       top = std::min<int64_t>(top, p.y), bottom = std::max<int64_t>(bottom, p.y + 1);

@@ -69,7 +69,8 @@ LONG WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR 
   (void)dwOptions;
   (void)samDesired;
   (void)lpSecurityAttributes;
-  if (!phkResult || !lpSubKey) return Result(ERROR_INVALID_PARAMETER);
+  // A null name opens the key itself, as RegOpenKeyExW would.
+  if (!phkResult) return Result(ERROR_INVALID_PARAMETER);
   *phkResult = nullptr;
   std::shared_ptr<Key> key;
   bool created = false;

@@ -50,6 +50,7 @@ struct CommandLine {
   size_t durations = 0;         // run: list this many of the slowest scripts before the totals
   std::optional<Shard> shard;   // run, soak
   std::filesystem::path junit;  // run, soak, junit-merge: where the JUnit report goes
+  std::filesystem::path html;   // run, junit-merge: the folder of the HTML report
   std::filesystem::path trace;  // run, demo: the unit's run as trace-event JSON
   // run, in a worker process of `run -j N`: the script's screenshot folder and where its result goes
   std::filesystem::path workerShots, workerResult;
@@ -65,6 +66,8 @@ struct CommandLine {
   std::optional<uint64_t> breakAtMs;
   std::string start;             // the start script instead of the built-in one
   std::filesystem::path record;  // the session written as a scenario script
+  // interactive, run: where the console listens (a socket path or a loopback port)
+  std::string console;
   // run and interactive
   std::filesystem::path gif;  // an animated picture of the screen
   int gifRate = 10;           // its frames per second of unit time, at most

@@ -106,10 +106,14 @@ void RecountAll(tinyxml2::XMLElement* root) {
   root->SetAttribute("time", Time(time).c_str());
 }
 
-std::string Save(const std::filesystem::path& path, tinyxml2::XMLDocument& document) {
+std::string Text(tinyxml2::XMLDocument& document) {
   tinyxml2::XMLPrinter printer;
   document.Print(&printer);
-  return unit::WriteWhole(path, std::string_view(printer.CStr(), printer.CStrSize() - 1));
+  return std::string(printer.CStr(), printer.CStrSize() - 1);
+}
+
+std::string Save(const std::filesystem::path& path, tinyxml2::XMLDocument& document) {
+  return unit::WriteWhole(path, Text(document));
 }
 
 // What the case printed, and its attachments as the CI servers' JUnit readers take them from it.
@@ -168,6 +172,10 @@ ExitStatus StatusOf(const std::vector<ScriptResult>& results) {
 
 std::string WriteJUnit(const std::filesystem::path& path, const std::vector<ScriptResult>& results,
                        const std::filesystem::path& artifacts) {
+  return unit::WriteWhole(path, JUnitText(results, artifacts));
+}
+
+std::string JUnitText(const std::vector<ScriptResult>& results, const std::filesystem::path& artifacts) {
   tinyxml2::XMLDocument document;
   auto* root = NewDocument(document);
   std::map<std::string, tinyxml2::XMLElement*> suites;
@@ -187,6 +195,12 @@ std::string WriteJUnit(const std::filesystem::path& path, const std::vector<Scri
     suite->InsertEndChild(c);
     AddProperty(document, c, "checks", std::to_string(result.checks));
     AddProperty(document, c, "unit time ms", std::to_string(result.unitTime));
+    if (!result.tags.empty()) {
+      std::string tags;
+      for (const auto& tag : result.tags) tags += (tags.empty() ? "" : " ") + tag;
+      AddProperty(document, c, "tags", tags);
+    }
+    if (!result.trace.empty()) AddProperty(document, c, "trace", result.trace.generic_string());
     for (const auto& failure : result.failures) {
       auto* f = document.NewElement("failure");
       const std::string where = failure.where.file + ":" + std::to_string(failure.where.line);
@@ -211,7 +225,7 @@ std::string WriteJUnit(const std::filesystem::path& path, const std::vector<Scri
     AddOutput(document, c, result.output, result.attachments, artifacts);
   }
   RecountAll(root);
-  return Save(path, document);
+  return Text(document);
 }
 
 std::string WriteSoakJUnit(const std::filesystem::path& path, const std::vector<SeedResult>& seeds, uint64_t notRun,
@@ -327,7 +341,7 @@ std::optional<ScriptResult> LoadResult(const std::filesystem::path& path) {
   return result;
 }
 
-std::string MergeJUnit(const std::filesystem::path& out, const std::vector<std::string>& files) {
+std::string MergeJUnit(const std::filesystem::path& out, const std::vector<std::string>& files, std::string* text) {
   tinyxml2::XMLDocument merged;
   auto* root = NewDocument(merged);
   std::map<std::string, tinyxml2::XMLElement*> suites;
@@ -363,7 +377,8 @@ std::string MergeJUnit(const std::filesystem::path& out, const std::vector<std::
     }
   }
   RecountAll(root);
-  return Save(out, merged);
+  if (text) *text = Text(merged);
+  return out.empty() ? std::string() : Save(out, merged);
 }
 
 }  // namespace unitsim

@@ -32,6 +32,8 @@ struct ScriptResult {
   std::vector<std::filesystem::path> attachments;  // the pictures and files kept for a person to look at
   std::vector<std::string> references;              // --update-references: the pictures written
   std::string output;                               // what `run` printed for it
+  std::vector<std::string> tags;                    // the script's own
+  std::filesystem::path trace;                      // --trace: the script's trace, or empty
 };
 
 // "3 passed, 1 failed, 2 errors, 1 skipped, 4 not selected": the counts that are not zero beyond
@@ -44,6 +46,8 @@ ExitStatus StatusOf(const std::vector<ScriptResult>& results);
 // that is kept with the report. An error text, or empty.
 std::string WriteJUnit(const std::filesystem::path& path, const std::vector<ScriptResult>& results,
                        const std::filesystem::path& artifacts);
+// The same report as text.
+std::string JUnitText(const std::vector<ScriptResult>& results, const std::filesystem::path& artifacts);
 
 // One seed of `unitsim soak`.
 struct SeedResult {
@@ -67,8 +71,10 @@ std::string WriteSoakJUnit(const std::filesystem::path& path, const std::vector<
 std::string SaveResult(const std::filesystem::path& path, const ScriptResult& result);
 std::optional<ScriptResult> LoadResult(const std::filesystem::path& path);
 
-// Merges JUnit files into one at `out`: the testsuites of the same name become one, their cases in
-// the order of the files. An error text naming the file, or empty.
-std::string MergeJUnit(const std::filesystem::path& out, const std::vector<std::string>& files);
+// Merges JUnit files into one at `out` (none when empty), and into `text` when given: the testsuites
+// of the same name become one, their cases in the order of the files. An error text naming the
+// file, or empty.
+std::string MergeJUnit(const std::filesystem::path& out, const std::vector<std::string>& files,
+                       std::string* text = nullptr);
 
 }  // namespace unitsim

@@ -20,7 +20,9 @@
 #include "kernel/debuglog.h"
 #include "devices/camera/open_footage.h"
 #include "gif.h"
+#include "html_report.h"
 #include "parser.h"
+#include "remote/session.h"
 #include "results.h"
 #include "trace.h"
 #include "modules.h"
@@ -322,6 +324,29 @@ void PrintSlowest(Console& console, const std::vector<ScriptResult>& results, co
   }
 }
 
+// --console: the script's unit stays as the script left it, and runs what the console sends until
+// a `quit` (or a signal) ends it.
+void HoldOpen(const CommandLine& line, const std::string& file, Runner& runner, Console& console) {
+  std::string error;
+  auto server = remote::ConsoleServer::Open(std::get<remote::ConsoleAddress>(remote::ParseConsoleAddress(line.console)),
+                                            &error);
+  console.ClearProgress();
+  if (!server) {
+    console.Error("unitsim: --console " + line.console + ": " + error);
+    return;
+  }
+  const std::string address = server->address().ToString();
+  console.Line("console at " + address + ": the unit of " + file + " is held open; 'unitsim send " + address +
+               " quit' ends it");
+  remote::ConsoleSession session(*server, runner, false);
+  session.onDone = [&](uint64_t, const std::string& statement) { console.Line("[unitsim] console: " + statement); };
+  while (!session.ended() && !sim::EndingSignal()) {
+    if (!session.Begin(true)) continue;
+    runner.Run();
+    session.End();
+  }
+}
+
 }  // namespace
 
 int RunCommand(const CommandLine& line) {
@@ -365,6 +390,7 @@ int RunCommand(const CommandLine& line) {
     results[i].suite = named[i].suite;
     parsed.push_back(Read(named[i].file, false));
     auto* script = std::get_if<ParseResult>(&parsed.back());
+    if (script && script->ok()) results[i].tags = script->script.tags;
     if (script && script->ok() && !Selected(line, named[i].file, script->script))
       results[i].kind = ScriptResult::Kind::NotSelected;
     else
@@ -456,6 +482,7 @@ int RunCommand(const CommandLine& line) {
       } else {
         worked->file = result.file;
         worked->suite = result.suite;
+        worked->tags = result.tags;
         result = std::move(*worked);
         std::string text = result.output;
         if (text.ends_with("\n")) text.pop_back();
@@ -502,7 +529,9 @@ int RunCommand(const CommandLine& line) {
       Artifacts kept(line.workerShots.empty() ? artifacts / folders[i] : artifacts);
       options.artifacts = &kept;
       Runner runner(script->script, BootUnit, options);
-      const RunReport& report = runner.Run();
+      // The script's own report: what the console runs after it is not the script's.
+      const RunReport report = runner.Run();
+      if (!line.console.empty() && runner.target() && !report.halted) HoldOpen(line, file, runner, console);
       result.attachments = kept.written();
       // What the run writes besides the script's own statements; each one lost fails the run.
       std::vector<std::string> lost;
@@ -563,6 +592,8 @@ int RunCommand(const CommandLine& line) {
     }
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    if (!line.trace.empty() && result.kind != ScriptResult::Kind::Skipped && script && script->ok())
+      result.trace = traceOf(i);
     if (line.failFast && (result.kind == ScriptResult::Kind::Failed || result.kind == ScriptResult::Kind::Error)) {
       std::lock_guard guard(stopLock);
       if (!stoppedBy) stoppedBy = file;
@@ -613,6 +644,14 @@ int RunCommand(const CommandLine& line) {
     std::vector<ScriptResult> run;
     for (const size_t i : mine) run.push_back(results[i]);
     if (std::string error = WriteJUnit(line.junit, run, artifacts); !error.empty()) {
+      console.Error("unitsim: " + error);
+      return ExitNotRun;
+    }
+  }
+  if (!line.html.empty()) {
+    std::vector<ScriptResult> run;
+    for (const size_t i : mine) run.push_back(results[i]);
+    if (std::string error = WriteHtmlReport(line.html, JUnitText(run, artifacts), artifacts); !error.empty()) {
       console.Error("unitsim: " + error);
       return ExitNotRun;
     }
@@ -670,9 +709,17 @@ int CheckCommand(const CommandLine& line) {
 }
 
 int JUnitMergeCommand(const CommandLine& line) {
-  if (std::string error = MergeJUnit(line.junit, line.files); !error.empty()) {
+  std::string merged;
+  if (std::string error = MergeJUnit(line.junit, line.files, &merged); !error.empty()) {
     std::fprintf(stderr, "unitsim: %s\n", error.c_str());
     return ExitNotRun;
+  }
+  if (!line.html.empty()) {
+    const std::filesystem::path artifacts = line.artifacts.empty() ? std::filesystem::path(".") : line.artifacts;
+    if (std::string error = WriteHtmlReport(line.html, merged, artifacts); !error.empty()) {
+      std::fprintf(stderr, "unitsim: %s\n", error.c_str());
+      return ExitNotRun;
+    }
   }
   return ExitPassed;
 }

@@ -148,8 +148,10 @@ std::string Unit::Keep() {
   if (!kept_ || fault_ || keptDone_) return {};
   keptDone_ = true;
   if (host_ && PanelWindow()) SwitchPanelOff();
-  // What the unit's programs changed is kept only from a shutdown in order.
-  if (!kernel_->RunUntilIdle(60 * 1000).idle) return {};
+  // What the unit's programs changed is kept only from a shutdown in order; the one kept before
+  // stays.
+  if (unit::RunResult settled = kernel_->RunUntilIdle(60 * 1000); !settled.idle)
+    return "the unit was not kept in " + state_.string() + ": it did not settle as it shut down: " + settled.report;
   if (std::string error = kept_->Save(*this); !error.empty())
     return "the unit was not kept in " + state_.string() + ": " + error;
   return {};

@@ -38,8 +38,9 @@ class Unit {
   Unit& operator=(const Unit&) = delete;
 
   // Saves the unit in its state folder (UnitOptions::state), once, as its shutdown does when it
-  // comes first: the input panel switched off and the unit settled. An error text, or empty; a
-  // unit that did not boot or settle, or has no state folder, saves nothing.
+  // comes first: the input panel switched off and the unit settled. An error text (also for a unit
+  // that does not settle, which saves nothing), or empty; a unit that did not boot, or has no
+  // state folder, saves nothing.
   std::string Keep();
 
   // Set when the unit did not boot: it then runs no program, and its storage may be empty.

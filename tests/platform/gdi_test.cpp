@@ -312,8 +312,9 @@ TEST_F(PlatformTest, BlitsAreClippedToSourceAndDestination) {
 }
 
 // StretchBlt takes the nearest source pixel for each destination pixel; a negative width or
-// height on one side only mirrors, and reaches back from its origin, which it includes. Whole multiples are used, so the stretching mode does not
-// matter (shrinking drops pixels equal to the ones kept).
+// height on one side only mirrors, and reaches back from its origin, which it includes. Whole
+// multiples are used, so the stretching mode does not matter (shrinking drops pixels equal to the
+// ones kept); StretchBltShrinksByTheStretchingMode shrinks pixels that differ.
 TEST_F(PlatformTest, StretchBltScalesAndMirrors) {
   Canvas small(2, 2, 16);  // 1 2 / 3 4
   for (int i = 0; i < 4; ++i) small.at16(i % 2, i / 2) = static_cast<uint16_t>(i + 1);
@@ -359,6 +360,30 @@ TEST_F(PlatformTest, StretchBltScalesAndMirrors) {
   EXPECT_EQ(dest.at16(2, 1), 0x11AA);
   EXPECT_EQ(dest.at16(3, 1), 0);
   EXPECT_FALSE(StretchBlt(dest.dc(), 0, 0, 4, 4, NULL, 0, 0, 1, 1, SRCCOPY)) << "no source";
+}
+
+// Shrinking, the default mode BLACKONWHITE gives each pixel the AND of the pixels it stands for;
+// COLORONCOLOR keeps one of them and drops the others.
+TEST_F(PlatformTest, StretchBltShrinksByTheStretchingMode) {
+  Canvas source(4, 2, 16);  // pairs of columns that differ: 0x00FF 0xFF00 / 0x0F0F 0xF0F0 ...
+  const uint16_t row[2][4] = {{0x00FF, 0xFF0F, 0xFFFF, 0x1234}, {0xF0F0, 0x0FFF, 0x8001, 0xFFFF}};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) source.at16(x, y) = row[y][x];
+  Canvas dest(2, 1, 16);
+  EXPECT_EQ(GetStretchBltMode(dest.dc()), BLACKONWHITE);
+  EXPECT_TRUE(StretchBlt(dest.dc(), 0, 0, 2, 1, source.dc(), 0, 0, 4, 2, SRCCOPY));
+  // Wine ANDs along the row and keeps the first row.
+  EXPECT_EQ(dest.Pixels16(1), PerPlatform(std::vector<uint16_t>{0x00FF & 0xFF0F & 0xF0F0 & 0x0FFF, 0xFFFF & 0x1234 & 0x8001},
+                                          std::vector<uint16_t>{0x00FF & 0xFF0F, 0xFFFF & 0x1234}));
+  EXPECT_EQ(SetStretchBltMode(dest.dc(), COLORONCOLOR), BLACKONWHITE);
+  EXPECT_TRUE(StretchBlt(dest.dc(), 0, 0, 2, 1, source.dc(), 0, 0, 4, 2, SRCCOPY));
+  // The unit keeps the first pixel of each block, Wine the last of the first row.
+  EXPECT_EQ(dest.Pixels16(1), PerPlatform(std::vector<uint16_t>{0x00FF, 0xFFFF}, std::vector<uint16_t>{0xFF0F, 0x1234}));
+  EXPECT_EQ(GetStretchBltMode(dest.dc()), COLORONCOLOR);
+  if (OnTheUnit()) {
+    EXPECT_EQ(SetStretchBltMode(dest.dc(), 0), 0);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  }
 }
 
 TEST_F(PlatformTest, OverlappingBlitWithinOneContext) {
@@ -527,6 +552,7 @@ TEST_F(PlatformTest, DrawTextCalcRectMeasuresWithoutDrawing) {
     UINT format;
     LONG rectWidth;
     LONG width, height;
+    LONG rectHeight = -1;  // the calculated rectangle's height, when it is not `height`
   };
   const Case cases[] = {
       {TEXT("No Video, exit now!"), DT_CENTER, 180, width(TEXT("No Video, exit now!")), tm.tmHeight},
@@ -542,16 +568,73 @@ TEST_F(PlatformTest, DrawTextCalcRectMeasuresWithoutDrawing) {
       {TEXT("&File"), 0, 180, width(TEXT("File")), tm.tmHeight},
       {TEXT("a&&b"), 0, 180, width(TEXT("a&b")), tm.tmHeight},
       {TEXT("&File"), DT_NOPREFIX, 180, width(TEXT("&File")), tm.tmHeight},
+      // No text is one empty line: the height is a success's answer, never 0. Wine answers the
+      // height but leaves a multi-line rectangle without one.
+      {TEXT(""), 0, 180, 0, tm.tmHeight, PerPlatform<LONG>(tm.tmHeight, 0)},
+      {TEXT(""), DT_SINGLELINE, 180, 0, tm.tmHeight},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
     RECT rect{7, 9, 7 + c.rectWidth, 90};
     EXPECT_EQ(DrawTextW(canvas.dc(), c.text, -1, &rect, c.format | DT_CALCRECT), c.height);
     EXPECT_EQ(rect.left, 7);
     EXPECT_EQ(rect.top, 9);
     EXPECT_EQ(rect.right, 7 + c.width);
-    EXPECT_EQ(rect.bottom, 9 + c.height);
+    EXPECT_EQ(rect.bottom, 9 + (c.rectHeight >= 0 ? c.rectHeight : c.height));
   }
-  for (uint16_t p : canvas.Pixels16(100)) ASSERT_EQ(p, 0x1234) << "DT_CALCRECT draws nothing";
+  // A count of 0 is no text, whatever the string holds; drawn, it answers the same. Wine leaves
+  // the rectangle of a count of 0 as it was.
+  RECT rect{7, 9, 187, 90};
+  EXPECT_EQ(DrawTextW(canvas.dc(), TEXT("abc"), 0, &rect, DT_CALCRECT), tm.tmHeight);
+  EXPECT_EQ(rect.right, PerPlatform(7, 187));
+  EXPECT_EQ(rect.bottom, PerPlatform<LONG>(9 + tm.tmHeight, 90));
+  rect = RECT{7, 9, 187, 90};
+  EXPECT_EQ(DrawTextW(canvas.dc(), TEXT(""), -1, &rect, 0), tm.tmHeight);
+  EXPECT_EQ(rect.right, 187) << "drawn, the rectangle stays";
+  for (uint16_t p : canvas.Pixels16(100)) ASSERT_EQ(p, 0x1234) << "DT_CALCRECT and no text draw nothing";
+}
+
+// A rectangle given right to left or bottom to top is filled as the extents it stands for: back
+// from left and top, which it includes, to right and bottom, which it does not (as Wine fills it).
+TEST_F(PlatformTest, FillRectTakesARectangleEitherWayRound) {
+  Canvas canvas(4, 3, 16);
+  HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+  const RECT inverted{3, 2, 1, 1};
+  EXPECT_NE(FillRect(canvas.dc(), &inverted, green), 0);
+  EXPECT_EQ(canvas.Pixels16(3), (std::vector<uint16_t>{0, 0, 0, 0,  //
+                                                        0, 0, 0, 0,  //
+                                                        0, 0, 0x07E0, 0x07E0}));
+  DeleteObject(green);
+}
+
+// GetObjectW writes a whole record or nothing: a buffer too small for it is refused. Wine answers 0
+// for a bitmap or a pen without an error, and copies what fits of a brush's or a font's.
+TEST_F(PlatformTest, GetObjectWantsRoomForTheWholeRecord) {
+  HBITMAP bitmap = CreateBitmap(2, 2, 1, 1, NULL);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+  HBRUSH brush = CreateSolidBrush(RGB(4, 5, 6));
+  HFONT font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+  const struct {
+    const char* what;
+    HGDIOBJ object;
+  } cases[] = {{"bitmap", bitmap}, {"pen", pen}, {"brush", brush}, {"font", font}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int size = GetObjectW(c.object, 0, NULL);
+    ASSERT_GT(size, 4);
+    std::vector<uint8_t> buffer(static_cast<size_t>(size), 0xAB);
+    SetLastError(ERROR_SUCCESS);
+    const bool partial = !OnTheUnit() && (c.object == brush || c.object == font);
+    EXPECT_EQ(GetObjectW(c.object, size - 1, buffer.data()), partial ? size - 1 : 0);
+    if (OnTheUnit()) {
+      EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+      EXPECT_EQ(buffer[0], 0xAB) << "nothing written";
+    }
+    EXPECT_EQ(GetObjectW(c.object, size + 8, buffer.data()), size) << "a larger buffer takes the record";
+  }
+  DeleteObject(bitmap);
+  DeleteObject(pen);
+  DeleteObject(brush);
 }
 
 TEST_F(PlatformTest, WrappedLinesAreDrawnOneBelowTheOther) {

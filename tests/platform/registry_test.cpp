@@ -344,6 +344,36 @@ TEST_F(RegistryTest, BadHandles) {
   CloseHandle(event);
 }
 
+// A trailing backslash ends a path without naming another key; a failed open leaves no handle.
+TEST_F(RegistryTest, APathMayEndInABackslash) {
+  HKEY made = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, TEXT("Trail\\Sub"), 0, NULL, 0, 0, NULL, &made, NULL), ERROR_SUCCESS);
+  RegCloseKey(made);
+  const struct {
+    const WCHAR* path;
+    LONG unit, desktop;
+  } cases[] = {
+      {TEXT("Trail\\"), ERROR_SUCCESS, ERROR_SUCCESS},
+      {TEXT("Trail\\Sub\\"), ERROR_SUCCESS, ERROR_SUCCESS},
+      {TEXT("Trail\\Missing\\"), ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    HKEY key = reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x1234));
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, c.path, 0, 0, &key), PerPlatform(c.unit, c.desktop));
+    if (key && key != reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x1234))) {
+      RegCloseKey(key);
+    } else {
+      EXPECT_EQ(key, nullptr) << "a failed open gives no handle";
+    }
+  }
+  HKEY again = nullptr;
+  EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, TEXT("Trail\\Sub\\"), 0, NULL, 0, 0, NULL, &again, NULL), ERROR_SUCCESS);
+  RegCloseKey(again);
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, TEXT("Trail\\Sub"));
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, TEXT("Trail"));
+}
+
 TEST_F(RegistryTest, BadArguments) {
   HKEY key = nullptr;
   WCHAR name[16];
@@ -353,14 +383,18 @@ TEST_F(RegistryTest, BadArguments) {
   // The desktop answers as for a key that is not there.
   EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, TEXT("OEM\\\\ShellEx"), 0, 0, &key),
             PerPlatform<LONG>(ERROR_BAD_PATHNAME, ERROR_FILE_NOT_FOUND));
-  // Wine makes a key of a name longer than 255 characters, and takes a null name for the key itself.
+  // Wine makes a key of a name longer than 255 characters. A null name opens the key itself.
   const WString tooLong(256, TEXT('k'));
   const LONG refused = PerPlatform<LONG>(ERROR_INVALID_PARAMETER, ERROR_SUCCESS);
   key = nullptr;
   EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, tooLong.c_str(), 0, nullptr, 0, 0, nullptr, &key, nullptr), refused);
   if (key) RegCloseKey(key);
   key = nullptr;
-  EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, nullptr, 0, nullptr, 0, 0, nullptr, &key, nullptr), refused);
+  DWORD disposition = 0;
+  EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, nullptr, 0, nullptr, 0, 0, nullptr, &key, &disposition), ERROR_SUCCESS);
+  EXPECT_NE(key, nullptr);
+  // Wine says it created the key it opened.
+  EXPECT_EQ(disposition, PerPlatform<DWORD>(REG_OPENED_EXISTING_KEY, REG_CREATED_NEW_KEY));
   if (key) RegCloseKey(key);
   EXPECT_EQ(RegSetValueExW(HKEY_LOCAL_MACHINE, TEXT("x"), 0, REG_BINARY, nullptr, 4),
             PerPlatform<LONG>(ERROR_INVALID_PARAMETER, 998));  // the desktop's ERROR_NOACCESS

@@ -292,5 +292,63 @@ TEST(CiReports, FailFastAndTheSlowestScripts) {
   EXPECT_NE(slowest.output.find(" s  suite/", list), std::string::npos) << slowest.output;
 }
 
+// Headless Chromium from the system, as a CI job would open the report: a fresh profile, nothing
+// fetched, and no sandbox only where it cannot have one (as root).
+std::string Chromium(const std::string& what, const fs::path& page, const fs::path& profile) {
+  const std::string sandbox = ::geteuid() == 0 ? " --no-sandbox" : "";
+  return Shell("timeout 120 chromium --headless --disable-gpu --no-first-run --disable-background-networking "
+               "--disable-component-update --disable-sync" + sandbox + " --user-data-dir='" + profile.string() +
+               "' " + what + " 'file://" + fs::absolute(page).string() + "' 2>/dev/null")
+      .output;
+}
+
+// The page of a run with a failing screenshot, written by each of three shards and merged from
+// their JUnit reports: every script once, the failure with its step, file and line and the step's
+// lines, and the three pictures, which a real browser shows from file:// with no network.
+TEST(CiReports, TheHtmlReportShowsTheFailureAndMergesAcrossShards) {
+  const fs::path suite = Suite();
+  const fs::path here = suite.parent_path();
+  std::ofstream(suite / "camera/turn.scn") << "tag camera\nlaunch Notepad.exe\nexpect screen matches \"turn.png\"\n";
+  ASSERT_EQ(Unitsim("run --no-progress --update-references suite/camera/turn.scn", here.string()).status, 0);
+  std::ofstream(suite / "camera/turn.scn") << "tag camera\nlaunch Backeye.exe\ncamera plug-in\ncamera picture-found\n"
+                                              "expect screen matches \"turn.png\"\n";
+  std::string reports;
+  for (int index = 0; index < 3; ++index) {
+    const std::string n = std::to_string(index);
+    ShellResult shard = Unitsim("run --no-progress --shard " + n + "/3 --artifacts artifacts --trace traces/t.json "
+                                "--junit shard-" + n + ".xml --html html-" + n + " suite",
+                                here.string());
+    EXPECT_TRUE(shard.status == 0 || shard.status == 1) << shard.output;
+    EXPECT_TRUE(fs::is_regular_file(here / ("html-" + n) / "index.html")) << n;
+    reports += " shard-" + n + ".xml";
+  }
+  ShellResult merge = Unitsim("junit-merge" + reports + " --html merged --artifacts artifacts", here.string());
+  ASSERT_EQ(merge.status, 0) << merge.output;
+  const fs::path page = here / "merged/index.html";
+  const std::string html = ReadHostFile(page.string()).value_or("");
+  for (const char* script : {"suite/Boot.scn", "suite/a-b/c.scn", "suite/a/b-c.scn", "suite/camera/plug.scn",
+                             "suite/camera/turn.scn", "suite/keyboard/type.scn"}) {
+    const size_t row = html.find(std::string(script) + "</");
+    EXPECT_NE(row, std::string::npos) << script;
+    EXPECT_EQ(html.find(std::string(">") + script + "</td>", row + 1), std::string::npos) << script << " twice";
+  }
+  EXPECT_NE(html.find("id=\"total-pass\">5 passed"), std::string::npos);
+  EXPECT_NE(html.find("id=\"total-fail\">1 failed"), std::string::npos);
+  EXPECT_NE(html.find("at <code>suite/camera/turn.scn:5</code>, step <code>expect screen matches &quot;turn.png&quot;</code>"),
+            std::string::npos);
+  EXPECT_NE(html.find("Has Signal"), std::string::npos) << "the step's lines";
+  EXPECT_NE(html.find("<a href=\"../traces/t/suite/camera/turn.json\">trace</a>"), std::string::npos);
+  EXPECT_NE(html.find("<a href=\"../artifacts/suite/camera/turn/\">artifacts</a>"), std::string::npos);
+  EXPECT_EQ(html.find("http"), std::string::npos) << "the page reaches for the network";
+
+  if (Shell("command -v chromium >/dev/null 2>&1").status != 0) GTEST_SKIP() << "chromium is not installed";
+  const std::string dom = Chromium("--dump-dom", page, here / "profile");
+  EXPECT_NE(dom.find("data-pictures=\"3\""), std::string::npos) << "the browser did not show the three pictures";
+  for (const char* label : {"alt=\"expected\"", "alt=\"found\"", "alt=\"difference\""})
+    EXPECT_NE(dom.find(label), std::string::npos) << label;
+  Chromium("--window-size=1280,1250 --screenshot='" + (here / "report.png").string() + "'", page, here / "profile");
+  EXPECT_TRUE(fs::is_regular_file(here / "report.png"));
+}
+
 }  // namespace
 }  // namespace unitsim
