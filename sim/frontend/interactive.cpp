@@ -89,6 +89,10 @@ std::string WhyNoDisplay(const std::string& fallback) {
   for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
     const std::string name = SDL_GetVideoDriver(i);
     if (name == fallback) break;
+    if (name == "wayland" && !std::getenv("WAYLAND_DISPLAY")) {
+      why += (why.empty() ? "" : "; ") + name + ": WAYLAND_DISPLAY is not set";
+      continue;
+    }
     if (SDL_VideoInit(name.c_str()) == 0) continue;
     why += (why.empty() ? "" : "; ") + name + ": " + SDL_GetError();
   }
@@ -139,6 +143,15 @@ class Window final : public InteractiveHost {
   bool Open(int width, int height) {
     frame_.emplace(width, height);
     const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    // Without a Wayland display SDL's Wayland driver is not tried: the library it opens would only
+    // print its complaint about XDG_RUNTIME_DIR on the terminal, which reads like a failure.
+    if (!chosen && !std::getenv("WAYLAND_DISPLAY")) {
+      std::string drivers;
+      for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+        if (const std::string name = SDL_GetVideoDriver(i); name != "wayland")
+          drivers += (drivers.empty() ? "" : ",") + name;
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       const std::string first = SDL_GetError();
       if (chosen) {
