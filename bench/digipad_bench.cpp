@@ -5,8 +5,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "gdi/palette_rows.h"
 #include "unit/unit.h"
 #include "wince.h"
 
@@ -89,6 +91,31 @@ struct Keyboard {
   FirstEvent callback;
 };
 
+// The pixel path a benchmark runs on, for as long as it runs; one the processor lacks skips it.
+class PathScope {
+ public:
+  PathScope(benchmark::State& state, unit::gdi::PixelPath path) : before_(unit::gdi::CurrentPixelPath()) {
+    const unit::gdi::PixelPathInfo& info = unit::gdi::PixelPaths()[static_cast<size_t>(path)];
+    used_ = unit::gdi::UsePixelPath(path);
+    if (!used_) state.SkipWithError((std::string("skipped: this processor lacks ") + info.needs).c_str());
+  }
+  ~PathScope() { unit::gdi::UsePixelPath(before_); }
+  bool used() const { return used_; }
+
+ private:
+  unit::gdi::PixelPath before_;
+  bool used_ = false;
+};
+
+// A benchmark once for each pixel path (BM_KeyDraw/avx2), beside its one reference.
+template <typename Fn>
+bool RegisterEveryPath(const char* name, Fn fn) {
+  for (const unit::gdi::PixelPathInfo& path : unit::gdi::PixelPaths())
+    benchmark::RegisterBenchmark((std::string(name) + "/" + path.name).c_str(),
+                                 [fn, p = path.path](benchmark::State& state) { fn(state, p); });
+  return true;
+}
+
 void BM_KeyboardRepaint(benchmark::State& state) {
   Keyboard keyboard;
   for (auto _ : state) {
@@ -102,7 +129,9 @@ BENCHMARK(BM_KeyboardRepaint);
 // One key drawn pressed as the keyboard draws it: a device context of the keyboard window, the
 // key's cell (31 x 32 pixels, the cell less its left column and top row) copied inverted from the
 // layer image, the context released.
-void BM_KeyDraw(benchmark::State& state) {
+void BM_KeyDraw(benchmark::State& state, unit::gdi::PixelPath path) {
+  PathScope scope(state, path);
+  if (!scope.used()) return;
   Keyboard keyboard;
   HDC layer = CreateCompatibleDC(nullptr);
   HBITMAP image = LoadBitmapW(reinterpret_cast<HINSTANCE>(keyboard.module), MAKEINTRESOURCEW(500));
@@ -117,11 +146,13 @@ void BM_KeyDraw(benchmark::State& state) {
   DeleteObject(image);
   DeleteDC(layer);
 }
-BENCHMARK(BM_KeyDraw);
+const bool g_keyDraw = RegisterEveryPath("BM_KeyDraw", BM_KeyDraw);
 
 // A tap on a key that is neither latching nor a character of the Cyrillic layer: the key is drawn
 // pressed at the button-down and released at the button-up, with its two key events between.
-void BM_KeyPressAndRelease(benchmark::State& state) {
+void BM_KeyPressAndRelease(benchmark::State& state, unit::gdi::PixelPath path) {
+  PathScope scope(state, path);
+  if (!scope.used()) return;
   Keyboard keyboard;
   for (auto _ : state) {
     keyboard.Send(WM_LBUTTONDOWN, 346, 144);  // the left arrow
@@ -129,7 +160,7 @@ void BM_KeyPressAndRelease(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 2 * 31 * 32);
 }
-BENCHMARK(BM_KeyPressAndRelease);
+const bool g_keyPress = RegisterEveryPath("BM_KeyPressAndRelease", BM_KeyPressAndRelease);
 
 // The reference: the same pixels through a 256-entry palette, no platform in between. A key is
 // a cell of rows within the layer image (rows of 464 bytes) and the window's surface (465 pixels).
