@@ -28,6 +28,7 @@
 #include "results.h"
 #include "programs/sip/protocol.h"
 #include "recorder.h"
+#include "remote/session.h"
 #include "screenshots.h"
 #include "statements.h"
 #include "trace.h"
@@ -775,6 +776,26 @@ int InteractiveCommand(const CommandLine& line) {
   }
   window.Gif(gif.get());
 
+  // The console: lines from outside run as the start's next statements once it has run.
+  bool started = false;
+  std::unique_ptr<remote::ConsoleServer> server;
+  std::optional<remote::ConsoleSession> session;
+  if (!line.console.empty()) {
+    server = remote::ConsoleServer::Open(std::get<remote::ConsoleAddress>(remote::ParseConsoleAddress(line.console)),
+                                         &error);
+    if (!server) {
+      console.Error("unitsim: --console " + line.console + ": " + error);
+      return ExitNotRun;
+    }
+    console.Line("console at " + server->address().ToString() + ": unitsim send " + server->address().ToString() +
+                 " STATEMENT");
+    session.emplace(*server, runner, true);
+    session->onDone = [&](uint64_t time, const std::string& statement) {
+      console.Line("[unitsim] console: " + statement);
+      if (recorder && started && !scripted) recorder->Add(time, statement);
+    };
+  }
+
   // A person at the window sees virtual time at about the speed of real time; a script on virtual
   // time runs as fast as the host can.
   const bool pace = options.clock == unit::ClockMode::Virtual && !scripted;
@@ -782,7 +803,7 @@ int InteractiveCommand(const CommandLine& line) {
   bool running = true;
   auto advance = [&] {
     running = runner.Advance();
-    if (!running && !scripted) {
+    if (!running && !started && !scripted) {
       // The start has run: from here on the window is the user's.
       if (recorder) recorder->Begin(RecordingHeader(line, *start), target.Now());
       window.Record(recorder.get());
@@ -791,11 +812,19 @@ int InteractiveCommand(const CommandLine& line) {
   };
   if (scripted) window.TakeInput(true);
   advance();
+  if (!running) started = true;
   while (!window.quit()) {
     target.RunFor(kFrameMs);
     window.AfterRun();
     window.HandleEvents();
-    if (running) advance();
+    if (running) {
+      advance();
+      if (!running) started = true;
+    } else if (session) {
+      // A line of the console runs at this frame, and is answered once it has run.
+      if (session->busy()) session->End();
+      if (session->Begin()) advance();
+    }
     if (window.quit()) break;
     // A live camera's changes become the camera's actions between frames.
     target.PollCamera();
@@ -805,8 +834,9 @@ int InteractiveCommand(const CommandLine& line) {
       SDL_Delay(kFrameMs);
     }
     if (line.quitAfterMs && target.Now() >= *line.quitAfterMs) break;
-    if (scripted && !running && !line.quitAfterMs) break;
+    if (scripted && !running && !line.quitAfterMs && !session) break;
   }
+  if (session && session->busy()) session->End();  // `quit`
 
   int status = 0;
   if (recorder) {

@@ -66,6 +66,8 @@ struct CommandLine {
   std::optional<uint64_t> breakAtMs;
   std::string start;             // the start script instead of the built-in one
   std::filesystem::path record;  // the session written as a scenario script
+  // interactive, run: where the console listens (a socket path or a loopback port)
+  std::string console;
   // run and interactive
   std::filesystem::path gif;  // an animated picture of the screen
   int gifRate = 10;           // its frames per second of unit time, at most
