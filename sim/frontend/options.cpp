@@ -227,7 +227,7 @@ const std::map<std::string, std::string>& Helps() {
        "  F2  typing mode: PC keys go to the unit as key events, F2 again for the keys above\n"
        "  F3  the typing mode's layer: Latin or Cyrillic\n"
        "  F10  a picture of the window        F11  hide or show the frame\n"
-       "  H, F1  this list\n"
+       "  H, F1  the keys over the screen\n"
        "  Esc or Q  quit\n"
        "\n"
        "options:\n"
@@ -238,7 +238,8 @@ const std::map<std::string, std::string>& Helps() {
        "                     window closes (the image is never written)\n"
        "  --reset-state      with --state: boot from the image, and keep the unit in DIR from there\n"
        "  --clock MODE       real (default) or virtual\n"
-       "  --scale N          window pixels per frame pixel (1 to 4)\n"
+       "  --scale N          window pixels per frame pixel (1 to 4); fit (the default): the\n"
+       "                     largest that fits the display\n"
        "  --record FILE.scn  write what is done at the window as a scenario script that\n"
        "                     'unitsim run FILE.scn' replays; it ends with a check of the last screen\n"
        "  --gif FILE         an animated GIF of the screen, a frame whenever it changes\n"
@@ -505,8 +506,10 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
     } else if (arg == "--scale") {
       if (!(error = needs(v))) {
         auto n = Number(*v);
-        if (!n || *n < 1 || *n > 4)
-          error = "--scale is 1 to 4";
+        if (*v == "fit")
+          line.scale = 0;
+        else if (!n || *n < 1 || *n > 4)
+          error = "--scale is 1 to 4, or fit";
         else
           line.scale = static_cast<int>(*n);
       }
@@ -580,7 +583,7 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
   if ((line.command == "demo" || interactive) && !line.files.empty())
     return "'" + line.command + "' takes no files: '" + line.files[0] + "'";
   if (!interactive &&
-      (!line.script.empty() || line.scale != 1 || line.quitAfterMs || !line.start.empty() || !line.record.empty()))
+      (!line.script.empty() || line.scale != 0 || line.quitAfterMs || !line.start.empty() || !line.record.empty()))
     return "--script, --start, --scale, --record and --quit-after belong to 'interactive'";
   if (!line.script.empty() && !line.start.empty())
     return "--script and --start: the script is what the window starts with";

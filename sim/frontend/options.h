@@ -58,7 +58,7 @@ struct CommandLine {
   bool interactive = false;  // check: the scripts are for the interactive window
   // interactive
   std::string script;
-  int scale = 1;
+  int scale = 0;  // window pixels per frame pixel; 0: what fits the display
   std::optional<uint64_t> quitAfterMs;
   // run: the most wall-clock time one script may take (seconds); none: the default of run.
   std::optional<uint64_t> timeoutSeconds;

@@ -286,7 +286,10 @@ TEST(Docs, EveryGdbSessionRunsAsShown) {
       if (*word == "-x") EXPECT_TRUE(fs::exists(kRoot / word[1])) << file << ": " << word[1] << " is not there";
     if (std::find(words.begin(), args, "-batch") == args) continue;  // a session at the terminal
     std::string output;
-    const int status = RunInto("cd '" + root.string() + "' && " + WithProgram(command) + " 2>&1 </dev/null", output);
+    // LeakSanitizer cannot look at a process that a debugger traces (the asan build).
+    const int status = RunInto("cd '" + root.string() + "' && export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" && " +
+                                   WithProgram(command) + " 2>&1 </dev/null",
+                               output);
     EXPECT_EQ(status, 0) << file << ": " << command << "\n" << output;
     for (const char* complaint : {"Undefined command", "No symbol", "Error occurred in Python"})
       EXPECT_EQ(output.find(complaint), std::string::npos) << file << ": " << command << "\n" << output;
