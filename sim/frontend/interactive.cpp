@@ -12,6 +12,8 @@
 // on either clock, which is what lets a recording made on real time replay on virtual time.
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 
@@ -32,6 +34,8 @@
 #include "screenshots.h"
 #include "statements.h"
 #include "trace.h"
+#include "unit_state.h"
+#include "video.h"
 #include "unit_target.h"
 #include "windows/input.h"
 #include "windows/inspect.h"
@@ -52,6 +56,22 @@ const char* const kKeys =
     "      H or F1 this list, Esc or Q quit\n"
     "      the frame's buttons do the same; a click on the screen is a tap";
 
+// The key help over the screen (H).
+constexpr const char* kKeyLines[] = {
+    "Keys (H again or Esc closes this)",
+    "P  plug the camera in or out            F  the picture found or lost",
+    "S  suspend                              R  resume",
+    "K  the power key                        X  the exit request to Backeye",
+    "B  start Backeye                        N  start Notepad",
+    "1, 2, 3  the video player, mobile TV, mobile data: start or stop",
+    "D  DirectDraw start or stop             I  show or hide the input panel",
+    "Enter  dismiss a message box            F12  a screenshot of the unit's screen",
+    "F2  typing mode: the PC keys go to the unit     F3  Latin or Cyrillic",
+    "F10  a picture of the window            F11  hide or show the frame",
+    "Esc or Q  quit",
+    "The buttons on the right do the same; a click on the screen is a tap.",
+};
+
 const char* const kCommandHelp =
     "F2 typing  F11 frame  F12 screenshot  P plug  F picture  S suspend  R resume  K power  X exit  "
     "N Notepad  I panel  Enter OK  H keys  Esc quit";
@@ -70,6 +90,10 @@ std::string WhyNoDisplay(const std::string& fallback) {
   for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
     const std::string name = SDL_GetVideoDriver(i);
     if (name == fallback) break;
+    if (name == "wayland" && !std::getenv("WAYLAND_DISPLAY")) {
+      why += (why.empty() ? "" : "; ") + name + ": WAYLAND_DISPLAY is not set";
+      continue;
+    }
     if (SDL_VideoInit(name.c_str()) == 0) continue;
     why += (why.empty() ? "" : "; ") + name + ": " + SDL_GetError();
   }
@@ -120,6 +144,15 @@ class Window final : public InteractiveHost {
   bool Open(int width, int height) {
     frame_.emplace(width, height);
     const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    // Without a Wayland display SDL's Wayland driver is not tried: the library it opens would only
+    // print its complaint about XDG_RUNTIME_DIR on the terminal, which reads like a failure.
+    if (!chosen && !std::getenv("WAYLAND_DISPLAY")) {
+      std::string drivers;
+      for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+        if (const std::string name = SDL_GetVideoDriver(i); name != "wayland")
+          drivers += (drivers.empty() ? "" : ",") + name;
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       const std::string first = SDL_GetError();
       if (chosen) {
@@ -140,8 +173,10 @@ class Window final : public InteractiveHost {
     }
     started_ = true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    const double scale = Scale();
     window_ = SDL_CreateWindow("unitsim", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                               frame_->width() * line_.scale, frame_->height() * line_.scale, SDL_WINDOW_RESIZABLE);
+                               static_cast<int>(frame_->width() * scale + 0.5),
+                               static_cast<int>(frame_->height() * scale + 0.5), SDL_WINDOW_RESIZABLE);
     if (!window_) {
       console_.Error(std::string("unitsim: no window: ") + SDL_GetError());
       return false;
@@ -156,6 +191,24 @@ class Window final : public InteractiveHost {
     }
     console_.Line(std::string("unitsim interactive on SDL's ") + SDL_GetCurrentVideoDriver() + " video driver");
     return true;
+  }
+
+  // --scale, or by default the largest whole scale (at most 4) at which the window fits the
+  // display's usable area, and less than 1 on a display smaller than the frame.
+  double Scale() {
+    SDL_Rect usable{};
+    const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+    const double fit = known ? std::min(static_cast<double>(usable.w) / frame_->width(),
+                                        static_cast<double>(usable.h) / frame_->height())
+                             : 1;
+    if (line_.scale == 0) return fit >= 1 ? std::min(4.0, std::floor(fit)) : std::max(0.25, fit);
+    if (known && line_.scale > fit)
+      console_.Error("unitsim: --scale " + std::to_string(line_.scale) + " makes a window of " +
+                     std::to_string(frame_->width() * line_.scale) + " x " +
+                     std::to_string(frame_->height() * line_.scale) + ", larger than the display's " +
+                     std::to_string(usable.w) + " x " + std::to_string(usable.h) +
+                     " (without --scale the window fits the display)");
+    return line_.scale;
   }
 
   void Attach(Target& target) {
@@ -175,8 +228,10 @@ class Window final : public InteractiveHost {
   }
   void Record(Recorder* recorder) { recorder_ = recorder; }
   void Gif(GifWriter* gif) { gif_ = gif; }
+  void Video(VideoWriter* video) { video_ = video; }
   // Input is taken once the start script has run, so that a recording starts where it does.
   void TakeInput(bool take) { takeInput_ = take; }
+  void Hints(bool on) { hints_ = on; }
   bool quit() const { return quit_; }
 
   // The unit has just run: what it did meanwhile, and the time the next input is given at.
@@ -243,9 +298,11 @@ class Window final : public InteractiveHost {
     Pixels screen = target_->Screen();
     if (!Same(screen, shown_)) {
       shown_ = std::move(screen);
+      black_ = std::all_of(shown_.rgb565.begin(), shown_.rgb565.end(), [](uint16_t pixel) { return pixel == 0; });
       SDL_UpdateTexture(screen_, nullptr, shown_.rgb565.data(), shown_.width * 2);
     }
     if (gif_) gif_->Offer(shown_, target_->Now());
+    if (video_) video_->Offer(shown_, target_->Now());
     frame_->Draw(renderer_, screen_, View(), *text_, pressed_);
     SDL_RenderPresent(renderer_);
   }
@@ -487,7 +544,7 @@ class Window final : public InteractiveHost {
   void KeyDown(const SDL_Keysym& key) {
     switch (key.sym) {
       case SDLK_F1:
-        console_.Line(kKeys);
+        ToggleKeys();
         return;
       case SDLK_F2:
         typing_ = !typing_;
@@ -516,7 +573,8 @@ class Window final : public InteractiveHost {
       case SDLK_p:
         return Press(Button::CameraPlug);
       case SDLK_f:
-        return target_->CameraNow().picture ? Press(Button::PictureLost) : Press(Button::PictureFound);
+        // As the lamps show it: the picture on the screen is lost, one that is not is found.
+        return target_->PinState() == "running" ? Press(Button::PictureLost) : Press(Button::PictureFound);
       case SDLK_s:
         return Press(Button::Suspend);
       case SDLK_r:
@@ -542,9 +600,15 @@ class Window final : public InteractiveHost {
       case SDLK_RETURN:
         return Done("dismiss message-box", target_->DismissMessageBox());
       case SDLK_h:
-        console_.Line(kKeys);
+        ToggleKeys();
         return;
       case SDLK_ESCAPE:
+        if (keysShown_) {
+          keysShown_ = false;
+          return;
+        }
+        quit_ = true;
+        return;
       case SDLK_q:
         quit_ = true;
         return;
@@ -575,6 +639,11 @@ class Window final : public InteractiveHost {
     if (recorder_ && status.ok()) recorder_->Add(inputTime_, statement);
   }
 
+  void ToggleKeys() {
+    keysShown_ = !keysShown_;
+    if (keysShown_) console_.Line(kKeys);
+  }
+
   void ToggleFrame() {
     int width = 0, height = 0;
     SDL_GetWindowSize(window_, &width, &height);
@@ -588,8 +657,7 @@ class Window final : public InteractiveHost {
   // -- What the frame shows.
   FrameView View() {
     FrameView view;
-    const CameraState camera = target_->CameraNow();
-    const bool plugged = camera.plugged, picture = camera.picture;
+    const UnitState state = stateReader_.Read(*target_);
     bool peers[3] = {}, notepad = false, backeye = false, panel = false, panelRunning = false;
     std::string foreground;
     for (const auto& window : unit::windows::TopLevelWindows()) {
@@ -607,12 +675,15 @@ class Window final : public InteractiveHost {
       view.labels[static_cast<int>(button)] = std::move(label);
       view.lit[static_cast<int>(button)] = lit;
     };
-    set(Button::PowerKey, "Power key", false);
+    const bool plugged = state.plugged;
+    set(Button::PowerKey, state.standby ? "Power key: standby" : "Power key", state.standby);
     set(Button::CameraPlug, plugged ? "Camera: plug out" : "Camera: plug in", plugged);
-    set(Button::PictureFound, "Picture found", picture);
-    set(Button::PictureLost, "Picture lost", plugged && !picture);
-    set(Button::Suspend, "Suspend", false);
-    set(Button::Resume, "Resume", false);
+    // The picture's lamps follow the device: a resume closes the pin whatever the decoder has.
+    set(Button::PictureFound, "Picture found", state.shown);
+    set(Button::PictureLost, "Picture lost", plugged && !state.picture);
+    set(Button::Suspend, state.power == "on" ? "Suspend" : state.power == "off" ? "Switched off" : "Suspended",
+        state.power != "on");
+    set(Button::Resume, state.waiting ? "Resume: waiting" : "Resume", state.waiting);
     set(Button::ExitRequest, "Exit request", false);
     set(Button::VideoPlayer, peers[0] ? "Stop video player" : "Start video player", peers[0]);
     set(Button::MobileTv, peers[1] ? "Stop mobile TV" : "Start mobile TV", peers[1]);
@@ -621,14 +692,18 @@ class Window final : public InteractiveHost {
     set(Button::InputPanel, panel ? "Hide input panel" : "Show input panel", panel);
     set(Button::Backeye, "Start Backeye", backeye);
 
-    const std::string pin = target_->PinState();
-    view.status = "unit " + Seconds(target_->Now()) + "   pin " + (pin.empty() ? "none" : pin) + "   panel " +
+    view.status = "unit " + Seconds(target_->Now()) + "   " + state.power + "   pin " +
+                  (state.pin.empty() ? "none" : state.pin) + (state.standby ? "   standby" : "") +
+                  (state.waiting ? "   viewer waiting" : "") + "   panel " +
                   (panelRunning ? (panel ? "shown" : "hidden") : "none") + "   keyboard sent " +
                   (lastKeyboard_.empty() ? "nothing" : lastKeyboard_) + "   foreground " +
                   (foreground.empty() ? "none" : foreground);
     if (typing_) view.status += std::string("   TYPING (") + (cyrillic_ ? "Cyrillic" : "Latin") + ")";
     view.typing = typing_;
     view.help = typing_ ? kTypingHelp : kCommandHelp;
+    // A script compares what the window shows with the screen: the hint is for a person.
+    if (black_ && hints_ && frame_->shown()) view.hint = BlackScreenHint(state, backeye);
+    if (keysShown_) view.keys.assign(std::begin(kKeyLines), std::end(kKeyLines));
     return view;
   }
 
@@ -643,6 +718,7 @@ class Window final : public InteractiveHost {
   unit::Kernel* kernel_ = nullptr;
   Recorder* recorder_ = nullptr;
   GifWriter* gif_ = nullptr;
+  VideoWriter* video_ = nullptr;
   Pixels shown_;
   uint64_t inputTime_ = 0;
   bool started_ = false;
@@ -654,6 +730,10 @@ class Window final : public InteractiveHost {
   int shots_ = 0;
   int windowShots_ = 0;
   std::optional<Button> pressed_;
+  UnitStateReader stateReader_;
+  bool black_ = false;      // the unit's screen is all black
+  bool hints_ = true;       // a person is at the window (no --script)
+  bool keysShown_ = false;  // the key help over the screen
   bool penDown_ = false;
   Point pen_;
   // A tap on the keyboard waiting for what the keyboard sends for it.
@@ -775,6 +855,12 @@ int InteractiveCommand(const CommandLine& line) {
     return ExitNotRun;
   }
   window.Gif(gif.get());
+  std::unique_ptr<VideoWriter> video;
+  if (!line.video.empty() && !(video = VideoWriter::Open(line.video, &error))) {
+    console.Error("unitsim: " + error);
+    return ExitNotRun;
+  }
+  window.Video(video.get());
 
   // The console: lines from outside run as the start's next statements once it has run.
   bool started = false;
@@ -810,7 +896,10 @@ int InteractiveCommand(const CommandLine& line) {
       window.TakeInput(true);
     }
   };
-  if (scripted) window.TakeInput(true);
+  if (scripted) {
+    window.TakeInput(true);
+    window.Hints(false);
+  }
   advance();
   if (!running) started = true;
   while (!window.quit()) {
@@ -859,6 +948,15 @@ int InteractiveCommand(const CommandLine& line) {
       status = ExitNotRun;
     } else {
       console.Line("wrote " + std::to_string(gif->frames()) + " frames to " + line.gif.string());
+    }
+  }
+
+  if (video) {
+    if (!video->Close(target.Screen(), target.Now(), &error)) {
+      console.Error("unitsim: " + error);
+      status = ExitNotRun;
+    } else {
+      console.Line("wrote " + std::to_string(video->frames()) + " frames to " + line.video.string());
     }
   }
 

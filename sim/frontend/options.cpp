@@ -227,7 +227,7 @@ const std::map<std::string, std::string>& Helps() {
        "  F2  typing mode: PC keys go to the unit as key events, F2 again for the keys above\n"
        "  F3  the typing mode's layer: Latin or Cyrillic\n"
        "  F10  a picture of the window        F11  hide or show the frame\n"
-       "  H, F1  this list\n"
+       "  H, F1  the keys over the screen\n"
        "  Esc or Q  quit\n"
        "\n"
        "options:\n"
@@ -238,11 +238,14 @@ const std::map<std::string, std::string>& Helps() {
        "                     window closes (the image is never written)\n"
        "  --reset-state      with --state: boot from the image, and keep the unit in DIR from there\n"
        "  --clock MODE       real (default) or virtual\n"
-       "  --scale N          window pixels per frame pixel (1 to 4)\n"
+       "  --scale N          window pixels per frame pixel (1 to 4); fit (the default): the\n"
+       "                     largest that fits the display\n"
        "  --record FILE.scn  write what is done at the window as a scenario script that\n"
        "                     'unitsim run FILE.scn' replays; it ends with a check of the last screen\n"
        "  --gif FILE         an animated GIF of the screen, a frame whenever it changes\n"
        "  --gif-rate N       at most N frames a second (default: 10)\n"
+       "  --video FILE       the session as a video: H.264 in .mp4 or .mkv, VP9 in .webm, 25 frames\n"
+       "                     a second of unit time\n"
        "  --script FILE      run a scenario script in the window, as its input\n"
        "  --quit-after MS    end after this much unit time\n"
        "  --break-at TIME    stop in the debugger that runs the program at this unit time\n"
@@ -494,6 +497,8 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
       if (!(error = needs(v))) line.record = *v;
     } else if (arg == "--gif") {
       if (!(error = needs(v))) line.gif = *v;
+    } else if (arg == "--video") {
+      if (!(error = needs(v))) line.video = *v;
     } else if (arg == "--gif-rate") {
       if (!(error = needs(v))) {
         auto n = Number(*v);
@@ -505,8 +510,10 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
     } else if (arg == "--scale") {
       if (!(error = needs(v))) {
         auto n = Number(*v);
-        if (!n || *n < 1 || *n > 4)
-          error = "--scale is 1 to 4";
+        if (*v == "fit")
+          line.scale = 0;
+        else if (!n || *n < 1 || *n > 4)
+          error = "--scale is 1 to 4, or fit";
         else
           line.scale = static_cast<int>(*n);
       }
@@ -580,7 +587,7 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
   if ((line.command == "demo" || interactive) && !line.files.empty())
     return "'" + line.command + "' takes no files: '" + line.files[0] + "'";
   if (!interactive &&
-      (!line.script.empty() || line.scale != 1 || line.quitAfterMs || !line.start.empty() || !line.record.empty()))
+      (!line.script.empty() || line.scale != 0 || line.quitAfterMs || !line.start.empty() || !line.record.empty()))
     return "--script, --start, --scale, --record and --quit-after belong to 'interactive'";
   if (!line.script.empty() && !line.start.empty())
     return "--script and --start: the script is what the window starts with";
@@ -591,6 +598,7 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
   if (!line.record.empty() && line.camera.path.string().starts_with("/dev/video"))
     return "--record cannot replay a live camera: record with a picture or video file";
   if (line.command != "run" && !interactive && !line.gif.empty()) return "--gif belongs to 'run' and 'interactive'";
+  if (!interactive && !line.video.empty()) return "--video belongs to 'interactive'";
   if (line.command == "run" && !line.gif.empty() && (line.files.size() != 1 || line.jobs > 1))
     return "--gif pictures one scenario script, in this process (no -j)";
   if (line.command == "check" &&

@@ -58,7 +58,7 @@ struct CommandLine {
   bool interactive = false;  // check: the scripts are for the interactive window
   // interactive
   std::string script;
-  int scale = 1;
+  int scale = 0;  // window pixels per frame pixel; 0: what fits the display
   std::optional<uint64_t> quitAfterMs;
   // run: the most wall-clock time one script may take (seconds); none: the default of run.
   std::optional<uint64_t> timeoutSeconds;
@@ -70,6 +70,7 @@ struct CommandLine {
   std::string console;
   // run and interactive
   std::filesystem::path gif;  // an animated picture of the screen
+  std::filesystem::path video;  // interactive: the session as a video file
   int gifRate = 10;           // its frames per second of unit time, at most
   // soak
   uint64_t runs = 10;         // seeds, from --seed on

@@ -5,10 +5,13 @@
 # port, which binds the loopback alone and tells another user no; the session's recording replayed.
 # Runs under a virtual X server (xvfb-run). Every step waits for an answer or a line, never for time.
 #
-# usage: console.sh UNITSIM OUTPUT-FOLDER
+# The session is filmed with --video, and FFmpeg's libraries decode as many frames as it wrote.
+#
+# usage: console.sh UNITSIM OUTPUT-FOLDER VIDEO-FRAMES
 set -euo pipefail
 unitsim=$1
 out=$(realpath -m "$2")
+video_frames=$3
 rm -rf "$out"
 mkdir -p "$out"
 log=$out/window.log
@@ -38,7 +41,8 @@ answer() {
   [[ "$reply" == "$want"* ]] || fail "'$*' answered '$reply', not '$want...'"
 }
 
-"$unitsim" interactive --clock virtual --console "$sock" --shots "$out" --record "$out/console.scn" >"$log" 2>&1 &
+"$unitsim" interactive --clock virtual --scale 1 --console "$sock" --shots "$out" --record "$out/console.scn" \
+  --video "$out/console.mp4" >"$log" 2>&1 &
 window=$!
 trap 'kill $window 2>/dev/null || true' EXIT
 expect_line "$log" "console at $sock" $window
@@ -93,10 +97,43 @@ grep -q "PASS" "$out/held.log" || fail "the held script: $(cat "$out/held.log")"
 "$unitsim" interactive --console 0.0.0.0:4000 2>"$out/wide.txt" && fail "a console on every address"
 grep -q "loopback only" "$out/wide.txt" || fail "0.0.0.0: $(cat "$out/wide.txt")"
 
+# The lamps follow the unit: each step's lamp column against its reference (lamps/; UPDATE_LAMPS=1
+# writes them). A picture of the window is F10's.
+here=$(dirname "$0")
+shot=0
+lamps() {
+  answer ok 0 "$sock" press F10
+  shot=$((shot + 1))
+  python3 "$here/lamps.py" ${UPDATE_LAMPS:+--update} "$out/window-$shot.png" "$here/lamps/$1.png" ||
+    fail "the lamps when $1"
+}
+lamps shown
+answer ok 0 "$sock" suspend
+lamps suspended
+answer ok 0 "$sock" resume
+answer ok 0 "$sock" expect pin closed
+lamps resumed
+# The viewer's wait after the resume, seen in the middle.
+answer ok 0 "$sock" auto-idle off
+answer ok 0 "$sock" camera picture-found
+answer ok 0 "$sock" wait 1 s
+lamps waiting
+answer ok 0 "$sock" idle
+answer ok 0 "$sock" auto-idle on
+answer ok 0 "$sock" expect pin running
+answer ok 0 "$sock" power-key
+lamps standby
+
 answer ok 0 "$sock" quit
 wait $window || fail "the window ended with $?"
 trap - EXIT
 [ ! -e "$sock" ] || fail "the socket was left behind"
+
+# The video: as many frames as the window wrote, at 25 a second of unit time.
+written=$(grep -o "wrote [0-9]* frames to $out/console.mp4" "$log" | cut -d' ' -f2)
+[ -n "$written" ] && [ "$written" -gt 100 ] || fail "the video: $(grep console.mp4 "$log")"
+[ "$("$video_frames" "$out/console.mp4")" = "h264 $written" ] ||
+  fail "the video decodes to $("$video_frames" "$out/console.mp4"), not $written frames"
 
 # The recording holds the console's statements, and replays.
 grep -qx 'camera picture-found' "$out/console.scn" || fail "the recording: $(cat "$out/console.scn")"
