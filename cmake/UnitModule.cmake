@@ -62,12 +62,30 @@ function(_unit_module name kind)
       endif()
     endforeach()
   endif()
+  # A program's start: the loader calls __unit_start, which calls WinMain as the program's own
+  # sources declare it (LPWSTR is wchar_t* with a 16-bit wchar_t, char16_t* with CHAR16), so that
+  # no call crosses the two builds' types. The reference is weak: a program without WinMain links,
+  # and the check after the link says what is missing.
+  set(start "")
+  if(kind STREQUAL "program")
+    if(MOD_CHAR16)
+      set(text_type char16_t)
+    else()
+      set(text_type wchar_t)
+    endif()
+    set(start "struct HINSTANCE__;\n\
+extern \"C\" int WinMain(HINSTANCE__*, HINSTANCE__*, ${text_type}*, int) __attribute__((weak));\n\
+extern \"C\" __attribute__((visibility(\"default\"))) int __unit_start(HINSTANCE__* instance, char16_t* commandLine,\n\
+                                                                     int show) {\n\
+  return WinMain(instance, nullptr, reinterpret_cast<${text_type}*>(commandLine), show);\n\
+}\n")
+  endif()
   file(WRITE ${gen}/module_tables.cpp.in
 "// Generated: the module's name and exports for the unit's loader.\n\
 #include \"loader/module_format.h\"\n\
 static const unit_export kExports[] = {\n${exports}  {0, nullptr}};\n\
 extern \"C\" __attribute__((visibility(\"default\"))) const unit_module_info __unit_module = {\n\
-  u\"${module_name}\", ${UNIT_MODULE_KIND_${kind}}, kExports};\n")
+  u\"${module_name}\", ${UNIT_MODULE_KIND_${kind}}, kExports};\n${start}")
   file(GENERATE OUTPUT ${gen}/module_tables.cpp INPUT ${gen}/module_tables.cpp.in)
   file(WRITE ${gen}/exports.map "{\n  global:\n    WinMain;\n    DllMain;\n${symbols}    __unit_*;\n  local: *;\n};\n")
 

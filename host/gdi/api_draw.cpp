@@ -6,6 +6,7 @@
 #include "gdi/access.h"
 #include "gdi/blit.h"
 #include "gdi/rects.h"
+#include "gdi/stretch.h"
 #include "kernel/kernel.h"
 #include "wince/errors.h"
 #include "wince/gdi.h"
@@ -23,31 +24,6 @@ RECT ToTarget(const DeviceContext::Target& t, int64_t x, int64_t y, int64_t cx, 
 std::optional<COLORREF> BrushColor(const DeviceContext& dc) {
   return dc.brush.object ? dc.brush.object->color() : std::nullopt;
 }
-
-// One direction of a stretch: destination pixels [origin, origin + count) take the source
-// pixels [srcOrigin, srcOrigin + srcCount), each the nearest one, in reverse when `flip`.
-struct StretchAxis {
-  int64_t origin, count, srcOrigin, srcCount;
-  bool flip;
-  int64_t SourceOf(int64_t pixel) const {
-    const int64_t i = pixel - origin;
-    return srcOrigin + (flip ? count - 1 - i : i) * srcCount / count;
-  }
-  // The destination pixels within [lo, hi) whose source lies within [srcLo, srcHi): one run, as
-  // the source pixel only ever grows (or only shrinks) along the destination.
-  std::pair<int64_t, int64_t> Drawn(int64_t lo, int64_t hi, int64_t srcLo, int64_t srcHi) const {
-    lo = std::max(lo, origin);
-    hi = std::min(hi, origin + count);
-    int64_t first = hi, last = lo;
-    for (int64_t p = lo; p < hi; ++p) {
-      const int64_t s = SourceOf(p);
-      if (s < srcLo || s >= srcHi) continue;
-      first = std::min(first, p);
-      last = p + 1;
-    }
-    return first < last ? std::pair{first, last} : std::pair{lo, lo};
-  }
-};
 
 // The source pixels [first, last] that destination pixel `p` stands for: one, or several when the
 // axis shrinks.
@@ -71,14 +47,6 @@ void AndDroppedPixels(const Raster& source, const RECT& readable, const StretchA
       stretched.Write(x, y, value);
     }
   }
-}
-
-// A negative extent reaches back from its origin, which it includes: -4 from x = 4 is x = 1..4.
-StretchAxis MakeAxis(int64_t origin, int64_t extent, int64_t srcOrigin, int64_t srcExtent) {
-  StretchAxis axis{origin, extent, srcOrigin, srcExtent, (extent < 0) != (srcExtent < 0)};
-  if (extent < 0) axis.origin += extent + 1, axis.count = -extent;
-  if (srcExtent < 0) axis.srcOrigin += srcExtent + 1, axis.srcCount = -srcExtent;
-  return axis;
 }
 
 // The pixel at logical (x, y) on the target's surface, when the surface has one there inside the

@@ -64,6 +64,9 @@ std::string Demangled(const char* symbol) {
   std::unique_ptr<char, decltype(&std::free)> plain(abi::__cxa_demangle(symbol, nullptr, nullptr, &status),
                                                    &std::free);
   std::string name = status == 0 && plain ? plain.get() : symbol;
+  // The compiler's names for the parts and copies it made of a function say nothing to a reader.
+  for (const char* suffix : {".localalias", ".cold", ".isra.", ".constprop.", ".part."})
+    if (const size_t at = name.find(suffix); at != std::string::npos && at > 0) name.resize(at);
   // The parameters make a frame line long and say little the file and line do not: the last
   // balanced parenthesis at the end goes ("f(int) const" → "f").
   size_t end = name.size();

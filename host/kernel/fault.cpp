@@ -51,6 +51,7 @@ struct Exception {
 };
 
 constexpr Exception kAccessViolation{"Access Violation", 14, 0xC0000005};
+constexpr Exception kStackOverflow{"Stack Overflow", 14, 0xC00000FD};
 constexpr Exception kMisalignment{"Datatype Misalignment", 17, 0x80000002};
 constexpr Exception kIllegalInstruction{"Illegal Instruction", 6, 0xC000001D};
 constexpr Exception kIntegerDivide{"Integer Divide by Zero", 0, 0xC0000094};
@@ -190,9 +191,13 @@ void OnFault(int signal, siginfo_t* info, void* context) {
   const auto pc = static_cast<uintptr_t>(machine->uc_mcontext.gregs[REG_RIP]);
   std::vector<StackFrame> frames = CaptureStack(pc);
   if (frames.empty()) frames.push_back({pc, 0});
-  const Exception exception = ExceptionOf(signal, info);
+  Exception exception = ExceptionOf(signal, info);
   const uintptr_t badAddress =
       signal == SIGSEGV || signal == SIGBUS ? reinterpret_cast<uintptr_t>(info->si_addr) : 0;
+  // An access just below the stack pointer is the stack's guard page: the stack ran out.
+  const auto sp = static_cast<uintptr_t>(machine->uc_mcontext.gregs[REG_RSP]);
+  if (signal == SIGSEGV && badAddress && badAddress < sp + 4096 && badAddress + 64 * 1024 > sp)
+    exception = kStackOverflow;
   Thread* thread = CurrentThread();
   const size_t programFrame = InnermostProgramFrame(Modules(frames));
   if (ProgramsFault(thread, frames, programFrame)) {

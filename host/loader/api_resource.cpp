@@ -3,6 +3,7 @@
 #include "kernel/kernel.h"
 #include "kernel/text.h"
 #include "loader/loader.h"
+#include "loader/icons.h"
 #include "loader/resource_objects.h"
 #include "loader/resources.h"
 #include "wince.h"
@@ -77,6 +78,7 @@ HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName) {
 
 HICON WINAPI LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName) {
   UNIT_CALL("LoadIconW");
+  if (hInstance == nullptr && lpIconName == IDI_APPLICATION) return ApplicationIcon();
   std::shared_ptr<Module> module;
   const unit_resource* group = FindIn(hInstance, RT_GROUP_ICON, lpIconName, module);
   if (!group) return nullptr;

@@ -19,7 +19,8 @@
 namespace unit {
 namespace {
 
-using WinMainFn = int (*)(HINSTANCE, HINSTANCE, LPWSTR, int);
+// A program's start (the module's tables, cmake/UnitModule.cmake), which calls its WinMain.
+using StartFn = int (*)(HINSTANCE, char16_t*, int);
 using DllMainFn = BOOL (*)(HANDLE, DWORD, LPVOID);
 
 // "\Windows\Backeye.exe" → "Backeye.exe"; a name without extension gets the default one.
@@ -154,8 +155,8 @@ std::shared_ptr<Process> Loader::Launch(std::u16string_view name, std::u16string
                                         std::shared_ptr<Thread>* primary) {
   auto process = kernel_.CreateProcess(BaseName(name, u".exe"));
   auto module = Map(*process, name, u".exe", error);
-  auto winMain = module ? reinterpret_cast<WinMainFn>(module->Symbol("WinMain")) : nullptr;
-  if (!winMain) {
+  auto start = module ? reinterpret_cast<StartFn>(module->Symbol("__unit_start")) : nullptr;
+  if (!start || !module->Symbol("WinMain")) {
     if (module && error) *error = ERROR_BAD_EXE_FORMAT;
     kernel_.TerminateProcess(*process, 0);
     process->extensions().Clear();
@@ -163,8 +164,8 @@ std::shared_ptr<Process> Loader::Launch(std::u16string_view name, std::u16string
   }
   HINSTANCE instance = static_cast<HINSTANCE>(module->handle());
   Process* raw = process.get();
-  auto thread = kernel_.CreateThread(*process, u"", 251, [this, raw, winMain, instance, commandLine]() mutable {
-    int code = winMain(instance, nullptr, commandLine.data(), SW_SHOW);
+  auto thread = kernel_.CreateThread(*process, u"", 251, [this, raw, start, instance, commandLine]() mutable {
+    int code = start(instance, commandLine.data(), SW_SHOW);
     // Returning from WinMain ends the process, and with it the threads still running there.
     kernel_.TerminateProcess(*raw, static_cast<uint32_t>(code));
     return static_cast<uint32_t>(code);

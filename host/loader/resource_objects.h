@@ -19,6 +19,7 @@ struct IconObject final : Object {
   int width = 0;
   int height = 0;
   std::span<const uint8_t> image;  // the RT_ICON image: a DIB with its AND mask
+  std::vector<uint8_t> own;        // the image of a system icon, which has no module
 };
 
 struct AcceleratorTable final : Object {

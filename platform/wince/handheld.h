@@ -14,6 +14,11 @@ extern "C" {
 // Debug output: formats like wsprintfW and writes one line to the debug log.
 void WINAPIV NKDbgPrintfW(LPCWSTR lpszFmt, ...);
 
+// A stretched copy without the source's pixels of colour crTransparent; hSrc is a device context
+// or a bitmap (the desktop's TransparentBlt takes a context alone).
+BOOL WINAPI TransparentImage(HDC hdcDest, int nXDest, int nYDest, int nWidthDest, int nHeightDest, HANDLE hSrc,
+                             int nXSrc, int nYSrc, int nWidthSrc, int nHeightSrc, COLORREF crTransparent);
+
 // Thread priorities on the full 0..255 scale, lower is more urgent; level n of SetThreadPriority
 // is priority 248 + n.
 BOOL WINAPI CeSetThreadPriority(HANDLE hThread, int nPriority);

@@ -17,6 +17,7 @@ int DemoCommand(const CommandLine& line);
 int InteractiveCommand(const CommandLine& line);
 int SoakCommand(const CommandLine& line);
 int JUnitMergeCommand(const CommandLine& line);
+int SendCommand(const CommandLine& line);
 
 // What every command that runs scripts shares: the image, clock, seed and screenshot folder.
 // The most wall-clock time one script of `run` takes unless --timeout says otherwise.

@@ -32,6 +32,12 @@ constexpr SDL_Color kStrip{24, 24, 26, 255};
 constexpr SDL_Color kStripTyping{92, 64, 0, 255};
 constexpr SDL_Color kText{230, 230, 230, 255};
 constexpr SDL_Color kHelpColour{160, 160, 168, 255};
+constexpr SDL_Color kHintBox{32, 36, 48, 255};
+constexpr SDL_Color kHintColour{255, 214, 120, 255};
+constexpr SDL_Color kOverlay{16, 16, 20, 230};
+constexpr int kHintText = 15;
+constexpr int kOverlayText = 14;
+constexpr int kOverlayLine = 20;
 
 void Fill(SDL_Renderer* renderer, const SDL_Rect& rect, SDL_Color colour) {
   SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
@@ -216,6 +222,25 @@ void Frame::Draw(SDL_Renderer* renderer, SDL_Texture* screen, const FrameView& v
   }
   const SDL_Rect picture = ScreenRect();
   SDL_RenderCopy(renderer, screen, nullptr, &picture);
+  const int at = shown_ ? kBezel : 0;
+  if (!view.hint.empty() && view.keys.empty()) {
+    // A band across the middle of the black screen.
+    const SDL_Rect band = ToWindow(SDL_Rect{at + 40, at + screenHeight_ / 2 - 20, screenWidth_ - 80, 40});
+    Fill(renderer, band, kHintBox);
+    const SDL_Rect line = ToWindow(SDL_Rect{at + 56, at + screenHeight_ / 2 - 10, screenWidth_ - 112, 20});
+    text.Draw(renderer, view.hint, line.x, line.y, Scaled(kHintText, scale_), kHintColour, band);
+  }
+  if (!view.keys.empty()) {
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    const SDL_Rect box = ToWindow(SDL_Rect{at + 20, at + 20, screenWidth_ - 40, screenHeight_ - 40});
+    Fill(renderer, box, kOverlay);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    for (size_t i = 0; i < view.keys.size(); ++i) {
+      const SDL_Rect line =
+          ToWindow(SDL_Rect{at + 40, at + 36 + static_cast<int>(i) * kOverlayLine, screenWidth_ - 80, kOverlayLine});
+      text.Draw(renderer, view.keys[i], line.x, line.y, Scaled(kOverlayText, scale_), kText, box);
+    }
+  }
 }
 
 }  // namespace unitsim

@@ -43,6 +43,10 @@ struct FrameView {
   std::string status;
   std::string help;
   bool typing = false;  // the status strip is drawn in the typing mode's colour
+  // A line over a black unit screen: what the unit is doing and what brings the picture.
+  std::string hint;
+  // The key help over the screen (H), one line each; none: not shown.
+  std::vector<std::string> keys;
 };
 
 // Lines of text through the unit's font engine, kept as textures until the window's scale changes.

@@ -12,6 +12,8 @@
 // on either clock, which is what lets a recording made on real time replay on virtual time.
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 
@@ -28,9 +30,11 @@
 #include "results.h"
 #include "programs/sip/protocol.h"
 #include "recorder.h"
+#include "remote/session.h"
 #include "screenshots.h"
 #include "statements.h"
 #include "trace.h"
+#include "unit_state.h"
 #include "unit_target.h"
 #include "windows/input.h"
 #include "windows/inspect.h"
@@ -50,6 +54,22 @@ const char* const kKeys =
     "      F2 typing mode (PC keys to the unit), F3 Latin or Cyrillic, F11 frame, F10 picture of the window,\n"
     "      H or F1 this list, Esc or Q quit\n"
     "      the frame's buttons do the same; a click on the screen is a tap";
+
+// The key help over the screen (H).
+constexpr const char* kKeyLines[] = {
+    "Keys (H again or Esc closes this)",
+    "P  plug the camera in or out            F  the picture found or lost",
+    "S  suspend                              R  resume",
+    "K  the power key                        X  the exit request to Backeye",
+    "B  start Backeye                        N  start Notepad",
+    "1, 2, 3  the video player, mobile TV, mobile data: start or stop",
+    "D  DirectDraw start or stop             I  show or hide the input panel",
+    "Enter  dismiss a message box            F12  a screenshot of the unit's screen",
+    "F2  typing mode: the PC keys go to the unit     F3  Latin or Cyrillic",
+    "F10  a picture of the window            F11  hide or show the frame",
+    "Esc or Q  quit",
+    "The buttons on the right do the same; a click on the screen is a tap.",
+};
 
 const char* const kCommandHelp =
     "F2 typing  F11 frame  F12 screenshot  P plug  F picture  S suspend  R resume  K power  X exit  "
@@ -139,8 +159,10 @@ class Window final : public InteractiveHost {
     }
     started_ = true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    const double scale = Scale();
     window_ = SDL_CreateWindow("unitsim", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                               frame_->width() * line_.scale, frame_->height() * line_.scale, SDL_WINDOW_RESIZABLE);
+                               static_cast<int>(frame_->width() * scale + 0.5),
+                               static_cast<int>(frame_->height() * scale + 0.5), SDL_WINDOW_RESIZABLE);
     if (!window_) {
       console_.Error(std::string("unitsim: no window: ") + SDL_GetError());
       return false;
@@ -155,6 +177,24 @@ class Window final : public InteractiveHost {
     }
     console_.Line(std::string("unitsim interactive on SDL's ") + SDL_GetCurrentVideoDriver() + " video driver");
     return true;
+  }
+
+  // --scale, or by default the largest whole scale (at most 4) at which the window fits the
+  // display's usable area, and less than 1 on a display smaller than the frame.
+  double Scale() {
+    SDL_Rect usable{};
+    const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+    const double fit = known ? std::min(static_cast<double>(usable.w) / frame_->width(),
+                                        static_cast<double>(usable.h) / frame_->height())
+                             : 1;
+    if (line_.scale == 0) return fit >= 1 ? std::min(4.0, std::floor(fit)) : std::max(0.25, fit);
+    if (known && line_.scale > fit)
+      console_.Error("unitsim: --scale " + std::to_string(line_.scale) + " makes a window of " +
+                     std::to_string(frame_->width() * line_.scale) + " x " +
+                     std::to_string(frame_->height() * line_.scale) + ", larger than the display's " +
+                     std::to_string(usable.w) + " x " + std::to_string(usable.h) +
+                     " (without --scale the window fits the display)");
+    return line_.scale;
   }
 
   void Attach(Target& target) {
@@ -176,6 +216,7 @@ class Window final : public InteractiveHost {
   void Gif(GifWriter* gif) { gif_ = gif; }
   // Input is taken once the start script has run, so that a recording starts where it does.
   void TakeInput(bool take) { takeInput_ = take; }
+  void Hints(bool on) { hints_ = on; }
   bool quit() const { return quit_; }
 
   // The unit has just run: what it did meanwhile, and the time the next input is given at.
@@ -242,6 +283,7 @@ class Window final : public InteractiveHost {
     Pixels screen = target_->Screen();
     if (!Same(screen, shown_)) {
       shown_ = std::move(screen);
+      black_ = std::all_of(shown_.rgb565.begin(), shown_.rgb565.end(), [](uint16_t pixel) { return pixel == 0; });
       SDL_UpdateTexture(screen_, nullptr, shown_.rgb565.data(), shown_.width * 2);
     }
     if (gif_) gif_->Offer(shown_, target_->Now());
@@ -486,7 +528,7 @@ class Window final : public InteractiveHost {
   void KeyDown(const SDL_Keysym& key) {
     switch (key.sym) {
       case SDLK_F1:
-        console_.Line(kKeys);
+        ToggleKeys();
         return;
       case SDLK_F2:
         typing_ = !typing_;
@@ -515,7 +557,8 @@ class Window final : public InteractiveHost {
       case SDLK_p:
         return Press(Button::CameraPlug);
       case SDLK_f:
-        return target_->CameraNow().picture ? Press(Button::PictureLost) : Press(Button::PictureFound);
+        // As the lamps show it: the picture on the screen is lost, one that is not is found.
+        return target_->PinState() == "running" ? Press(Button::PictureLost) : Press(Button::PictureFound);
       case SDLK_s:
         return Press(Button::Suspend);
       case SDLK_r:
@@ -541,9 +584,15 @@ class Window final : public InteractiveHost {
       case SDLK_RETURN:
         return Done("dismiss message-box", target_->DismissMessageBox());
       case SDLK_h:
-        console_.Line(kKeys);
+        ToggleKeys();
         return;
       case SDLK_ESCAPE:
+        if (keysShown_) {
+          keysShown_ = false;
+          return;
+        }
+        quit_ = true;
+        return;
       case SDLK_q:
         quit_ = true;
         return;
@@ -574,6 +623,11 @@ class Window final : public InteractiveHost {
     if (recorder_ && status.ok()) recorder_->Add(inputTime_, statement);
   }
 
+  void ToggleKeys() {
+    keysShown_ = !keysShown_;
+    if (keysShown_) console_.Line(kKeys);
+  }
+
   void ToggleFrame() {
     int width = 0, height = 0;
     SDL_GetWindowSize(window_, &width, &height);
@@ -587,8 +641,7 @@ class Window final : public InteractiveHost {
   // -- What the frame shows.
   FrameView View() {
     FrameView view;
-    const CameraState camera = target_->CameraNow();
-    const bool plugged = camera.plugged, picture = camera.picture;
+    const UnitState state = stateReader_.Read(*target_);
     bool peers[3] = {}, notepad = false, backeye = false, panel = false, panelRunning = false;
     std::string foreground;
     for (const auto& window : unit::windows::TopLevelWindows()) {
@@ -606,12 +659,15 @@ class Window final : public InteractiveHost {
       view.labels[static_cast<int>(button)] = std::move(label);
       view.lit[static_cast<int>(button)] = lit;
     };
-    set(Button::PowerKey, "Power key", false);
+    const bool plugged = state.plugged;
+    set(Button::PowerKey, state.standby ? "Power key: standby" : "Power key", state.standby);
     set(Button::CameraPlug, plugged ? "Camera: plug out" : "Camera: plug in", plugged);
-    set(Button::PictureFound, "Picture found", picture);
-    set(Button::PictureLost, "Picture lost", plugged && !picture);
-    set(Button::Suspend, "Suspend", false);
-    set(Button::Resume, "Resume", false);
+    // The picture's lamps follow the device: a resume closes the pin whatever the decoder has.
+    set(Button::PictureFound, "Picture found", state.shown);
+    set(Button::PictureLost, "Picture lost", plugged && !state.picture);
+    set(Button::Suspend, state.power == "on" ? "Suspend" : state.power == "off" ? "Switched off" : "Suspended",
+        state.power != "on");
+    set(Button::Resume, state.waiting ? "Resume: waiting" : "Resume", state.waiting);
     set(Button::ExitRequest, "Exit request", false);
     set(Button::VideoPlayer, peers[0] ? "Stop video player" : "Start video player", peers[0]);
     set(Button::MobileTv, peers[1] ? "Stop mobile TV" : "Start mobile TV", peers[1]);
@@ -620,14 +676,18 @@ class Window final : public InteractiveHost {
     set(Button::InputPanel, panel ? "Hide input panel" : "Show input panel", panel);
     set(Button::Backeye, "Start Backeye", backeye);
 
-    const std::string pin = target_->PinState();
-    view.status = "unit " + Seconds(target_->Now()) + "   pin " + (pin.empty() ? "none" : pin) + "   panel " +
+    view.status = "unit " + Seconds(target_->Now()) + "   " + state.power + "   pin " +
+                  (state.pin.empty() ? "none" : state.pin) + (state.standby ? "   standby" : "") +
+                  (state.waiting ? "   viewer waiting" : "") + "   panel " +
                   (panelRunning ? (panel ? "shown" : "hidden") : "none") + "   keyboard sent " +
                   (lastKeyboard_.empty() ? "nothing" : lastKeyboard_) + "   foreground " +
                   (foreground.empty() ? "none" : foreground);
     if (typing_) view.status += std::string("   TYPING (") + (cyrillic_ ? "Cyrillic" : "Latin") + ")";
     view.typing = typing_;
     view.help = typing_ ? kTypingHelp : kCommandHelp;
+    // A script compares what the window shows with the screen: the hint is for a person.
+    if (black_ && hints_ && frame_->shown()) view.hint = BlackScreenHint(state, backeye);
+    if (keysShown_) view.keys.assign(std::begin(kKeyLines), std::end(kKeyLines));
     return view;
   }
 
@@ -653,6 +713,10 @@ class Window final : public InteractiveHost {
   int shots_ = 0;
   int windowShots_ = 0;
   std::optional<Button> pressed_;
+  UnitStateReader stateReader_;
+  bool black_ = false;      // the unit's screen is all black
+  bool hints_ = true;       // a person is at the window (no --script)
+  bool keysShown_ = false;  // the key help over the screen
   bool penDown_ = false;
   Point pen_;
   // A tap on the keyboard waiting for what the keyboard sends for it.
@@ -775,6 +839,26 @@ int InteractiveCommand(const CommandLine& line) {
   }
   window.Gif(gif.get());
 
+  // The console: lines from outside run as the start's next statements once it has run.
+  bool started = false;
+  std::unique_ptr<remote::ConsoleServer> server;
+  std::optional<remote::ConsoleSession> session;
+  if (!line.console.empty()) {
+    server = remote::ConsoleServer::Open(std::get<remote::ConsoleAddress>(remote::ParseConsoleAddress(line.console)),
+                                         &error);
+    if (!server) {
+      console.Error("unitsim: --console " + line.console + ": " + error);
+      return ExitNotRun;
+    }
+    console.Line("console at " + server->address().ToString() + ": unitsim send " + server->address().ToString() +
+                 " STATEMENT");
+    session.emplace(*server, runner, true);
+    session->onDone = [&](uint64_t time, const std::string& statement) {
+      console.Line("[unitsim] console: " + statement);
+      if (recorder && started && !scripted) recorder->Add(time, statement);
+    };
+  }
+
   // A person at the window sees virtual time at about the speed of real time; a script on virtual
   // time runs as fast as the host can.
   const bool pace = options.clock == unit::ClockMode::Virtual && !scripted;
@@ -782,20 +866,31 @@ int InteractiveCommand(const CommandLine& line) {
   bool running = true;
   auto advance = [&] {
     running = runner.Advance();
-    if (!running && !scripted) {
+    if (!running && !started && !scripted) {
       // The start has run: from here on the window is the user's.
       if (recorder) recorder->Begin(RecordingHeader(line, *start), target.Now());
       window.Record(recorder.get());
       window.TakeInput(true);
     }
   };
-  if (scripted) window.TakeInput(true);
+  if (scripted) {
+    window.TakeInput(true);
+    window.Hints(false);
+  }
   advance();
+  if (!running) started = true;
   while (!window.quit()) {
     target.RunFor(kFrameMs);
     window.AfterRun();
     window.HandleEvents();
-    if (running) advance();
+    if (running) {
+      advance();
+      if (!running) started = true;
+    } else if (session) {
+      // A line of the console runs at this frame, and is answered once it has run.
+      if (session->busy()) session->End();
+      if (session->Begin()) advance();
+    }
     if (window.quit()) break;
     // A live camera's changes become the camera's actions between frames.
     target.PollCamera();
@@ -805,8 +900,9 @@ int InteractiveCommand(const CommandLine& line) {
       SDL_Delay(kFrameMs);
     }
     if (line.quitAfterMs && target.Now() >= *line.quitAfterMs) break;
-    if (scripted && !running && !line.quitAfterMs) break;
+    if (scripted && !running && !line.quitAfterMs && !session) break;
   }
+  if (session && session->busy()) session->End();  // `quit`
 
   int status = 0;
   if (recorder) {

@@ -46,5 +46,6 @@ int main(int argc, char** argv) {
   if (line.command == "soak") return SoakCommand(line);
   if (line.command == "junit-merge") return JUnitMergeCommand(line);
   if (line.command == "modules") return ModulesCommand(line);
+  if (line.command == "send") return SendCommand(line);
   return InteractiveCommand(line);
 }

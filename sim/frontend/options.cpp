@@ -5,13 +5,15 @@
 #include <cstring>
 #include <map>
 
+#include "remote/address.h"
 #include "statements.h"
 
 namespace unitsim {
 
 namespace {
 
-constexpr const char* kCommands[] = {"demo", "run", "check", "interactive", "soak", "modules", "junit-merge", "help"};
+constexpr const char* kCommands[] = {"demo",  "run",         "check", "interactive", "soak",
+                                     "send",  "modules",     "junit-merge", "help"};
 
 const std::map<std::string, std::string>& Helps() {
   static const std::map<std::string, std::string> kHelps = {
@@ -25,6 +27,8 @@ const std::map<std::string, std::string>& Helps() {
        "  run FILE...  run scenario scripts and report each one's result\n"
        "  check FILE...  read scenario scripts and report their errors, without running them\n"
        "  interactive  show the unit's screen in a window; the mouse is the stylus\n"
+       "  send ADDRESS STATEMENT...  run a statement on a unit started with --console, and print\n"
+       "               its answer (send ADDRESS - sends the lines of standard input)\n"
        "  soak         act on a unit at random from a seed and check its invariants after each step\n"
        "  modules      list the folders searched for programs and libraries, and what they hold\n"
        "  junit-merge FILE... --junit OUT  merge the JUnit reports of several runs (shards) into one\n"
@@ -123,8 +127,24 @@ const std::map<std::string, std::string>& Helps() {
        "  --camera-standard pal|ntsc  the decoder's frame, 720 x 576 or 720 x 480 (default:\n"
        "                     as the file suggests)\n"
        "  --camera-once      a video ends as a lost picture instead of starting over\n"
+       "  --console ADDRESS  with one script: hold its unit open at the end, and run the\n"
+       "                     statements 'unitsim send ADDRESS' sends until one sends 'quit' (ADDRESS:\n"
+       "                     a socket path with a /, or a loopback port, 127.0.0.1:PORT, 0 for any)\n"
        "\n"
        "unitsim help statements lists the statements of the scenario language.\n"},
+      {"send",
+       "usage: unitsim send ADDRESS STATEMENT...\n"
+       "       unitsim send ADDRESS -\n"
+       "\n"
+       "Sends a statement of the scenario language to the console of a unit started with\n"
+       "'unitsim interactive --console ADDRESS' or 'unitsim run --console ADDRESS' and prints the\n"
+       "answer: ok, ok: wrote FILE (a screenshot), failed: and the check's report, or error: and\n"
+       "the line's error. The words after ADDRESS are the statement (quote a text for the shell as\n"
+       "well: 'expect window \"Backeye\" visible'); with -, each line of standard input is one,\n"
+       "each answered before the next is sent. The statement runs at the unit's next frame.\n"
+       "\n"
+       "exit status: 0 every answer was ok, 1 one was not, 2 the command line is wrong,\n"
+       "3 the console cannot be reached or closed the connection.\n"},
       {"soak",
        "usage: unitsim soak [options]\n"
        "\n"
@@ -207,7 +227,7 @@ const std::map<std::string, std::string>& Helps() {
        "  F2  typing mode: PC keys go to the unit as key events, F2 again for the keys above\n"
        "  F3  the typing mode's layer: Latin or Cyrillic\n"
        "  F10  a picture of the window        F11  hide or show the frame\n"
-       "  H, F1  this list\n"
+       "  H, F1  the keys over the screen\n"
        "  Esc or Q  quit\n"
        "\n"
        "options:\n"
@@ -218,7 +238,8 @@ const std::map<std::string, std::string>& Helps() {
        "                     window closes (the image is never written)\n"
        "  --reset-state      with --state: boot from the image, and keep the unit in DIR from there\n"
        "  --clock MODE       real (default) or virtual\n"
-       "  --scale N          window pixels per frame pixel (1 to 4)\n"
+       "  --scale N          window pixels per frame pixel (1 to 4); fit (the default): the\n"
+       "                     largest that fits the display\n"
        "  --record FILE.scn  write what is done at the window as a scenario script that\n"
        "                     'unitsim run FILE.scn' replays; it ends with a check of the last screen\n"
        "  --gif FILE         an animated GIF of the screen, a frame whenever it changes\n"
@@ -235,6 +256,9 @@ const std::map<std::string, std::string>& Helps() {
        "  --camera-standard pal|ntsc  the decoder's frame, 720 x 576 or 720 x 480 (default:\n"
        "                     as the source suggests)\n"
        "  --camera-once      a video ends as a lost picture instead of starting over\n"
+       "  --console ADDRESS  take statements from 'unitsim send ADDRESS' while the window runs:\n"
+       "                     a socket path (with a /) in a folder only you can enter, or a\n"
+       "                     loopback port (PORT, 127.0.0.1:PORT, [::1]:PORT; 0 for any free one)\n"
        "\n"
        "Without a display it runs on SDL's offscreen or dummy video driver\n"
        "(SDL_VIDEODRIVER=offscreen).\n"},
@@ -465,6 +489,8 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
       if (!(error = needs(v))) line.script = *v;
     } else if (arg == "--start") {
       if (!(error = needs(v))) line.start = *v;
+    } else if (arg == "--console") {
+      if (!(error = needs(v))) line.console = *v;
     } else if (arg == "--record") {
       if (!(error = needs(v))) line.record = *v;
     } else if (arg == "--gif") {
@@ -480,8 +506,10 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
     } else if (arg == "--scale") {
       if (!(error = needs(v))) {
         auto n = Number(*v);
-        if (!n || *n < 1 || *n > 4)
-          error = "--scale is 1 to 4";
+        if (*v == "fit")
+          line.scale = 0;
+        else if (!n || *n < 1 || *n > 4)
+          error = "--scale is 1 to 4, or fit";
         else
           line.scale = static_cast<int>(*n);
       }
@@ -526,6 +554,18 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
     if (!line.modules.empty()) return "--modules does not belong to 'junit-merge'";
     return line;
   }
+  const auto parsedConsole = remote::ParseConsoleAddress(line.console);
+  if (line.command == "send") {
+    if (line.files.size() < 2) return "'send' needs the console's address and a statement (or -)";
+    if (line.files.size() > 2 && line.files[1] == "-") return "'send ADDRESS -' reads the statements from standard input";
+    return line;
+  }
+  if (!line.console.empty()) {
+    if (line.command != "run" && !interactive) return "--console belongs to 'run' and 'interactive'";
+    if (line.command == "run" && (line.files.size() != 1 || line.jobs > 1))
+      return "--console holds one script's unit open, in this process (no -j)";
+    if (auto* error = std::get_if<std::string>(&parsedConsole)) return "--console: " + *error;
+  }
   if (line.command == "modules") {
     if (!line.files.empty()) return "'modules' takes no files: '" + line.files[0] + "'";
     if (!line.image.empty() || !line.shots.empty() || line.clock || line.log || !line.camera.path.empty())
@@ -543,7 +583,7 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
   if ((line.command == "demo" || interactive) && !line.files.empty())
     return "'" + line.command + "' takes no files: '" + line.files[0] + "'";
   if (!interactive &&
-      (!line.script.empty() || line.scale != 1 || line.quitAfterMs || !line.start.empty() || !line.record.empty()))
+      (!line.script.empty() || line.scale != 0 || line.quitAfterMs || !line.start.empty() || !line.record.empty()))
     return "--script, --start, --scale, --record and --quit-after belong to 'interactive'";
   if (!line.script.empty() && !line.start.empty())
     return "--script and --start: the script is what the window starts with";

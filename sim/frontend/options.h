@@ -58,7 +58,7 @@ struct CommandLine {
   bool interactive = false;  // check: the scripts are for the interactive window
   // interactive
   std::string script;
-  int scale = 1;
+  int scale = 0;  // window pixels per frame pixel; 0: what fits the display
   std::optional<uint64_t> quitAfterMs;
   // run: the most wall-clock time one script may take (seconds); none: the default of run.
   std::optional<uint64_t> timeoutSeconds;
@@ -66,6 +66,8 @@ struct CommandLine {
   std::optional<uint64_t> breakAtMs;
   std::string start;             // the start script instead of the built-in one
   std::filesystem::path record;  // the session written as a scenario script
+  // interactive, run: where the console listens (a socket path or a loopback port)
+  std::string console;
   // run and interactive
   std::filesystem::path gif;  // an animated picture of the screen
   int gifRate = 10;           // its frames per second of unit time, at most

@@ -22,6 +22,7 @@
 #include "gif.h"
 #include "html_report.h"
 #include "parser.h"
+#include "remote/session.h"
 #include "results.h"
 #include "trace.h"
 #include "modules.h"
@@ -323,6 +324,29 @@ void PrintSlowest(Console& console, const std::vector<ScriptResult>& results, co
   }
 }
 
+// --console: the script's unit stays as the script left it, and runs what the console sends until
+// a `quit` (or a signal) ends it.
+void HoldOpen(const CommandLine& line, const std::string& file, Runner& runner, Console& console) {
+  std::string error;
+  auto server = remote::ConsoleServer::Open(std::get<remote::ConsoleAddress>(remote::ParseConsoleAddress(line.console)),
+                                            &error);
+  console.ClearProgress();
+  if (!server) {
+    console.Error("unitsim: --console " + line.console + ": " + error);
+    return;
+  }
+  const std::string address = server->address().ToString();
+  console.Line("console at " + address + ": the unit of " + file + " is held open; 'unitsim send " + address +
+               " quit' ends it");
+  remote::ConsoleSession session(*server, runner, false);
+  session.onDone = [&](uint64_t, const std::string& statement) { console.Line("[unitsim] console: " + statement); };
+  while (!session.ended() && !sim::EndingSignal()) {
+    if (!session.Begin(true)) continue;
+    runner.Run();
+    session.End();
+  }
+}
+
 }  // namespace
 
 int RunCommand(const CommandLine& line) {
@@ -505,7 +529,9 @@ int RunCommand(const CommandLine& line) {
       Artifacts kept(line.workerShots.empty() ? artifacts / folders[i] : artifacts);
       options.artifacts = &kept;
       Runner runner(script->script, BootUnit, options);
-      const RunReport& report = runner.Run();
+      // The script's own report: what the console runs after it is not the script's.
+      const RunReport report = runner.Run();
+      if (!line.console.empty() && runner.target() && !report.halted) HoldOpen(line, file, runner, console);
       result.attachments = kept.written();
       // What the run writes besides the script's own statements; each one lost fails the run.
       std::vector<std::string> lost;

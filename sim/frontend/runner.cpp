@@ -175,6 +175,19 @@ bool Runner::Boot() {
   return true;
 }
 
+const Statement& Runner::At(size_t index) const {
+  const auto& statements = run_.script.statements;
+  return index < statements.size() ? statements[index] : more_[index - statements.size()];
+}
+
+void Runner::Append(Statement statement) {
+  // The statement that ended the script with an error is passed over.
+  if (finished_ && next_ < Count()) next_ = Count();
+  more_.push_back(std::move(statement));
+  run_.report.error.reset();
+  finished_ = false;
+}
+
 bool Runner::TimedOut(const Statement& statement) {
   const auto& timeout = run_.script.timeoutMs;
   if (!timeout || run_.target->Now() < *timeout) return false;
@@ -189,9 +202,8 @@ bool Runner::Advance() {
     --run_.framesToPass;
     return true;
   }
-  const auto& statements = run_.script.statements;
-  while (next_ < statements.size()) {
-    const Statement& statement = statements[next_];
+  while (next_ < Count()) {
+    const Statement& statement = At(next_);
     Outcome outcome;
     if (settling_) {
       // Paced mode: the action is done; the unit runs to idle between the frames.
@@ -224,8 +236,8 @@ bool Runner::Advance() {
     ++next_;
     if (run_.framesToPass > 0) return true;
   }
-  if (!run_.report.error && run_.timeoutPassed && !statements.empty())
-    run_.Fail(statements.back(), "the script's timeout of " + Ms(*run_.script.timeoutMs) + " of unit time has passed");
+  if (!run_.report.error && run_.timeoutPassed && Count() > 0)
+    run_.Fail(At(Count() - 1), "the script's timeout of " + Ms(*run_.script.timeoutMs) + " of unit time has passed");
   finished_ = true;
   run_.report.unitTime = run_.target->Now();
   return false;
@@ -256,11 +268,10 @@ bool Runner::Look(const Statement& statement) {
 }
 
 bool Runner::CrashExpectedAhead(const std::u16string& program) const {
-  const auto& statements = run_.script.statements;
-  for (size_t i = next_ + 1; i < statements.size(); ++i) {
-    if (const auto* expect = std::get_if<stmt::ExpectCrash>(&statements[i].body)) {
+  for (size_t i = next_ + 1; i < Count(); ++i) {
+    if (const auto* expect = std::get_if<stmt::ExpectCrash>(&At(i).body)) {
       if (unit::EqualsNoCase(expect->program, program)) return true;
-    } else if (statements[i].kind() == Kind::Action) {
+    } else if (At(i).kind() == Kind::Action) {
       return false;
     }
   }

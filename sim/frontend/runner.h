@@ -33,6 +33,9 @@ class Runner {
   bool Advance();
   // Runs the whole script.
   const RunReport& Run();
+  // Once the script has ended: one more statement, run by Advance as the script's next line (the
+  // console's). An error it meets ends that statement alone: the report's error is cleared here.
+  void Append(Statement statement);
 
   Target* target() { return run_.target.get(); }
   const RunReport& report() const { return run_.report; }
@@ -45,9 +48,13 @@ class Runner {
   // After each statement: the crashes it saw and a halted unit (false: the script ends).
   bool Look(const Statement& statement);
   bool CrashExpectedAhead(const std::u16string& program) const;
+  // The script's statements, then those appended.
+  size_t Count() const { return run_.script.statements.size() + more_.size(); }
+  const Statement& At(size_t index) const;
 
   TargetFactory factory_;
   Execution run_;
+  std::vector<Statement> more_;
   size_t next_ = 0;
   bool booted_ = false;
   bool finished_ = false;

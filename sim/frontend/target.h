@@ -161,6 +161,8 @@ class Target {
   virtual Status Display(const stmt::Display& display) = 0;
   virtual Status Power(stmt::Power::What what) = 0;
   virtual std::string PinState() = 0;  // closed, opened, configured, running; empty without the device
+  // The power manager's state: on, suspended or off.
+  virtual std::string PowerState() { return "on"; }
   virtual std::vector<TracedRecord> DeviceTrace() = 0;
   virtual std::vector<TracedRecord> AvInputTrace() = 0;
   // The run as recorded for a trace (the unit booted with UnitOptions::trace); empty otherwise.

@@ -16,6 +16,7 @@
 #include "loader/resources.h"
 #include "modules.h"
 #include "names.h"
+#include "power/power_manager.h"
 #include "programs/sip/protocol.h"
 #include "unit/unit.h"
 #include "windows/input.h"
@@ -250,6 +251,17 @@ class UnitTarget final : public Target {
         break;
     }
     return {};
+  }
+
+  std::string PowerState() override {
+    switch (unit_->kernel().Get<sim::PowerManager>().state()) {
+      case sim::PowerState::Suspended:
+        return "suspended";
+      case sim::PowerState::Off:
+        return "off";
+      default:
+        return "on";
+    }
   }
 
   std::string PinState() override {

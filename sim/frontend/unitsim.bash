@@ -7,7 +7,7 @@ _unitsim() {
     prev="${COMP_WORDS[COMP_CWORD-1]}"
     cword=$COMP_CWORD
   }
-  local commands="demo run check interactive soak modules junit-merge help"
+  local commands="demo run check interactive soak send modules junit-merge help"
   if [[ $cword -eq 1 ]]; then
     COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
     return
@@ -31,7 +31,7 @@ _unitsim() {
       return ;;
   esac
   if [[ "$command" == help ]]; then
-    COMPREPLY=($(compgen -W "demo run check interactive soak modules junit-merge statements" -- "$cur"))
+    COMPREPLY=($(compgen -W "demo run check interactive soak send modules junit-merge statements" -- "$cur"))
     return
   fi
   if [[ "$cur" == -* ]]; then

@@ -2,6 +2,7 @@
 // characters to compare with a drawing of what a call must give.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>

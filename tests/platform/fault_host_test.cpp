@@ -73,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Fault{"illegal", 0xC000001D, "Illegal Instruction' (6)", "CrashIllegal"},
                       Fault{"throw", 0xE06D7363, "C++ Exception'", "CrashThrow"},
                       Fault{"window", 0xC0000005, "Access Violation' (14)", "CrashNullWrite"},
+                      Fault{"string", 0xC0000005, "Access Violation' (14)", "CrashString"},
+                      Fault{"recurse", 0xC00000FD, "Stack Overflow' (14)", "CrashRecurse"},
                       Fault{"thread", 0xC0000005, "Access Violation' (14)", "CrashNullWrite"}),
     [](const auto& info) {
       std::string name = info.param.commandLine;

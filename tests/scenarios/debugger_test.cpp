@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 
@@ -17,10 +18,15 @@ namespace fs = std::filesystem;
 
 const fs::path kRoot = fs::path(SCENARIO_DOCS).parent_path().parent_path();
 
-ShellResult Gdb(const std::string& commands, const std::string& arguments) {
-  return Shell("cd '" + kRoot.string() + "' && gdb -batch -nx -x host/kernel/gdb/unit.py " + commands + " --args " +
+// LeakSanitizer cannot look at a process that a debugger traces (the asan build): leaks are the
+// other tests' business.
+const char* const kUnderADebugger = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ";
+
+ShellResult Gdb(const std::string& commands, const std::string& arguments,
+               const std::string& script = "tests/scenarios/viewer/board.scn") {
+  return Shell("cd '" + kRoot.string() + "' && " + kUnderADebugger + "gdb -batch -nx -x host/kernel/gdb/unit.py " + commands + " --args " +
                UNITSIM_PATH + " run --no-progress --shots " + (fs::path(SCENARIO_SHOTS) / "gdb").string() + " " +
-               arguments + " tests/scenarios/viewer/board.scn 2>&1 </dev/null");
+               arguments + " " + script + " 2>&1 </dev/null");
 }
 
 class Debugger : public testing::Test {
@@ -45,6 +51,23 @@ TEST_F(Debugger, StopsInTheViewersWindowProcedureListsTheUnitAndRunsToTheEnd) {
                            "is thread 0x1003 of Backeye.exe", "PASS  tests/scenarios/viewer/board.scn",
                            "exited normally]"})
     EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+}
+
+// A program's fault stops the debugger in the faulting thread before the unit ends the program;
+// continued, the unit reports and ends it as without a debugger.
+TEST_F(Debugger, SeesAProgramsFaultFirst) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers keep fault handlers of their own";
+#endif
+  const fs::path script = fs::path(SCENARIO_SHOTS) / "gdb-crash.scn";
+  fs::create_directories(script.parent_path());
+  std::ofstream(script) << "launch crasher.exe \"null-write\"\n";
+  const ShellResult run = Gdb("-ex run -ex 'bt 2' -ex continue", "", script.string());
+  EXPECT_NE(run.output.find("received signal SIGSEGV"), std::string::npos) << run.output;
+  EXPECT_TRUE(std::regex_search(run.output, std::regex("#0  [^\n]*CrashNullWrite\\(.* at [^ ]*crasher.cpp:[0-9]+"))) << run.output;
+  EXPECT_NE(run.output.find("crasher.exe crashed:"), std::string::npos) << run.output;
+  EXPECT_LT(run.output.find("received signal SIGSEGV"), run.output.find("crasher.exe crashed:")) << run.output;
+  EXPECT_NE(run.output.find("exited with code 01]"), std::string::npos) << run.output;
 }
 
 // What a stop shows that must not change from run to run: the unit's time and thread, and the

@@ -200,6 +200,9 @@ const std::map<std::string, Known>& KnownCommands() {
        {0, footage, " --clock virtual --quit-after 200", ""}},
       {"scripts/unitsim demo --camera clip.mp4", {0, "", "", "clip.mp4 stands for the reader's own file"}},
       {"build/default/sim/unitsim interactive --camera /dev/video0", {0, "", "", "needs a camera"}},
+      // The console needs a window that stays open; tests/scenarios/interactive/console.sh runs both.
+      {"scripts/unitsim interactive --console ~/.unitsim/console.sock", {0, "", "", "a window held open"}},
+      {"scripts/unitsim send ~/.unitsim/console.sock camera plug-in", {0, "", "", "a window held open"}},
       {"scripts/unitsim soak", {0, "", " --no-progress --runs 2 --steps 50", ""}},
       {"scripts/unitsim soak --seed 1000 --runs 5000 --steps 500 --no-progress", {0, "", " --runs 1 --steps 50", ""}},
   };
@@ -283,7 +286,10 @@ TEST(Docs, EveryGdbSessionRunsAsShown) {
       if (*word == "-x") EXPECT_TRUE(fs::exists(kRoot / word[1])) << file << ": " << word[1] << " is not there";
     if (std::find(words.begin(), args, "-batch") == args) continue;  // a session at the terminal
     std::string output;
-    const int status = RunInto("cd '" + root.string() + "' && " + WithProgram(command) + " 2>&1 </dev/null", output);
+    // LeakSanitizer cannot look at a process that a debugger traces (the asan build).
+    const int status = RunInto("cd '" + root.string() + "' && export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" && " +
+                                   WithProgram(command) + " 2>&1 </dev/null",
+                               output);
     EXPECT_EQ(status, 0) << file << ": " << command << "\n" << output;
     for (const char* complaint : {"Undefined command", "No symbol", "Error occurred in Python"})
       EXPECT_EQ(output.find(complaint), std::string::npos) << file << ": " << command << "\n" << output;
@@ -340,7 +346,7 @@ TEST(Docs, UnitsimCommandsInTheTextNameWhatTheProgramHas) {
 
 // The help texts, which the man page is written from, name only commands the program has.
 TEST(Docs, TheHelpTextsNameCommandsTheProgramHas) {
-  for (const char* command : {"", "demo", "run", "check", "interactive", "soak", "junit-merge", "statements"}) {
+  for (const char* command : {"", "demo", "run", "check", "interactive", "soak", "send", "junit-merge", "statements"}) {
     const std::string help = HelpText(command);
     for (size_t at = help.find("unitsim "); at != std::string::npos; at = help.find("unitsim ", at + 1)) {
       if (at > 0 && (std::isalnum(static_cast<unsigned char>(help[at - 1])) || help[at - 1] == '-')) continue;

@@ -35,6 +35,22 @@ void Add(std::vector<std::string>& list, const std::string& name) {
   if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
 }
 
+// A message of a window or a control: WM_CREATE, EM_SETSEL, LB_ADDSTRING (not LB_ERR, a result).
+bool IsMessage(const std::string& name) {
+  static const char* const kPrefixes[] = {"WM_", "EM_", "BM_", "LB_", "CB_", "STM_", "SBM_", "LVM_",
+                                          "TVM_", "TCM_", "PBM_", "TBM_", "UDM_", "HDM_", "DTM_", "MCM_"};
+  static const char* const kResults[] = {"_ERR", "_ERRSPACE", "_OKAY"};
+  bool prefixed = false;
+  for (const char* prefix : kPrefixes) prefixed = prefixed || name.rfind(prefix, 0) == 0;
+  if (!prefixed) return false;
+  for (const char* result : kResults) {
+    const std::string suffix = result;
+    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+      return false;
+  }
+  return true;
+}
+
 // The platform's name of a runtime function declared under the unit's own (unit_wcslen: wcslen).
 std::string PlatformName(const std::string& name) { return name.rfind("unit_", 0) == 0 ? name.substr(5) : name; }
 
@@ -56,7 +72,7 @@ void ReadHeader(const std::string& text, Header& header, std::set<std::string>& 
     if (std::regex_search(line, m, kDefine)) {
       const std::string name = m[1];
       defined.insert(name);
-      if (name.rfind("WM_", 0) == 0) Add(header.messages, name);
+      if (IsMessage(name)) Add(header.messages, name);
       else if (name.rfind("WC_", 0) == 0) Add(header.classes, name);
       else if (m[2].matched && !name.empty() && std::isupper(static_cast<unsigned char>(name[0])) &&
                std::any_of(name.begin(), name.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); }))

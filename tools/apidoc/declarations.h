@@ -13,7 +13,7 @@ struct Header {
   std::string file;     // "wince/user.h"
   std::string summary;  // its opening comment
   std::vector<std::string> calls;       // functions and call-like macros, in the order declared
-  std::vector<std::string> messages;    // WM_ constants
+  std::vector<std::string> messages;    // WM_, EM_, LB_, ... constants
   std::vector<std::string> records;     // typedef'd structures, by their first name
   std::vector<std::string> recordNames;  // every name of each record (WNDCLASSW, PWNDCLASSW, ...)
   std::vector<std::string> interfaces;  // COM interfaces

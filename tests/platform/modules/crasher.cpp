@@ -5,6 +5,8 @@
 //   illegal     runs an illegal instruction          throw    throws a C++ exception nobody catches
 //   window      writes through a null pointer in its window procedure, called by DispatchMessageW
 //   thread      a second thread writes through a null pointer while the first waits for it
+//   string      hands the C runtime's wcslen a null string
+//   recurse     calls itself until the stack runs out
 //   spin        holds the CPU for ever without calling the platform
 #undef NDEBUG  // the assert is the fault
 #include <assert.h>
@@ -29,6 +31,15 @@ extern "C" __attribute__((noinline)) int CrashDivide(int value) { return value /
 extern "C" __attribute__((noinline)) void CrashIllegal(void) { __builtin_trap(); }
 
 __attribute__((noinline)) void CrashThrow(void) { throw std::runtime_error("nobody catches this"); }
+
+extern "C" __attribute__((noinline)) size_t CrashString(void) { return wcslen((LPCWSTR)g_nowhere) + g_zero; }
+
+extern "C" __attribute__((noinline)) int CrashRecurse(int depth)
+{
+    volatile char frame[512];
+    frame[0] = (char)depth;
+    return CrashRecurse(depth + 1) + frame[0];
+}
 
 extern "C" __attribute__((noinline)) void Spin(void) {
     while (g_spinning)
@@ -66,6 +77,8 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR lpCmdLine, int)
     else if (Is(lpCmdLine, TEXT("divide"))) return CrashDivide(7);
     else if (Is(lpCmdLine, TEXT("illegal"))) CrashIllegal();
     else if (Is(lpCmdLine, TEXT("throw"))) CrashThrow();
+    else if (Is(lpCmdLine, TEXT("string"))) return (int)CrashString();
+    else if (Is(lpCmdLine, TEXT("recurse"))) return CrashRecurse(0);
     else if (Is(lpCmdLine, TEXT("spin"))) Spin();
     else if (Is(lpCmdLine, TEXT("thread")))
     {
