@@ -90,8 +90,15 @@ if(BUILD_TESTING)
   set_tests_properties(install.relocatable PROPERTIES TIMEOUT 300)
   find_program(DPKG_DEB dpkg-deb)
   if(DPKG_DEB)
+    # The soak from the package: 50 seeds; 5 in the sanitizers' builds, which run several times
+    # slower and are never what is shipped.
+    set(package_soak 50)
+    if(UNIT_SANITIZE)
+      set(package_soak 5)
+    endif()
     add_test(NAME install.package
-             COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/package.sh ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+             COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/package.sh ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}
+                     ${package_soak})
     set_tests_properties(install.package PROPERTIES TIMEOUT 300)
   endif()
 endif()

@@ -19,7 +19,7 @@ void SubtractInto(const RECT& from, const RECT& cut, std::vector<RECT>& out) {
   if (over.bottom < from.bottom) out.push_back(RECT{from.left, over.bottom, from.right, from.bottom});
 }
 
-void Region::Add(const RECT& area) {
+void Damage::Add(const RECT& area) {
   if (IsEmpty(area)) return;
   // Only the part that is not in the region yet, so the rectangles stay disjoint.
   std::vector<RECT> pieces{area}, rest;

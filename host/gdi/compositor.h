@@ -15,8 +15,9 @@
 
 namespace unit::gdi {
 
-// A set of disjoint rectangles.
-class Region {
+// A set of disjoint rectangles: what changed on the screen since the last composition. (Named
+// apart from the GDI's region object, Region, which is another class of this namespace.)
+class Damage {
  public:
   void Add(const RECT& area);
   void Clear() { rects_.clear(); }
@@ -47,7 +48,7 @@ class Compositor {
   // The next composition recomposes everything (the screen was configured anew).
   void Reset() { full_ = true; }
   // For tests and benchmarks: the area the last composition redrew.
-  const Region& lastDamage() const { return damage_; }
+  const Damage& lastDamage() const { return damage_; }
 
  private:
   struct Layer {
@@ -61,7 +62,7 @@ class Compositor {
 
   Surface frame_;
   std::vector<Layer> layers_;  // bottom first
-  Region damage_;
+  Damage damage_;
   bool full_ = true;
   bool hadWindows_ = false;
   uint16_t desktop_ = 0;

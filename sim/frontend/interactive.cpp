@@ -35,6 +35,7 @@
 #include "statements.h"
 #include "trace.h"
 #include "unit_state.h"
+#include "video.h"
 #include "unit_target.h"
 #include "windows/input.h"
 #include "windows/inspect.h"
@@ -89,6 +90,10 @@ std::string WhyNoDisplay(const std::string& fallback) {
   for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
     const std::string name = SDL_GetVideoDriver(i);
     if (name == fallback) break;
+    if (name == "wayland" && !std::getenv("WAYLAND_DISPLAY")) {
+      why += (why.empty() ? "" : "; ") + name + ": WAYLAND_DISPLAY is not set";
+      continue;
+    }
     if (SDL_VideoInit(name.c_str()) == 0) continue;
     why += (why.empty() ? "" : "; ") + name + ": " + SDL_GetError();
   }
@@ -139,6 +144,15 @@ class Window final : public InteractiveHost {
   bool Open(int width, int height) {
     frame_.emplace(width, height);
     const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    // Without a Wayland display SDL's Wayland driver is not tried: the library it opens would only
+    // print its complaint about XDG_RUNTIME_DIR on the terminal, which reads like a failure.
+    if (!chosen && !std::getenv("WAYLAND_DISPLAY")) {
+      std::string drivers;
+      for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+        if (const std::string name = SDL_GetVideoDriver(i); name != "wayland")
+          drivers += (drivers.empty() ? "" : ",") + name;
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       const std::string first = SDL_GetError();
       if (chosen) {
@@ -214,6 +228,7 @@ class Window final : public InteractiveHost {
   }
   void Record(Recorder* recorder) { recorder_ = recorder; }
   void Gif(GifWriter* gif) { gif_ = gif; }
+  void Video(VideoWriter* video) { video_ = video; }
   // Input is taken once the start script has run, so that a recording starts where it does.
   void TakeInput(bool take) { takeInput_ = take; }
   void Hints(bool on) { hints_ = on; }
@@ -287,6 +302,7 @@ class Window final : public InteractiveHost {
       SDL_UpdateTexture(screen_, nullptr, shown_.rgb565.data(), shown_.width * 2);
     }
     if (gif_) gif_->Offer(shown_, target_->Now());
+    if (video_) video_->Offer(shown_, target_->Now());
     frame_->Draw(renderer_, screen_, View(), *text_, pressed_);
     SDL_RenderPresent(renderer_);
   }
@@ -702,6 +718,7 @@ class Window final : public InteractiveHost {
   unit::Kernel* kernel_ = nullptr;
   Recorder* recorder_ = nullptr;
   GifWriter* gif_ = nullptr;
+  VideoWriter* video_ = nullptr;
   Pixels shown_;
   uint64_t inputTime_ = 0;
   bool started_ = false;
@@ -838,6 +855,12 @@ int InteractiveCommand(const CommandLine& line) {
     return ExitNotRun;
   }
   window.Gif(gif.get());
+  std::unique_ptr<VideoWriter> video;
+  if (!line.video.empty() && !(video = VideoWriter::Open(line.video, &error))) {
+    console.Error("unitsim: " + error);
+    return ExitNotRun;
+  }
+  window.Video(video.get());
 
   // The console: lines from outside run as the start's next statements once it has run.
   bool started = false;
@@ -925,6 +948,15 @@ int InteractiveCommand(const CommandLine& line) {
       status = ExitNotRun;
     } else {
       console.Line("wrote " + std::to_string(gif->frames()) + " frames to " + line.gif.string());
+    }
+  }
+
+  if (video) {
+    if (!video->Close(target.Screen(), target.Now(), &error)) {
+      console.Error("unitsim: " + error);
+      status = ExitNotRun;
+    } else {
+      console.Line("wrote " + std::to_string(video->frames()) + " frames to " + line.video.string());
     }
   }
 

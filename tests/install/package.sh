@@ -4,10 +4,11 @@
 # build's debug information, the SDK in unitsim-dev alone. Then installs them into a scratch root
 # as dpkg unpacks them and runs the keyboard's scripts and a short soak from there, with the
 # installed, stripped modules.
-# Usage: package.sh BUILD_DIR SOURCE_DIR
+# Usage: package.sh BUILD_DIR SOURCE_DIR [SOAK_RUNS]
 set -euo pipefail
 build="$1"
 source="$2"
+runs="${3:-50}"
 work="$build/package-test"
 rm -rf "$work"
 mkdir -p "$work"
@@ -59,6 +60,6 @@ grep -q "^modules: $root/usr/lib/unitsim/modules$" <<<"$version" || fail "the un
 cd "$source/tests/scenarios"
 UNIT_MODULE_PATH= "$root/usr/bin/unitsim" run --no-progress --shots "$work/shots" keyboard >"$work/run.txt" 2>&1 ||
   { cat "$work/run.txt"; fail "the keyboard's scripts fail from the package"; }
-UNIT_MODULE_PATH= "$root/usr/bin/unitsim" soak --no-progress --runs 50 --out "$work/soak" >"$work/soak.txt" 2>&1 ||
+UNIT_MODULE_PATH= "$root/usr/bin/unitsim" soak --no-progress --runs "$runs" --out "$work/soak" >"$work/soak.txt" 2>&1 ||
   { cat "$work/soak.txt"; fail "the soak fails from the package"; }
 echo "package test: $(basename "$deb") and $(basename "$dev") install and run: $(tail -1 "$work/run.txt")"
