@@ -52,6 +52,7 @@ const char* const kKeys =
     "keys: P plug in/out, F picture found/lost, S suspend, R resume, K power key, X exit request,\n"
     "      B start Backeye, N start Notepad, 1/2/3 start or stop the video player, mobile TV, mobile data,\n"
     "      D DirectDraw start/stop, I input panel, Enter dismiss a message box, F12 screenshot,\n"
+    "      C checkpoint (the recording checks the screen here),\n"
     "      F2 typing mode (PC keys to the unit), F3 Latin or Cyrillic, F11 frame, F10 picture of the window,\n"
     "      H or F1 this list, Esc or Q quit\n"
     "      the frame's buttons do the same; a click on the screen is a tap";
@@ -65,6 +66,7 @@ constexpr const char* kKeyLines[] = {
     "B  start Backeye                        N  start Notepad",
     "1, 2, 3  the video player, mobile TV, mobile data: start or stop",
     "D  DirectDraw start or stop             I  show or hide the input panel",
+    "C  a checkpoint: the recording (--record) checks the screen here",
     "Enter  dismiss a message box            F12  a screenshot of the unit's screen",
     "F2  typing mode: the PC keys go to the unit     F3  Latin or Cyrillic",
     "F10  a picture of the window            F11  hide or show the frame",
@@ -421,6 +423,19 @@ class Window final : public InteractiveHost {
     if (recorder_ && status.ok()) recorder_->Add(inputTime_, "screenshot " + name);
   }
 
+  // C: the recording checks the screen here, against a picture of its own.
+  void Checkpoint() {
+    if (!recorder_) {
+      console_.Line("[unitsim] a checkpoint goes into a recording: start the window with --record FILE.scn");
+      return;
+    }
+    std::string error;
+    if (auto name = recorder_->Checkpoint(inputTime_, target_->Screen(), &error))
+      console_.Line("[unitsim] checkpoint: the replay checks the screen against " + *name);
+    else
+      console_.Line("[unitsim] checkpoint: " + error);
+  }
+
   // The window as it shows now, in the panel's colours; empty when it cannot be read.
   Pixels WindowPixels() {
     int width = 0, height = 0;
@@ -595,6 +610,8 @@ class Window final : public InteractiveHost {
         return Press(Button::MobileData);
       case SDLK_d:
         return ToggleDirectDraw();
+      case SDLK_c:
+        return Checkpoint();
       case SDLK_i:
         return Press(Button::InputPanel);
       case SDLK_RETURN:

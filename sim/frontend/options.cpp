@@ -224,6 +224,7 @@ const std::map<std::string, std::string>& Helps() {
        "  1, 2, 3  start or stop the video player, the mobile-TV player, the mobile-data program\n"
        "  D  DirectDraw start or stop         I  show or hide the input panel\n"
        "  Enter  dismiss a message box       F12  screenshot\n"
+       "  C  a checkpoint: --record checks the screen here against a picture of its own\n"
        "  F2  typing mode: PC keys go to the unit as key events, F2 again for the keys above\n"
        "  F3  the typing mode's layer: Latin or Cyrillic\n"
        "  F10  a picture of the window        F11  hide or show the frame\n"

@@ -5,7 +5,7 @@
 # port, which binds the loopback alone and tells another user no; the session's recording replayed.
 # Runs under a virtual X server (xvfb-run). Every step waits for an answer or a line, never for time.
 #
-# The session is filmed with --video, and FFmpeg's libraries decode as many frames as it wrote.
+# The session's checkpoints (C) are in the recording, which replays. The session is filmed with --video, and FFmpeg's libraries decode as many frames as it wrote.
 #
 # usage: console.sh UNITSIM OUTPUT-FOLDER VIDEO-FRAMES
 set -euo pipefail
@@ -108,6 +108,7 @@ lamps() {
     fail "the lamps when $1"
 }
 lamps shown
+answer ok 0 "$sock" press c  # a checkpoint of the recording
 answer ok 0 "$sock" suspend
 lamps suspended
 answer ok 0 "$sock" resume
@@ -123,6 +124,7 @@ answer ok 0 "$sock" auto-idle on
 answer ok 0 "$sock" expect pin running
 answer ok 0 "$sock" power-key
 lamps standby
+answer ok 0 "$sock" press c
 
 answer ok 0 "$sock" quit
 wait $window || fail "the window ended with $?"
@@ -138,6 +140,11 @@ written=$(grep -o "wrote [0-9]* frames to $out/console.mp4" "$log" | cut -d' ' -
 # The recording holds the console's statements, and replays.
 grep -qx 'camera picture-found' "$out/console.scn" || fail "the recording: $(cat "$out/console.scn")"
 grep -qx 'expect window "Backeye" visible' "$out/console.scn" || fail "the recording lacks the check"
+# The checkpoints marked with C: each checked against its own picture.
+for n in 1 2; do
+  grep -qx "expect screen matches \"console-$n.png\"" "$out/console.scn" && [ -f "$out/console-$n.png" ] ||
+    fail "checkpoint $n is not in the recording"
+done
 "$unitsim" run --no-progress --shots "$out/replay" "$out/console.scn" >"$out/replay.log" 2>&1 ||
   fail "the replay: $(cat "$out/replay.log")"
 echo "console.sh: passed"
