@@ -11,6 +11,7 @@
 #include "wince/registry.h"
 #include "wince/files.h"
 #include "wince/user.h"
+#include "wince/controls.h"
 #include "wince/gdi.h"
 #include "wince/loader.h"
 #include "wince/com.h"

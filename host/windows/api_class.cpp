@@ -1,6 +1,7 @@
 // Exported calls: window classes and registered window messages.
 #include <algorithm>
 
+#include "windows/controls/controls.h"
 #include "kernel/text.h"
 #include "wince.h"
 #include "windows/atoms.h"
@@ -29,6 +30,7 @@ std::shared_ptr<WindowClass> FindClass(LPCWSTR name) {
   WindowManager& wm = Manager();
   for (const auto& cls : wm.ClassesOf(*CurrentProcess()).classes)
     if (Matches(*cls, name)) return cls;
+  controls::RegisterClasses();
   for (const auto& cls : wm.systemClasses())
     if (Matches(*cls, name)) return cls;
   return nullptr;

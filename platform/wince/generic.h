@@ -62,6 +62,11 @@ typedef PWNDCLASSW PWNDCLASS;
 typedef LPWNDCLASSW LPWNDCLASS;
 typedef LPCREATESTRUCTW LPCREATESTRUCT;
 
+// wince/controls.h
+#define SendDlgItemMessage SendDlgItemMessageW
+#define GetDlgItemText GetDlgItemTextW
+#define SetDlgItemText SetDlgItemTextW
+
 // wince/gdi.h
 #define GetObject GetObjectW
 #define DrawText DrawTextW
