@@ -28,7 +28,7 @@ class UnitClock : public Service {
   // 2027-01-01 00:00:00: a unit whose script names no date starts there.
   static const FileTime kDefaultStart;
 
-  explicit UnitClock(Kernel& kernel) : kernel_(kernel) {}
+  explicit UnitClock(Kernel& kernel) : kernel_(kernel), start_(kernel.options().clockStart.value_or(kDefaultStart)) {}
 
   FileTime Now() const;
   // From now on the clock reads `time`, and runs on with unit time.
@@ -36,7 +36,7 @@ class UnitClock : public Service {
 
  private:
   Kernel& kernel_;
-  FileTime start_ = kDefaultStart;
+  FileTime start_;
   int64_t shift_ = 0;
 };
 

@@ -53,7 +53,7 @@ TEST_F(PlatformTest, SystemTimesAndFileTimesConvertBothWays) {
 TEST_F(PlatformTest, DatesThatDoNotExistAreRefused) {
   const SYSTEMTIME refused[] = {
       Date(1600, 12, 31), Date(2027, 0, 1),  Date(2027, 13, 1),        Date(2027, 1, 0),
-      Date(2027, 4, 31),  Date(2026, 2, 29), Date(1900, 2, 29),        Date(2027, 1, 1, 24),
+      Date(2027, 4, 31),  Date(2027, 1, 1, 24),
       Date(2027, 1, 1, 0, 60), Date(2027, 1, 1, 0, 0, 60), Date(2027, 1, 1, 0, 0, 0, 1000),
   };
   for (const SYSTEMTIME& date : refused) {
@@ -63,6 +63,14 @@ TEST_F(PlatformTest, DatesThatDoNotExistAreRefused) {
         << date.wYear << "-" << date.wMonth << "-" << date.wDay << " " << date.wHour << ":" << date.wMinute << ":"
         << date.wSecond << "." << date.wMilliseconds;
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  }
+  // The 29th of February of a year that is not a leap year (Wine takes it as the 1st of March).
+  const SYSTEMTIME notLeapDays[] = {Date(2026, 2, 29), Date(1900, 2, 29)};
+  for (const SYSTEMTIME& date : notLeapDays) {
+    FILETIME fileTime;
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(SystemTimeToFileTime(&date, &fileTime), PerPlatform<BOOL>(FALSE, TRUE)) << date.wYear;
+    EXPECT_EQ(GetLastError(), PerPlatform<DWORD>(ERROR_INVALID_PARAMETER, ERROR_SUCCESS)) << date.wYear;
   }
   // A FILETIME is a count below 2^63.
   FILETIME tooLate = MakeFileTime(0x8000000000000000ULL);
