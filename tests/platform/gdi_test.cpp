@@ -384,6 +384,13 @@ TEST_F(PlatformTest, StretchBltShrinksByTheStretchingMode) {
     EXPECT_EQ(SetStretchBltMode(dest.dc(), 0), 0);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
   }
+  // Every context starts with BLACKONWHITE, one given out again after a release too.
+  HDC screen = GetDC(NULL);
+  SetStretchBltMode(screen, COLORONCOLOR);
+  ReleaseDC(NULL, screen);
+  screen = GetDC(NULL);
+  EXPECT_EQ(GetStretchBltMode(screen), BLACKONWHITE);
+  ReleaseDC(NULL, screen);
 }
 
 TEST_F(PlatformTest, OverlappingBlitWithinOneContext) {
