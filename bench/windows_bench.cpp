@@ -48,7 +48,8 @@ void BM_SendMessageAcrossThreads(benchmark::State& state) {
   WPARAM n = 0;
   for (auto _ : state) n = static_cast<WPARAM>(SendMessageW(g_window, WM_USER, n, 0));
   benchmark::DoNotOptimize(n);
-  DestroyWindow(g_window);
+  // Only its own thread destroys the window: closed, it is destroyed there and the thread ends.
+  SendMessageW(g_window, WM_CLOSE, 0, 0);
   WaitForSingleObject(server, INFINITE);
   state.SetLabel("two handovers per iteration");
 }

@@ -13,13 +13,17 @@ using namespace unit::gdi;
 
 namespace {
 
-std::shared_ptr<Region> ResolveRegion(const void* h) { return Resolve<Region>(h, ObjectType::Region); }
+std::shared_ptr<RegionObject> ResolveRegion(const void* h) {
+  return Resolve<RegionObject>(h, ObjectType::Region);
+}
 
 RECT Ordered(int left, int top, int right, int bottom) {
   return RECT{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
 }
 
-HRGN Publish(RegionShape shape) { return static_cast<HRGN>(MakeHandle(std::make_shared<Region>(std::move(shape)))); }
+HRGN Publish(RegionShape shape) {
+  return static_cast<HRGN>(MakeHandle(std::make_shared<RegionObject>(std::move(shape))));
+}
 
 // All that a context draws on, in its logical coordinates.
 RegionShape BaseRegionOf(const DeviceContext& dc) {

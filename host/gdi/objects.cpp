@@ -114,6 +114,7 @@ void DeviceContext::Reuse(std::shared_ptr<Surface> surface, POINT origin, RECT c
   bkMode = OPAQUE;
   position = POINT{};
   textAlign = TA_LEFT | TA_TOP;
+  stretchMode = BLACKONWHITE;
   clipRegion.reset();
 }
 

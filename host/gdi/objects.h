@@ -131,10 +131,10 @@ class Font final : public GdiObject {
   FontSpec spec_;
 };
 
-// A region: its pixels, logical coordinates of whoever uses it.
-class Region final : public GdiObject {
+// A region object (HRGN): its pixels, in the logical coordinates of whoever uses it.
+class RegionObject final : public GdiObject {
  public:
-  explicit Region(RegionShape pixels) : GdiObject(ObjectType::Region), shape(std::move(pixels)) {}
+  explicit RegionObject(RegionShape pixels) : GdiObject(ObjectType::Region), shape(std::move(pixels)) {}
   RegionShape shape;
 };
 

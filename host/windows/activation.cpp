@@ -12,11 +12,12 @@
 // WM_ACTIVATE(WA_ACTIVE) and, unless the focus is already inside it, WM_SETFOCUS. A window of
 // another thread is told without waiting for it: the messages reach it, in that order, as
 // sent messages that its thread handles when it next looks at its queue, so that no thread is
-// held up by one that does not look.
+// held up by one that does not look. The taskbar is told of each new foreground window (shell.h).
 #include <algorithm>
 
 #include "wince/errors.h"
 #include "windows/core.h"
+#include "windows/shell.h"
 
 namespace unit::windows {
 namespace {
@@ -32,6 +33,7 @@ void Activate(Window* window, bool toTop) {
   Window* old = wm.foreground;
   if (old == window) return;
   wm.foreground = window;
+  shell::TellForeground(window);
   // Title bars show which window is active.
   if (old && !old->destroying) DrawFrame(*old);
   if (window) DrawFrame(*window);

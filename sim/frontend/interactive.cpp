@@ -35,6 +35,7 @@
 #include "statements.h"
 #include "trace.h"
 #include "unit_state.h"
+#include "video.h"
 #include "unit_target.h"
 #include "windows/input.h"
 #include "windows/inspect.h"
@@ -51,6 +52,7 @@ const char* const kKeys =
     "keys: P plug in/out, F picture found/lost, S suspend, R resume, K power key, X exit request,\n"
     "      B start Backeye, N start Notepad, 1/2/3 start or stop the video player, mobile TV, mobile data,\n"
     "      D DirectDraw start/stop, I input panel, Enter dismiss a message box, F12 screenshot,\n"
+    "      C checkpoint (the recording checks the screen here),\n"
     "      F2 typing mode (PC keys to the unit), F3 Latin or Cyrillic, F11 frame, F10 picture of the window,\n"
     "      H or F1 this list, Esc or Q quit\n"
     "      the frame's buttons do the same; a click on the screen is a tap";
@@ -64,6 +66,7 @@ constexpr const char* kKeyLines[] = {
     "B  start Backeye                        N  start Notepad",
     "1, 2, 3  the video player, mobile TV, mobile data: start or stop",
     "D  DirectDraw start or stop             I  show or hide the input panel",
+    "C  a checkpoint: the recording (--record) checks the screen here",
     "Enter  dismiss a message box            F12  a screenshot of the unit's screen",
     "F2  typing mode: the PC keys go to the unit     F3  Latin or Cyrillic",
     "F10  a picture of the window            F11  hide or show the frame",
@@ -227,6 +230,7 @@ class Window final : public InteractiveHost {
   }
   void Record(Recorder* recorder) { recorder_ = recorder; }
   void Gif(GifWriter* gif) { gif_ = gif; }
+  void Video(VideoWriter* video) { video_ = video; }
   // Input is taken once the start script has run, so that a recording starts where it does.
   void TakeInput(bool take) { takeInput_ = take; }
   void Hints(bool on) { hints_ = on; }
@@ -300,6 +304,7 @@ class Window final : public InteractiveHost {
       SDL_UpdateTexture(screen_, nullptr, shown_.rgb565.data(), shown_.width * 2);
     }
     if (gif_) gif_->Offer(shown_, target_->Now());
+    if (video_) video_->Offer(shown_, target_->Now());
     frame_->Draw(renderer_, screen_, View(), *text_, pressed_);
     SDL_RenderPresent(renderer_);
   }
@@ -416,6 +421,19 @@ class Window final : public InteractiveHost {
     const Status status = WritePicture(path, target_->Screen());
     console_.Line("[unitsim] screenshot " + path.string() + (status.ok() ? "" : ": " + status.why()));
     if (recorder_ && status.ok()) recorder_->Add(inputTime_, "screenshot " + name);
+  }
+
+  // C: the recording checks the screen here, against a picture of its own.
+  void Checkpoint() {
+    if (!recorder_) {
+      console_.Line("[unitsim] a checkpoint goes into a recording: start the window with --record FILE.scn");
+      return;
+    }
+    std::string error;
+    if (auto name = recorder_->Checkpoint(inputTime_, target_->Screen(), &error))
+      console_.Line("[unitsim] checkpoint: the replay checks the screen against " + *name);
+    else
+      console_.Line("[unitsim] checkpoint: " + error);
   }
 
   // The window as it shows now, in the panel's colours; empty when it cannot be read.
@@ -592,6 +610,8 @@ class Window final : public InteractiveHost {
         return Press(Button::MobileData);
       case SDLK_d:
         return ToggleDirectDraw();
+      case SDLK_c:
+        return Checkpoint();
       case SDLK_i:
         return Press(Button::InputPanel);
       case SDLK_RETURN:
@@ -715,6 +735,7 @@ class Window final : public InteractiveHost {
   unit::Kernel* kernel_ = nullptr;
   Recorder* recorder_ = nullptr;
   GifWriter* gif_ = nullptr;
+  VideoWriter* video_ = nullptr;
   Pixels shown_;
   uint64_t inputTime_ = 0;
   bool started_ = false;
@@ -851,6 +872,12 @@ int InteractiveCommand(const CommandLine& line) {
     return ExitNotRun;
   }
   window.Gif(gif.get());
+  std::unique_ptr<VideoWriter> video;
+  if (!line.video.empty() && !(video = VideoWriter::Open(line.video, &error))) {
+    console.Error("unitsim: " + error);
+    return ExitNotRun;
+  }
+  window.Video(video.get());
 
   // The console: lines from outside run as the start's next statements once it has run.
   bool started = false;
@@ -938,6 +965,15 @@ int InteractiveCommand(const CommandLine& line) {
       status = ExitNotRun;
     } else {
       console.Line("wrote " + std::to_string(gif->frames()) + " frames to " + line.gif.string());
+    }
+  }
+
+  if (video) {
+    if (!video->Close(target.Screen(), target.Now(), &error)) {
+      console.Error("unitsim: " + error);
+      status = ExitNotRun;
+    } else {
+      console.Line("wrote " + std::to_string(video->frames()) + " frames to " + line.video.string());
     }
   }
 

@@ -224,6 +224,7 @@ const std::map<std::string, std::string>& Helps() {
        "  1, 2, 3  start or stop the video player, the mobile-TV player, the mobile-data program\n"
        "  D  DirectDraw start or stop         I  show or hide the input panel\n"
        "  Enter  dismiss a message box       F12  screenshot\n"
+       "  C  a checkpoint: --record checks the screen here against a picture of its own\n"
        "  F2  typing mode: PC keys go to the unit as key events, F2 again for the keys above\n"
        "  F3  the typing mode's layer: Latin or Cyrillic\n"
        "  F10  a picture of the window        F11  hide or show the frame\n"
@@ -244,6 +245,8 @@ const std::map<std::string, std::string>& Helps() {
        "                     'unitsim run FILE.scn' replays; it ends with a check of the last screen\n"
        "  --gif FILE         an animated GIF of the screen, a frame whenever it changes\n"
        "  --gif-rate N       at most N frames a second (default: 10)\n"
+       "  --video FILE       the session as a video: H.264 in .mp4 or .mkv, VP9 in .webm, 25 frames\n"
+       "                     a second of unit time\n"
        "  --script FILE      run a scenario script in the window, as its input\n"
        "  --quit-after MS    end after this much unit time\n"
        "  --break-at TIME    stop in the debugger that runs the program at this unit time\n"
@@ -495,6 +498,8 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
       if (!(error = needs(v))) line.record = *v;
     } else if (arg == "--gif") {
       if (!(error = needs(v))) line.gif = *v;
+    } else if (arg == "--video") {
+      if (!(error = needs(v))) line.video = *v;
     } else if (arg == "--gif-rate") {
       if (!(error = needs(v))) {
         auto n = Number(*v);
@@ -594,6 +599,7 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
   if (!line.record.empty() && line.camera.path.string().starts_with("/dev/video"))
     return "--record cannot replay a live camera: record with a picture or video file";
   if (line.command != "run" && !interactive && !line.gif.empty()) return "--gif belongs to 'run' and 'interactive'";
+  if (!interactive && !line.video.empty()) return "--video belongs to 'interactive'";
   if (line.command == "run" && !line.gif.empty() && (line.files.size() != 1 || line.jobs > 1))
     return "--gif pictures one scenario script, in this process (no -j)";
   if (line.command == "check" &&

@@ -70,6 +70,7 @@ struct CommandLine {
   std::string console;
   // run and interactive
   std::filesystem::path gif;  // an animated picture of the screen
+  std::filesystem::path video;  // interactive: the session as a video file
   int gifRate = 10;           // its frames per second of unit time, at most
   // soak
   uint64_t runs = 10;         // seeds, from --seed on

@@ -38,6 +38,17 @@ void Recorder::Add(uint64_t time, const std::string& statement) {
   ++actions_;
 }
 
+std::optional<std::string> Recorder::Checkpoint(uint64_t time, const Pixels& screen, std::string* error) {
+  const std::string name = file_.stem().string() + "-" + std::to_string(checkpoints_ + 1) + ".png";
+  if (Status status = WritePicture(file_.parent_path() / name, screen); !status.ok()) {
+    *error = status.why();
+    return std::nullopt;
+  }
+  ++checkpoints_;
+  Add(time, "expect screen matches \"" + name + "\"");
+  return name;
+}
+
 bool Recorder::Finish(uint64_t time, bool idle, const Pixels& screen, std::string* error) {
   WaitUntil(time);
   std::filesystem::path picture = file_;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "target.h"
@@ -27,6 +28,10 @@ class Recorder {
   void Begin(const std::string& header, uint64_t time);
   // One statement done at unit time `time`.
   void Add(uint64_t time, const std::string& statement);
+  // A checkpoint the user marked at `time`: the screen saved beside the script as its own picture
+  // (session-1.png, ...) and checked there with `expect screen matches`. Its picture's name, or
+  // none, with the reason, when the picture cannot be written.
+  std::optional<std::string> Checkpoint(uint64_t time, const Pixels& screen, std::string* error);
   // The end of the session at `time`; `idle` whether the unit then became idle, `screen` what it
   // showed. False, with the reason, when the picture or the script cannot be written.
   bool Finish(uint64_t time, bool idle, const Pixels& screen, std::string* error);
@@ -42,6 +47,7 @@ class Recorder {
   std::ofstream out_;
   uint64_t last_ = 0;
   size_t actions_ = 0;
+  int checkpoints_ = 0;
 };
 
 }  // namespace unitsim

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "programs/sip/protocol.h"
+#include "programs/taskbar/shell.h"
 #include "unit/unit.h"
 #include "wince.h"
 #include "windows/input_panel.h"
+#include "windows/shell.h"
 
 namespace {
 
@@ -145,6 +147,8 @@ TEST(PanelContract, ThePlatformsCallsAndThePanelManagerSpeakTheSameMessages) {
   EXPECT_EQ(panel::kInputDialog, sip::kInputDialog);
   EXPECT_EQ(panel::kStateOn, sip::kStateOn);
   EXPECT_EQ(panel::kStateShown, sip::kStateShown);
+  EXPECT_EQ(std::u16string(unit::windows::shell::kTaskbarClass), std::u16string(TASKBAR_CLASS));
+  EXPECT_EQ(std::u16string(unit::windows::shell::kForegroundMessage), std::u16string(TASKBAR_FOREGROUND_MESSAGE));
 }
 
 }  // namespace

@@ -2,13 +2,42 @@
 // Programs find it by its class "HHTaskBar" to hide it while they own the whole screen and to show
 // it again afterwards. It sets the work area aside for itself (SPI_SETWORKAREA: the screen above
 // it) and gives it back when it ends, and it lies under the docked input panel, which it never
-// covers. It draws on demand only and keeps no timer, so a unit left alone goes idle.
-#include "wince.h"
+// covers. While a window that covers the whole screen is the foreground window it lies at the
+// bottom of the z-order, under that window, and comes back above the others once another window
+// is in front (the window manager tells it of each new foreground window). It draws on demand only
+// and keeps no timer, so a unit left alone goes idle.
+#include "shell.h"
 
 namespace {
 
-const WCHAR kClassName[] = TEXT("HHTaskBar");
+const WCHAR kClassName[] = TASKBAR_CLASS;
 constexpr int kBarHeight = 26;
+UINT g_foregroundMessage;
+bool g_lowered;  // under a full-screen foreground window
+
+bool CoversTheScreen(HWND window) {
+  RECT rect;
+  if (!window || !IsWindowVisible(window) || !GetWindowRect(window, &rect)) return false;
+  return rect.left <= 0 && rect.top <= 0 && rect.right >= GetSystemMetrics(SM_CXSCREEN) &&
+         rect.bottom >= GetSystemMetrics(SM_CYSCREEN);
+}
+
+// Above the other windows, under a visible input panel; or at the bottom, under a full-screen
+// foreground window.
+void Place(HWND hWnd, HWND foreground, bool shownAgain) {
+  const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  const bool lower = foreground != hWnd && CoversTheScreen(foreground);
+  if (lower) {
+    if (!g_lowered || shownAgain) SetWindowPos(hWnd, HWND_BOTTOM, 0, 0, 0, 0, flags);
+    g_lowered = true;
+    return;
+  }
+  const bool raise = g_lowered;
+  g_lowered = false;
+  if (raise) SetWindowPos(hWnd, HWND_TOPMOST, 0, 0, 0, 0, flags);
+  HWND panel = FindWindowW(TEXT("SipWndClass"), NULL);
+  if ((raise || shownAgain) && panel && IsWindowVisible(panel)) SetWindowPos(hWnd, panel, 0, 0, 0, 0, flags);
+}
 
 void PaintBar(HWND hWnd, HDC hdc) {
   RECT client;
@@ -59,12 +88,10 @@ LRESULT CALLBACK TaskbarWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT covers every pixel
     case WM_WINDOWPOSCHANGED: {
-      // Shown again (by a program that had the whole screen), it comes up at the top of the topmost
-      // windows: it goes back under the input panel.
+      // Shown again (by a program that had the whole screen), it comes up at the top of its band:
+      // it goes back to its place.
       const WINDOWPOS* pos = (const WINDOWPOS*)lParam;
-      HWND panel = FindWindowW(TEXT("SipWndClass"), NULL);
-      if (pos && (pos->flags & SWP_SHOWWINDOW) && panel && IsWindowVisible(panel))
-        SetWindowPos(hWnd, panel, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      if (pos && (pos->flags & SWP_SHOWWINDOW)) Place(hWnd, GetForegroundWindow(), true);
       return DefWindowProcW(hWnd, message, wParam, lParam);
     }
     case WM_DESTROY: {
@@ -74,6 +101,10 @@ LRESULT CALLBACK TaskbarWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
       return 0;
     }
     default:
+      if (message == g_foregroundMessage && g_foregroundMessage != 0) {
+        Place(hWnd, (HWND)wParam, false);
+        return 0;
+      }
       return DefWindowProcW(hWnd, message, wParam, lParam);
   }
 }
@@ -81,6 +112,7 @@ LRESULT CALLBACK TaskbarWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int) {
+  g_foregroundMessage = RegisterWindowMessageW(TASKBAR_FOREGROUND_MESSAGE);
   WNDCLASSW wc = {};
   wc.lpfnWndProc = TaskbarWndProc;
   wc.hInstance = hInstance;

@@ -5,10 +5,13 @@
 # port, which binds the loopback alone and tells another user no; the session's recording replayed.
 # Runs under a virtual X server (xvfb-run). Every step waits for an answer or a line, never for time.
 #
-# usage: console.sh UNITSIM OUTPUT-FOLDER
+# The session's checkpoints (C) are in the recording, which replays. The session is filmed with --video, and FFmpeg's libraries decode as many frames as it wrote.
+#
+# usage: console.sh UNITSIM OUTPUT-FOLDER VIDEO-FRAMES
 set -euo pipefail
 unitsim=$1
 out=$(realpath -m "$2")
+video_frames=$3
 rm -rf "$out"
 mkdir -p "$out"
 log=$out/window.log
@@ -38,7 +41,8 @@ answer() {
   [[ "$reply" == "$want"* ]] || fail "'$*' answered '$reply', not '$want...'"
 }
 
-"$unitsim" interactive --clock virtual --scale 1 --console "$sock" --shots "$out" --record "$out/console.scn" >"$log" 2>&1 &
+"$unitsim" interactive --clock virtual --scale 1 --console "$sock" --shots "$out" --record "$out/console.scn" \
+  --video "$out/console.mp4" >"$log" 2>&1 &
 window=$!
 trap 'kill $window 2>/dev/null || true' EXIT
 expect_line "$log" "console at $sock" $window
@@ -104,6 +108,7 @@ lamps() {
     fail "the lamps when $1"
 }
 lamps shown
+answer ok 0 "$sock" press c  # a checkpoint of the recording
 answer ok 0 "$sock" suspend
 lamps suspended
 answer ok 0 "$sock" resume
@@ -119,15 +124,27 @@ answer ok 0 "$sock" auto-idle on
 answer ok 0 "$sock" expect pin running
 answer ok 0 "$sock" power-key
 lamps standby
+answer ok 0 "$sock" press c
 
 answer ok 0 "$sock" quit
 wait $window || fail "the window ended with $?"
 trap - EXIT
 [ ! -e "$sock" ] || fail "the socket was left behind"
 
+# The video: as many frames as the window wrote, at 25 a second of unit time.
+written=$(grep -o "wrote [0-9]* frames to $out/console.mp4" "$log" | cut -d' ' -f2)
+[ -n "$written" ] && [ "$written" -gt 100 ] || fail "the video: $(grep console.mp4 "$log")"
+[ "$("$video_frames" "$out/console.mp4")" = "h264 $written" ] ||
+  fail "the video decodes to $("$video_frames" "$out/console.mp4"), not $written frames"
+
 # The recording holds the console's statements, and replays.
 grep -qx 'camera picture-found' "$out/console.scn" || fail "the recording: $(cat "$out/console.scn")"
 grep -qx 'expect window "Backeye" visible' "$out/console.scn" || fail "the recording lacks the check"
+# The checkpoints marked with C: each checked against its own picture.
+for n in 1 2; do
+  grep -qx "expect screen matches \"console-$n.png\"" "$out/console.scn" && [ -f "$out/console-$n.png" ] ||
+    fail "checkpoint $n is not in the recording"
+done
 "$unitsim" run --no-progress --shots "$out/replay" "$out/console.scn" >"$out/replay.log" 2>&1 ||
   fail "the replay: $(cat "$out/replay.log")"
 echo "console.sh: passed"

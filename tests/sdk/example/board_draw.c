@@ -80,34 +80,50 @@ static void DrawShapes(HDC hdc)
     DeleteObject(hbrBlue);
 }
 
-/* Text placed in framed boxes: left, centred and right, at the top, in the middle and at the
- * bottom of a single line's box, and a wrapped paragraph. */
+/* Text placed in framed boxes, each in a font of its own: left, centred and right, at the top, in
+ * the middle and at the bottom of a single line's box, and a wrapped paragraph; bold, italic,
+ * underlined and larger than the system font. */
 static void DrawTexts(HDC hdc)
 {
     static const struct {
         UINT uFormat;
+        LONG lHeight;
+        LONG lWeight;
+        BYTE bItalic;
+        BYTE bUnderline;
         LPCWSTR pszText;
     } boxes[] = {
-        { DT_LEFT | DT_TOP | DT_SINGLELINE, L"left top" },
-        { DT_CENTER | DT_VCENTER | DT_SINGLELINE, L"centre" },
-        { DT_RIGHT | DT_BOTTOM | DT_SINGLELINE, L"right bottom" },
-        { DT_CENTER | DT_WORDBREAK, L"words that wrap in their box" },
+        { DT_LEFT | DT_TOP | DT_SINGLELINE, -13, FW_BOLD, 0, 0, L"left top" },
+        { DT_CENTER | DT_VCENTER | DT_SINGLELINE, -18, FW_NORMAL, 1, 0, L"centre" },
+        { DT_RIGHT | DT_BOTTOM | DT_SINGLELINE, -13, FW_NORMAL, 0, 1, L"right bottom" },
+        { DT_CENTER | DT_WORDBREAK, 0, FW_NORMAL, 0, 0, L"words that wrap in their box" },
     };
     HBRUSH hbrOld = (HBRUSH)SelectObject(hdc, GetStockObject(WHITE_BRUSH));
     HPEN hpenOld = (HPEN)SelectObject(hdc, GetStockObject(BLACK_PEN));
+    HFONT hfontOld = (HFONT)GetCurrentObject(hdc, OBJ_FONT);
     int i;
 
     SetBkMode(hdc, TRANSPARENT);
     SetTextColor(hdc, RGB(0, 0, 0));
     for (i = 0; i < 4; i++) {
+        LOGFONTW lf = { 0 };
+        HFONT hfont;
         RECT rc;
+        lf.lfHeight = boxes[i].lHeight;
+        lf.lfWeight = boxes[i].lWeight;
+        lf.lfItalic = boxes[i].bItalic;
+        lf.lfUnderline = boxes[i].bUnderline;
+        hfont = CreateFontIndirectW(&lf);
         rc.left = 20 + 132 * i;
         rc.top = BOARD_TEXT_TOP;
         rc.right = rc.left + 120;
         rc.bottom = rc.top + 70;
         Rectangle(hdc, rc.left, rc.top, rc.right, rc.bottom);
         InflateRect(&rc, -3, -3);
+        SelectObject(hdc, hfont);
         DrawTextW(hdc, boxes[i].pszText, -1, &rc, boxes[i].uFormat);
+        SelectObject(hdc, hfontOld);
+        DeleteObject(hfont);
     }
     SelectObject(hdc, hpenOld);
     SelectObject(hdc, hbrOld);
