@@ -84,6 +84,7 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
   options.singleLine = (format & DT_SINGLELINE) != 0;
   options.wordBreak = (format & DT_WORDBREAK) != 0;
   options.prefix = (format & DT_NOPREFIX) == 0;
+  options.endEllipsis = (format & DT_END_ELLIPSIS) != 0;
   options.tabStop = (format & DT_EXPANDTABS) ? tabChars * metrics.aveCharWidth : 0;
   options.width = static_cast<int>(std::clamp<int64_t>(int64_t{lprc->right} - lprc->left, 0, INT32_MAX));
 

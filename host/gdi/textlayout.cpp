@@ -58,6 +58,27 @@ void Wrap(FontEngine& fonts, const FontSpec& pixelSize, const TextLine& line, co
   } while (start < n);
 }
 
+// Cuts a line wider than `width` to the longest start that fits with "..." after it; when not even
+// the ellipsis fits, the line is the ellipsis alone. A prefix mark in the part cut off goes with it.
+void EndWithEllipsis(FontEngine& fonts, const FontSpec& pixelSize, int tabStop, int width, TextLine& line) {
+  if (LineWidth(fonts, pixelSize, line.text, tabStop) <= width) return;
+  static constexpr std::u16string_view kEllipsis = u"...";
+  auto fits = [&](size_t keep) {
+    std::u16string cut = line.text.substr(0, keep);
+    cut.append(kEllipsis);
+    return LineWidth(fonts, pixelSize, cut, tabStop) <= width;
+  };
+  // A longer start is never narrower: the longest that fits is found by halving.
+  size_t keep = 0, tooLong = line.text.size();
+  while (tooLong - keep > 1) {
+    const size_t mid = keep + (tooLong - keep) / 2;
+    (fits(mid) ? keep : tooLong) = mid;
+  }
+  line.text.resize(keep);
+  line.text.append(kEllipsis);
+  if (line.underline >= static_cast<int>(keep)) line.underline = -1;
+}
+
 }  // namespace
 
 std::vector<TextLine> LayoutText(FontEngine& fonts, const FontSpec& pixelSize, std::u16string_view text,
@@ -83,7 +104,10 @@ std::vector<TextLine> LayoutText(FontEngine& fonts, const FontSpec& pixelSize, s
     }
     if (start < text.size() || lines.empty()) addLine(text.substr(start));
   }
-  for (TextLine& line : lines) line.width = LineWidth(fonts, pixelSize, line.text, options.tabStop);
+  for (TextLine& line : lines) {
+    if (options.endEllipsis) EndWithEllipsis(fonts, pixelSize, options.tabStop, options.width, line);
+    line.width = LineWidth(fonts, pixelSize, line.text, options.tabStop);
+  }
   return lines;
 }
 

@@ -129,6 +129,7 @@ extern "C" {
 #define DT_CALCRECT 0x00000400
 #define DT_NOPREFIX 0x00000800
 #define DT_INTERNAL 0x00001000
+#define DT_END_ELLIPSIS 0x00008000
 
 // GetDeviceCaps
 #define HORZRES 8

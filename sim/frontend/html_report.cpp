@@ -218,7 +218,7 @@ std::string CaseSection(const Case& row, const fs::path& folder, const fs::path&
   }
   for (const auto& [check, parts] : checks) {
     out += "<h3>" + Escaped(fs::path(check).filename().string()) + "</h3>\n";
-    auto file = [&](const char* part) { return artifacts / parts.at(part); };
+    auto file = [&artifacts, &parts = parts](const char* part) { return artifacts / parts.at(part); };
     if (parts.count(".log.txt"))
       out += "<p>The debug lines of the step:</p><pre>" + Escaped(Read(file(".log.txt")).value_or("")) + "</pre>\n";
     out += "<div class=\"pictures\">";

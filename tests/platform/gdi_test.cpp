@@ -579,6 +579,13 @@ TEST_F(PlatformTest, DrawTextCalcRectMeasuresWithoutDrawing) {
       // height but leaves a multi-line rectangle without one.
       {TEXT(""), 0, 180, 0, tm.tmHeight, PerPlatform<LONG>(tm.tmHeight, 0)},
       {TEXT(""), DT_SINGLELINE, 180, 0, tm.tmHeight},
+      // Too wide, the line keeps what fits before an ellipsis; a line that fits keeps all of it.
+      {TEXT("No Video, exit now!"), DT_SINGLELINE | DT_END_ELLIPSIS, width(TEXT("No Video...")) + 1,
+       width(TEXT("No Video...")), tm.tmHeight},
+      {TEXT("No Video"), DT_SINGLELINE | DT_END_ELLIPSIS, width(TEXT("No Video")), width(TEXT("No Video")),
+       tm.tmHeight},
+      {TEXT("ab\nNo Video, exit"), DT_END_ELLIPSIS, width(TEXT("No Video...")) + 1, width(TEXT("No Video...")),
+       2 * tm.tmHeight},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
@@ -599,6 +606,22 @@ TEST_F(PlatformTest, DrawTextCalcRectMeasuresWithoutDrawing) {
   EXPECT_EQ(DrawTextW(canvas.dc(), TEXT(""), -1, &rect, 0), tm.tmHeight);
   EXPECT_EQ(rect.right, 187) << "drawn, the rectangle stays";
   for (uint16_t p : canvas.Pixels16(100)) ASSERT_EQ(p, 0x1234) << "DT_CALCRECT and no text draw nothing";
+}
+
+TEST_F(PlatformTest, EndEllipsisDrawsTheShortenedLine) {
+  // Drawn without clipping, the shortened line is what shows: nothing of the cut-off part leaks
+  // out of the rectangle.
+  const int W = 200, H = 24;
+  Canvas drawn(W, H, 16), expected(W, H, 16);
+  drawn.Fill16(0xFFFF, H);
+  expected.Fill16(0xFFFF, H);
+  SIZE shortened{};
+  ASSERT_TRUE(GetTextExtentPoint32W(drawn.dc(), TEXT("No Video..."), 11, &shortened));
+  RECT rect{4, 2, 4 + shortened.cx + 1, H};
+  EXPECT_GT(DrawTextW(drawn.dc(), kExitNotice, 19, &rect, DT_SINGLELINE | DT_NOCLIP | DT_END_ELLIPSIS), 0);
+  ExtTextOutW(expected.dc(), 4, 2, 0, NULL, TEXT("No Video..."), 11, NULL);
+  EXPECT_EQ(drawn.Pixels16(H), expected.Pixels16(H));
+  EXPECT_EQ(rect.right, 4 + shortened.cx + 1) << "drawn, the rectangle stays";
 }
 
 // A rectangle given right to left or bottom to top is filled as the extents it stands for: back
