@@ -18,9 +18,32 @@ std::string AvError(const std::string& what, int code) {
   return what + ": " + text;
 }
 
-}  // namespace
+class FfmpegWriter final : public VideoWriter {
+ public:
+  static std::unique_ptr<FfmpegWriter> Open(const std::filesystem::path& file, std::string* error);
+  ~FfmpegWriter() override;
 
-struct VideoWriter::Codec {
+  void Offer(const Pixels& screen, uint64_t time) override;
+  bool Close(const Pixels& screen, uint64_t time, std::string* error) override;
+  size_t frames() const override { return frames_; }
+
+ private:
+  FfmpegWriter() = default;
+  void Encode(const Pixels& screen);
+  void Drain(bool end);
+
+  struct Codec;
+  std::unique_ptr<Codec> codec_;
+  std::filesystem::path path_;
+  std::filesystem::path part_;  // the file as it is written
+  Pixels last_;
+  bool started_ = false;
+  uint64_t start_ = 0;
+  size_t frames_ = 0;
+  std::string error_;
+};
+
+struct FfmpegWriter::Codec {
   AVFormatContext* output = nullptr;
   AVCodecContext* encoder = nullptr;
   AVStream* stream = nullptr;
@@ -39,8 +62,8 @@ struct VideoWriter::Codec {
   }
 };
 
-std::unique_ptr<VideoWriter> VideoWriter::Open(const std::filesystem::path& file, std::string* error) {
-  std::unique_ptr<VideoWriter> writer(new VideoWriter);
+std::unique_ptr<FfmpegWriter> FfmpegWriter::Open(const std::filesystem::path& file, std::string* error) {
+  std::unique_ptr<FfmpegWriter> writer(new FfmpegWriter);
   writer->path_ = file;
   writer->codec_ = std::make_unique<Codec>();
   Codec& c = *writer->codec_;
@@ -73,7 +96,7 @@ std::unique_ptr<VideoWriter> VideoWriter::Open(const std::filesystem::path& file
   return writer;
 }
 
-VideoWriter::~VideoWriter() {
+FfmpegWriter::~FfmpegWriter() {
   codec_.reset();
   if (!part_.empty()) {
     std::error_code ignored;
@@ -81,7 +104,7 @@ VideoWriter::~VideoWriter() {
   }
 }
 
-void VideoWriter::Offer(const Pixels& screen, uint64_t time) {
+void FfmpegWriter::Offer(const Pixels& screen, uint64_t time) {
   if (!error_.empty() || screen.width == 0) return;
   if (!started_) {
     Codec& c = *codec_;
@@ -128,7 +151,7 @@ void VideoWriter::Offer(const Pixels& screen, uint64_t time) {
   last_ = screen;
 }
 
-void VideoWriter::Encode(const Pixels& screen) {
+void FfmpegWriter::Encode(const Pixels& screen) {
   Codec& c = *codec_;
   if (av_frame_make_writable(c.frame) < 0) {
     error_ = "out of memory";
@@ -146,7 +169,7 @@ void VideoWriter::Encode(const Pixels& screen) {
   Drain(false);
 }
 
-void VideoWriter::Drain(bool end) {
+void FfmpegWriter::Drain(bool end) {
   Codec& c = *codec_;
   if (end) avcodec_send_frame(c.encoder, nullptr);
   while (avcodec_receive_packet(c.encoder, c.packet) == 0) {
@@ -159,7 +182,7 @@ void VideoWriter::Drain(bool end) {
   }
 }
 
-bool VideoWriter::Close(const Pixels& screen, uint64_t time, std::string* error) {
+bool FfmpegWriter::Close(const Pixels& screen, uint64_t time, std::string* error) {
   Offer(screen, time);
   Codec& c = *codec_;
   if (started_ && error_.empty()) {
@@ -185,4 +208,11 @@ bool VideoWriter::Close(const Pixels& screen, uint64_t time, std::string* error)
   return true;
 }
 
+}  // namespace
+
 }  // namespace unitsim
+
+extern "C" __attribute__((visibility("default"))) unitsim::VideoWriter* unitsim_open_video_writer(
+    const std::filesystem::path& file, std::string* error) {
+  return unitsim::FfmpegWriter::Open(file, error).release();
+}

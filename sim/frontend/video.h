@@ -15,33 +15,23 @@ namespace unitsim {
 
 inline constexpr int kVideoRate = 25;
 
+// The writer is FFmpeg's, in the media module (devices/media_module.h), loaded by the first Open.
 class VideoWriter {
  public:
   // Null, with the reason, when the file cannot be written or no encoder for it is there.
   static std::unique_ptr<VideoWriter> Open(const std::filesystem::path& file, std::string* error);
-  ~VideoWriter();
+  virtual ~VideoWriter() = default;
 
   // The screen at unit time `time`: the frames due before it show the screen offered before.
-  void Offer(const Pixels& screen, uint64_t time);
+  virtual void Offer(const Pixels& screen, uint64_t time) = 0;
   // The last frames, and the file finished; false, with the reason, when it could not be written.
-  bool Close(const Pixels& screen, uint64_t time, std::string* error);
+  virtual bool Close(const Pixels& screen, uint64_t time, std::string* error) = 0;
 
-  size_t frames() const { return frames_; }
-
- private:
-  VideoWriter() = default;
-  void Encode(const Pixels& screen);
-  void Drain(bool end);
-
-  struct Codec;
-  std::unique_ptr<Codec> codec_;
-  std::filesystem::path path_;
-  std::filesystem::path part_;  // the file as it is written
-  Pixels last_;
-  bool started_ = false;
-  uint64_t start_ = 0;
-  size_t frames_ = 0;
-  std::string error_;
+  virtual size_t frames() const = 0;
 };
+
+// The module's entry that opens a writer.
+inline constexpr const char* kVideoWriterEntry = "unitsim_open_video_writer";
+using OpenVideoWriterCall = VideoWriter* (*)(const std::filesystem::path& file, std::string* error);
 
 }  // namespace unitsim

@@ -29,7 +29,8 @@ fi
 contents=$(dpkg-deb -c "$deb")
 devcontents=$(dpkg-deb -c "$dev")
 for file in ./usr/share/man/man1/unitsim.1.gz ./usr/share/doc/unitsim/copyright ./usr/share/doc/unitsim/changelog.gz \
-            ./usr/share/doc/unitsim/unitsim.md ./usr/lib/unitsim/host/libunithost.so; do
+            ./usr/share/doc/unitsim/unitsim.md ./usr/lib/unitsim/host/libunithost.so \
+            ./usr/lib/unitsim/host/unitsim_media.so; do
   grep -q " $file$" <<<"$contents" || fail "unitsim has no $file"
 done
 for file in ./usr/share/man/man1/unitrc.1.gz ./usr/bin/unitrc ./usr/lib/cmake/UnitSDK/UnitSDKConfig.cmake \
@@ -49,7 +50,8 @@ grep -q "^Depends: unitsim (= " <<<"$(dpkg-deb -f "$dev")" || fail "unitsim-dev 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 dpkg-deb -x "$dev" "$root"
-for program in usr/bin/unitsim usr/lib/unitsim/host/libunithost.so usr/lib/unitsim/modules/Backeye.exe.so \
+for program in usr/bin/unitsim usr/lib/unitsim/host/libunithost.so usr/lib/unitsim/host/unitsim_media.so \
+               usr/lib/unitsim/modules/Backeye.exe.so \
                usr/lib/unitsim/modules/Digipad.dll.so; do
   if readelf -S "$root/$program" | grep -q "\.debug_info\|\.symtab"; then fail "$program is not stripped"; fi
 done
@@ -62,4 +64,11 @@ UNIT_MODULE_PATH= "$root/usr/bin/unitsim" run --no-progress --shots "$work/shots
   { cat "$work/run.txt"; fail "the keyboard's scripts fail from the package"; }
 UNIT_MODULE_PATH= "$root/usr/bin/unitsim" soak --no-progress --runs "$runs" --out "$work/soak" >"$work/soak.txt" 2>&1 ||
   { cat "$work/soak.txt"; fail "the soak fails from the package"; }
+# The camera films a picture through the installed media module, not the build tree's.
+printf 'launch Backeye.exe\ncamera plug-in\ncamera picture-found\nwait 100 ms\n' >"$work/camera.scn"
+UNIT_MODULE_PATH= LD_DEBUG=files LD_DEBUG_OUTPUT="$work/loader" "$root/usr/bin/unitsim" run --no-progress \
+    --shots "$work/shots" --camera "$source/docs/images/unitsim-keyboard.png" "$work/camera.scn" >"$work/camera.txt" 2>&1 ||
+  { cat "$work/camera.txt"; fail "the camera cannot film a picture from the package"; }
+grep -q "calling init: $root/usr/lib/unitsim/host/unitsim_media.so" "$work"/loader.* ||
+  fail "the installed program did not load the installed media module"
 echo "package test: $(basename "$deb") and $(basename "$dev") install and run: $(tail -1 "$work/run.txt")"

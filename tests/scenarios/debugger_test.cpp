@@ -64,7 +64,8 @@ TEST_F(Debugger, SeesAProgramsFaultFirst) {
   std::ofstream(script) << "launch crasher.exe \"null-write\"\n";
   const ShellResult run = Gdb("-ex run -ex 'bt 2' -ex continue", "", script.string());
   EXPECT_NE(run.output.find("received signal SIGSEGV"), std::string::npos) << run.output;
-  EXPECT_TRUE(std::regex_search(run.output, std::regex("#0  [^\n]*CrashNullWrite\\(.* at [^ ]*crasher.cpp:[0-9]+"))) << run.output;
+  // gdb writes the C function as "CrashNullWrite ()" or, taking the frame for C++, "CrashNullWrite() ()".
+  EXPECT_TRUE(std::regex_search(run.output, std::regex("#0  [^\n]*CrashNullWrite ?\\(.* at [^ ]*crasher.cpp:[0-9]+"))) << run.output;
   EXPECT_NE(run.output.find("crasher.exe crashed:"), std::string::npos) << run.output;
   EXPECT_LT(run.output.find("received signal SIGSEGV"), run.output.find("crasher.exe crashed:")) << run.output;
   EXPECT_NE(run.output.find("exited with code 01]"), std::string::npos) << run.output;

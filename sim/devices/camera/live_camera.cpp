@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "devices/camera/media_calls.h"
 #include "devices/camera/scaler.h"
 
 extern "C" {
@@ -180,18 +181,13 @@ class Live final : public LiveSource {
 
 }  // namespace
 
-bool IsVideoDevice(const std::filesystem::path& path) {
-  std::error_code ec;
-  return path.string().starts_with("/dev/video") || std::filesystem::is_character_file(path, ec);
-}
-
-std::unique_ptr<Capture> OpenV4l2(const std::filesystem::path& path, Standard standard, std::string* error) {
+std::unique_ptr<Capture> OpenV4l2Capture(const std::filesystem::path& path, Standard standard, std::string* error) {
   auto camera = std::make_unique<V4l2>();
   if (!camera->Open(path, standard, error)) return nullptr;
   return camera;
 }
 
-std::shared_ptr<LiveSource> LiveCamera(std::unique_ptr<Capture> capture, std::string name, Standard standard) {
+std::shared_ptr<LiveSource> MakeLiveCamera(std::unique_ptr<Capture> capture, std::string name, Standard standard) {
   return std::make_shared<Live>(std::move(capture), std::move(name), standard);
 }
 
