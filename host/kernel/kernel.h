@@ -40,6 +40,9 @@ struct BootOptions {
   // Unit time at which the first unit thread to make a platform call stops in the debugger that
   // traces the host process (it raises SIGTRAP; without a debugger it says so on standard error).
   std::optional<uint64_t> breakAtMs;
+  // The date and time the unit's clock reads at boot (a FILETIME: 100 ns since 1601, UTC); none:
+  // clock.h's default.
+  std::optional<uint64_t> clockStart;
   // All unit threads run on one host CPU (cpu.h: which one, and UNIT_CPU); false leaves them
   // wherever the host puts them.
   bool oneCpu = true;

@@ -32,6 +32,7 @@ Parsed ParseTimeout(LineParser& line);
 Parsed ParseImage(LineParser& line);
 Parsed ParseScreen(LineParser& line);
 Parsed ParseBreakAt(LineParser& line);
+Parsed ParseClockDate(LineParser& line);
 template <stmt::Board::What What>
 Parsed ParseBoard(LineParser&) {
   stmt::Board board;
@@ -47,6 +48,7 @@ Parsed ParseCameraSource(LineParser& line);
 Outcome RunImage(Execution& run, const Statement& statement, const stmt::Image& image);
 Outcome RunScreen(Execution& run, const Statement& statement, const stmt::Screen& screen);
 Outcome RunBreakAt(Execution& run, const Statement& statement, const stmt::BreakAt& breakAt);
+Outcome RunClockDate(Execution& run, const Statement& statement, const stmt::ClockDate& date);
 Outcome RunBoard(Execution& run, const Statement& statement, const stmt::Board& board);
 Outcome RunSeed(Execution& run, const Statement& statement, const stmt::Seed& seed);
 Outcome RunBoot(Execution& run, const Statement& statement, const stmt::Boot& boot);

@@ -2,7 +2,10 @@
 #include <algorithm>
 #include <iterator>
 
+#include <cstdio>
+
 #include "families.h"
+#include "kernel/clock.h"
 #include "grammar.h"
 #include "utf.h"
 
@@ -82,6 +85,25 @@ std::optional<StatementBody> ParseBreakAt(LineParser& line) {
   stmt::BreakAt at;
   at.ms = line.Duration("a unit time");
   return at;
+}
+
+// "2027-01-04 08:00", the seconds optional; a date alone is its midnight.
+std::optional<StatementBody> ParseClockDate(LineParser& line) {
+  const Token& dateToken = line.TextToken("a date: YYYY-MM-DD");
+  unit::CivilTime civil{};
+  char tail = 0;
+  if (std::sscanf(dateToken.text.c_str(), "%d-%d-%d%c", &civil.year, &civil.month, &civil.day, &tail) != 3)
+    line.Fail(dateToken, "a date is written YYYY-MM-DD");
+  if (!line.AtEnd()) {
+    const Token& timeToken = line.TextToken("a time: HH:MM or HH:MM:SS");
+    const int fields = std::sscanf(timeToken.text.c_str(), "%d:%d:%d%c", &civil.hour, &civil.minute, &civil.second, &tail);
+    if (fields != 2 && fields != 3) line.Fail(timeToken, "a time is written HH:MM or HH:MM:SS");
+    if (civil.hour > 23 || civil.minute > 59 || civil.second > 59 || civil.hour < 0 || civil.minute < 0 || civil.second < 0)
+      line.Fail(timeToken, "no such time of day");
+  }
+  std::optional<unit::FileTime> time = unit::ToFileTime(civil);
+  if (!time) line.Fail(dateToken, "no such date (the clock runs from 1601 to 30827)");
+  return stmt::ClockDate{*time};
 }
 
 std::optional<StatementBody> ParseScreen(LineParser& line) {

@@ -26,6 +26,11 @@ Outcome RunBreakAt(Execution& run, const Statement&, const stmt::BreakAt& breakA
   return Outcome::Next;
 }
 
+Outcome RunClockDate(Execution& run, const Statement&, const stmt::ClockDate& date) {
+  run.image.clockStart = date.fileTime;
+  return Outcome::Next;
+}
+
 Outcome RunBoard(Execution& run, const Statement&, const stmt::Board& board) {
   switch (board.what) {
     case stmt::Board::What::NoMultimediaDevice:

@@ -96,6 +96,10 @@ struct Screen {
 struct BreakAt {
   uint64_t ms = 0;
 };
+// The date and time the unit's clock starts at (a FILETIME).
+struct ClockDate {
+  uint64_t fileTime = 0;
+};
 struct Board {
   enum class What { NoMultimediaDevice, NoTaskbar, NoInputPanel, RefuseEvent } what = What::NoMultimediaDevice;
   std::u16string event;
@@ -300,7 +304,7 @@ struct Quit {};
 }  // namespace stmt
 
 using StatementBody =
-    std::variant<stmt::Image, stmt::Screen, stmt::BreakAt, stmt::Board, stmt::Seed, stmt::Boot, stmt::Registry, stmt::File, stmt::CameraSource,
+    std::variant<stmt::Image, stmt::Screen, stmt::BreakAt, stmt::ClockDate, stmt::Board, stmt::Seed, stmt::Boot, stmt::Registry, stmt::File, stmt::CameraSource,
                  stmt::Launch, stmt::Close, stmt::Message, stmt::Camera, stmt::Display, stmt::Peer, stmt::Power,
                  stmt::ExitRequest, stmt::Pen, stmt::Sip, stmt::DismissMessageBox, stmt::Wait, stmt::Idle,
                  stmt::AutoIdle, stmt::Screenshot, stmt::Monkey, stmt::Note, stmt::Type, stmt::Key, stmt::ExpectLog,

@@ -37,6 +37,7 @@ const StatementRow kStatements[] = {
     {"camera source", "FILE [STANDARD] [once] | default", "what the camera films: a picture (PNG, JPEG) or video file (relative to the script), or the test picture; `STANDARD`, `pal` or `ntsc`, sets the decoder's frame, and `once` ends a video as a lost picture", F::SetUp, K::SetUpOrAction, ParseCameraSource, Call<RunCameraSource>},
     {"screen", "WIDTH HEIGHT", "another panel size", F::SetUp, K::SetUp, ParseScreen, Call<RunScreen>},
     {"break at", "TIME", "a debugger running the simulator stops at this unit time, in the first unit thread that makes a platform call then (as `--break-at`)", F::SetUp, K::SetUp, ParseBreakAt, Call<RunBreakAt>},
+    {"clock date", "YYYY-MM-DD [HH:MM[:SS]]", "the date and time (UTC, the unit's zone) the unit's clock starts at; 2027-01-01 00:00 without it", F::SetUp, K::SetUp, ParseClockDate, Call<RunClockDate>},
     {"board no-mdk", "", "a board without the multimedia device \"MDK1:\"", F::SetUp, K::SetUp, ParseBoard<B::NoMultimediaDevice>, Call<RunBoard>},
     {"board refuse-event", "NAME", "a driver that failed to set up its named event", F::SetUp, K::SetUp, ParseRefuseEvent, Call<RunBoard>},
     {"board no-taskbar", "", "do not start the taskbar", F::SetUp, K::SetUp, ParseBoard<B::NoTaskbar>, Call<RunBoard>},

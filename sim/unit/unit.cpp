@@ -48,6 +48,7 @@ Unit::Unit(UnitOptions options) {
   boot.clock = options.clock;
   boot.wallLimitSeconds = options.wallLimitSeconds;
   boot.breakAtMs = options.breakAtMs;
+  boot.clockStart = options.clockStart;
   kernel_ = std::make_unique<unit::Kernel>(boot);
   if (options.trace) trace_ = std::make_unique<unit::TraceRecorder>(*kernel_);
   host_ = std::make_unique<unit::Attachment>(*kernel_, u"host");

@@ -53,6 +53,8 @@ struct UnitOptions {
   // unit time at which a debugger stops (unit::BootOptions).
   unsigned wallLimitSeconds = 0;
   std::optional<uint64_t> breakAtMs;
+  // The date the unit's clock starts at (a FILETIME, unit::BootOptions::clockStart).
+  std::optional<uint64_t> clockStart;
 };
 
 // Why a unit did not boot: its image is incomplete or unusable, or a file of UnitOptions::files

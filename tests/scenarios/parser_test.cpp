@@ -97,6 +97,9 @@ const ErrorCase kErrors[] = {
     {"BlockNotClosed", "repeat 2\nsuspend\n", "1:1", "'repeat' is not closed with 'end'"},
     {"DefineAStatement", "define tap\nend\n", "1:8", "'tap' is a statement"},
     {"TagNotAWord", "tag \"x y\"\n", "1:5", "a tag is a word"},
+    {"ClockDateNotADate", "clock date 04.01.2027\n", "1:12", "a date is written YYYY-MM-DD"},
+    {"ClockDateThatIsNot", "clock date 2027-02-29 08:00\n", "1:12", "no such date"},
+    {"ClockTimeOfDay", "clock date 2027-01-04 24:00\n", "1:23", "no such time of day"},
 };
 
 void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
@@ -174,6 +177,15 @@ TEST(Parser, DurationsInEveryUnit) {
   EXPECT_FALSE(Parse("wait 2 days\n").ok());
   EXPECT_FALSE(Parse("wait 25h\n").ok());
   EXPECT_FALSE(Parse("wait 99999999999\n").ok());
+}
+
+TEST(Parser, ClockDatesAreFileTimes) {
+  const std::pair<const char*, uint64_t> cases[] = {
+      {"clock date 2027-01-04 08:00\n", 134435232000000000ULL},
+      {"clock date 2027-01-04 08:00:30\n", 134435232300000000ULL},
+      {"clock date 2027-01-04\n", 134434944000000000ULL},  // midnight
+  };
+  for (const auto& [text, fileTime] : cases) EXPECT_EQ(Only<stmt::ClockDate>(Parse(text)).fileTime, fileTime) << text;
 }
 
 TEST(Parser, PointsAreNamedOnceAndSharedWithIncludes) {
