@@ -39,6 +39,33 @@ int CopyOut(const void* record, int size, int c, void* pv) {
   return size;
 }
 
+// A DIB section's record: its BITMAP and the header it was made from, the masks given only when
+// they are not those a plain RGB layout of its depth has.
+DIBSECTION SectionRecord(const Bitmap& bitmap, const BITMAP& record) {
+  const DibLayout layout = bitmap.layout();
+  DIBSECTION section{};
+  section.dsBm = record;
+  BITMAPINFOHEADER& header = section.dsBmih;
+  header.biSize = sizeof(BITMAPINFOHEADER);
+  header.biWidth = layout.width;
+  header.biHeight = layout.bottomUp ? layout.height : -layout.height;
+  header.biPlanes = 1;
+  header.biBitCount = static_cast<WORD>(layout.bpp);
+  header.biSizeImage = static_cast<DWORD>(layout.ImageBytes());
+  header.biClrUsed = static_cast<DWORD>(layout.palette.size());
+  const bool plain = (layout.bpp == 16 && layout.redMask == 0x7C00 && layout.greenMask == 0x03E0 &&
+                      layout.blueMask == 0x001F) ||
+                     (layout.bpp == 32 && layout.redMask == 0xFF0000 && layout.greenMask == 0x00FF00 &&
+                      layout.blueMask == 0x0000FF);
+  header.biCompression = (layout.bpp == 16 || layout.bpp == 32) && !plain ? BI_BITFIELDS : BI_RGB;
+  if (layout.bpp == 16 || layout.bpp == 32) {
+    section.dsBitfields[0] = layout.redMask;
+    section.dsBitfields[1] = layout.greenMask;
+    section.dsBitfields[2] = layout.blueMask;
+  }
+  return section;
+}
+
 }  // namespace
 
 extern "C" {
@@ -156,6 +183,11 @@ int WINAPI GetObjectW(HGDIOBJ h, int c, LPVOID pv) {
       record.bmBitsPixel = static_cast<WORD>(bitmap.bpp());
       // Only a DIB section's pixels are the program's to reach.
       record.bmBits = bitmap.isSection() ? bitmap.bits() : nullptr;
+      // A DIB section answers its DIBSECTION to a buffer that holds one, its BITMAP otherwise.
+      if (bitmap.isSection() && pv != nullptr && c >= static_cast<int>(sizeof(DIBSECTION))) {
+        const DIBSECTION section = SectionRecord(bitmap, record);
+        return CopyOut(&section, sizeof section, c, pv);
+      }
       return CopyOut(&record, sizeof record, c, pv);
     }
     case ObjectType::Brush: {

@@ -192,6 +192,14 @@ typedef struct tagBITMAP {
   LPVOID bmBits;
 } BITMAP, *PBITMAP, *LPBITMAP;
 
+typedef struct tagDIBSECTION {
+  BITMAP dsBm;
+  BITMAPINFOHEADER dsBmih;
+  DWORD dsBitfields[3];
+  HANDLE dshSection;
+  DWORD dsOffset;
+} DIBSECTION, *LPDIBSECTION, *PDIBSECTION;
+
 typedef struct tagLOGPEN {
   UINT lopnStyle;
   POINT lopnWidth;

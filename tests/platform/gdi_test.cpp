@@ -87,6 +87,33 @@ TEST_F(PlatformTest, CreateBitmapMakesEveryDepthTheHandheldOffers) {
   EXPECT_EQ(record.bmBits, sectionBits);
   EXPECT_EQ(record.bmWidthBytes, 12) << "a DIB section's rows are padded to 32 bits";
   DeleteObject(section);
+
+  // With room for it, a DIB section answers its DIBSECTION: the BITMAP, the header it was made
+  // from and its masks; with less, its BITMAP.
+  struct {
+    BITMAPINFOHEADER header;
+    DWORD masks[3];
+  } rgb565{{sizeof(BITMAPINFOHEADER), 5, 3, 1, 16, BI_BITFIELDS, 0, 0, 0, 0, 0}, {0xF800, 0x07E0, 0x001F}};
+  section = CreateDIBSection(NULL, reinterpret_cast<BITMAPINFO*>(&rgb565), DIB_RGB_COLORS, &sectionBits, NULL, 0);
+  ASSERT_NE(section, nullptr);
+  DIBSECTION ds{};
+  ASSERT_EQ(GetObjectW(section, sizeof ds, &ds), (int)sizeof ds);
+  EXPECT_EQ(ds.dsBm.bmBits, sectionBits);
+  EXPECT_EQ(ds.dsBm.bmWidth, 5);
+  EXPECT_EQ(ds.dsBm.bmWidthBytes, 12);
+  EXPECT_EQ(ds.dsBmih.biSize, sizeof(BITMAPINFOHEADER));
+  EXPECT_EQ(ds.dsBmih.biWidth, 5);
+  EXPECT_EQ(ds.dsBmih.biHeight, 3);
+  EXPECT_EQ(ds.dsBmih.biBitCount, 16);
+  EXPECT_EQ(ds.dsBmih.biCompression, (DWORD)BI_BITFIELDS);
+  EXPECT_EQ(ds.dsBmih.biSizeImage, 36u);
+  EXPECT_EQ(ds.dsBitfields[0], 0xF800u);
+  EXPECT_EQ(ds.dsBitfields[1], 0x07E0u);
+  EXPECT_EQ(ds.dsBitfields[2], 0x001Fu);
+  EXPECT_EQ(ds.dshSection, nullptr);
+  EXPECT_EQ(ds.dsOffset, 0u);
+  EXPECT_EQ(GetObjectW(section, sizeof(BITMAP) + 4, &ds), (int)sizeof(BITMAP));
+  DeleteObject(section);
   if (OnTheUnit()) {
     EXPECT_EQ(CreateBitmap(3, 2, 1, 3, bits), nullptr);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
