@@ -80,6 +80,22 @@ std::variant<Listening, std::string> ListenUnix(const ConsoleAddress& address) {
   return Listening{std::move(socket), address};
 }
 
+// The loopback address of one family with `port`, written into `storage`; its length.
+socklen_t LoopbackAddress(uint16_t port, bool six, sockaddr_storage& storage) {
+  if (six) {
+    auto* in6 = reinterpret_cast<sockaddr_in6*>(&storage);
+    in6->sin6_family = AF_INET6;
+    in6->sin6_addr = in6addr_loopback;
+    in6->sin6_port = htons(port);
+    return sizeof *in6;
+  }
+  auto* in = reinterpret_cast<sockaddr_in*>(&storage);
+  in->sin_family = AF_INET;
+  in->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  in->sin_port = htons(port);
+  return sizeof *in;
+}
+
 std::variant<Listening, std::string> ListenTcp(const ConsoleAddress& address) {
   const bool six = address.kind == ConsoleAddress::Kind::Loopback6;
   Fd socket(::socket(six ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -87,21 +103,8 @@ std::variant<Listening, std::string> ListenTcp(const ConsoleAddress& address) {
   int on = 1;
   ::setsockopt(socket.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_storage storage{};
-  socklen_t length = 0;
-  if (six) {
-    auto* in6 = reinterpret_cast<sockaddr_in6*>(&storage);
-    in6->sin6_family = AF_INET6;
-    in6->sin6_addr = in6addr_loopback;
-    in6->sin6_port = htons(address.port);
-    ::setsockopt(socket.get(), IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
-    length = sizeof *in6;
-  } else {
-    auto* in = reinterpret_cast<sockaddr_in*>(&storage);
-    in->sin_family = AF_INET;
-    in->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    in->sin_port = htons(address.port);
-    length = sizeof *in;
-  }
+  socklen_t length = LoopbackAddress(address.port, six, storage);
+  if (six) ::setsockopt(socket.get(), IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
   if (::bind(socket.get(), reinterpret_cast<sockaddr*>(&storage), length) != 0)
     return Why("cannot bind " + address.ToString());
   if (::listen(socket.get(), 8) != 0) return Why("listen");
@@ -206,20 +209,7 @@ std::variant<Fd, std::string> Connect(const ConsoleAddress& address) {
   const bool six = address.kind == ConsoleAddress::Kind::Loopback6;
   Fd socket(::socket(six ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   sockaddr_storage storage{};
-  socklen_t length = 0;
-  if (six) {
-    auto* in6 = reinterpret_cast<sockaddr_in6*>(&storage);
-    in6->sin6_family = AF_INET6;
-    in6->sin6_addr = in6addr_loopback;
-    in6->sin6_port = htons(address.port);
-    length = sizeof *in6;
-  } else {
-    auto* in = reinterpret_cast<sockaddr_in*>(&storage);
-    in->sin_family = AF_INET;
-    in->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    in->sin_port = htons(address.port);
-    length = sizeof *in;
-  }
+  socklen_t length = LoopbackAddress(address.port, six, storage);
   if (::connect(socket.get(), reinterpret_cast<sockaddr*>(&storage), length) != 0)
     return Why("cannot reach the console at " + name);
   return socket;
