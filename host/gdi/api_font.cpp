@@ -220,10 +220,11 @@ int WINAPI GetTextFaceW(HDC hdc, int nCount, LPWSTR lpFaceName) {
   }
   const int index = dc->font.object ? dc->font.object->spec().face : 0;
   const std::u16string& family = fonts.Faces()[static_cast<size_t>(index)].family;
-  // Without a buffer, the length the name needs with its terminator; with one, what was copied.
+  // Without a buffer, the length the name needs; with one, what was copied: both count the
+  // terminator.
   if (lpFaceName == nullptr) return static_cast<int>(family.size()) + 1;
   CopyName(lpFaceName, static_cast<size_t>(nCount), family);
-  return static_cast<int>(std::min<size_t>(family.size(), static_cast<size_t>(nCount) - 1));
+  return static_cast<int>(std::min<size_t>(family.size() + 1, static_cast<size_t>(nCount)));
 }
 
 int WINAPI AddFontResourceW(LPCWSTR lpszFilename) {

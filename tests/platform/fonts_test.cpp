@@ -305,7 +305,7 @@ TEST_F(PlatformTest, FontsAreDrawnInTheFaceTheyNameOrOneOfTheirPitchAndFamily) {
     Page page(4, 4, lf);
     WCHAR face[LF_FACESIZE] = {};
     const int length = GetTextFaceW(page.dc(), LF_FACESIZE, face);
-    EXPECT_EQ(length, (int)WString(face).size()) << c.what;
+    EXPECT_EQ(length, (int)WString(face).size() + 1) << c.what << ": the characters and the terminator";
     if (c.alike || OnTheUnit()) EXPECT_EQ(WString(face), WString(c.chosen)) << c.what;
     TEXTMETRICW tm{};
     ASSERT_TRUE(GetTextMetricsW(page.dc(), &tm));
@@ -318,12 +318,12 @@ TEST_F(PlatformTest, FontsAreDrawnInTheFaceTheyNameOrOneOfTheirPitchAndFamily) {
     EXPECT_EQ(even, c.fixed) << c.what;
     if (c.fixed) EXPECT_EQ(tm.tmAveCharWidth, dx[0]) << c.what;
   }
-  // The name's length alone, with its terminator, without a buffer; a short buffer takes what fits.
+  // Without a buffer, the length the name needs; a short buffer takes what fits and its terminator.
   Page page(4, 4, Logfont(-16));
   WCHAR face[LF_FACESIZE] = {};
   const int length = GetTextFaceW(page.dc(), LF_FACESIZE, face);
-  EXPECT_EQ(GetTextFaceW(page.dc(), 0, NULL), length + 1);
+  EXPECT_EQ(GetTextFaceW(page.dc(), 0, NULL), length);
   WCHAR shortName[4] = {};
-  EXPECT_EQ(GetTextFaceW(page.dc(), 4, shortName), 3);
+  EXPECT_EQ(GetTextFaceW(page.dc(), 4, shortName), 4);
   EXPECT_EQ(WString(shortName), WString(face).substr(0, 3));
 }
