@@ -269,7 +269,10 @@ const Glyph& FontEngine::GlyphOf(const FontSpec& font, char32_t ch) {
   if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return glyph;
   const FT_GlyphSlot slot = face->glyph;
   glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-  if (slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return glyph;
+  // A glyph without pixels (a space, or an outline of no area) keeps its advance alone.
+  if (slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || slot->bitmap.buffer == nullptr || slot->bitmap.width == 0 ||
+      slot->bitmap.rows == 0)
+    return glyph;
   glyph.left = slot->bitmap_left;
   glyph.top = slot->bitmap_top;
   glyph.width = static_cast<int>(slot->bitmap.width);

@@ -211,6 +211,20 @@ typedef struct tagDIBSECTION {
   DWORD dsOffset;
 } DIBSECTION, *LPDIBSECTION, *PDIBSECTION;
 
+// Brush styles (GetObjectW's LOGBRUSH)
+#define BS_SOLID 0
+#define BS_NULL 1
+#define BS_HOLLOW BS_NULL
+#define BS_PATTERN 3
+#define BS_DIBPATTERN 5
+#define BS_DIBPATTERNPT 6
+
+typedef struct tagLOGBRUSH {
+  UINT lbStyle;
+  COLORREF lbColor;
+  LONG lbHatch;
+} LOGBRUSH, *PLOGBRUSH, *LPLOGBRUSH;
+
 typedef struct tagLOGPEN {
   UINT lopnStyle;
   POINT lopnWidth;
@@ -290,6 +304,8 @@ HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCoun
 HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, HANDLE hSection,
                                 DWORD offset);
 HBRUSH WINAPI CreateSolidBrush(COLORREF color);
+HBRUSH WINAPI CreatePatternBrush(HBITMAP hbmp);
+HBRUSH WINAPI CreateDIBPatternBrushPt(const void* lpPackedDIB, UINT iUsage);
 
 // Pens, lines and filled shapes
 HPEN WINAPI CreatePen(int fnPenStyle, int nWidth, COLORREF crColor);
