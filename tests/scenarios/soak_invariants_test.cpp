@@ -6,7 +6,7 @@
 #include "kernel/kernel.h"
 #include "kernel/sync.h"
 #include "kernel/thread.h"
-#include "target/unit_target.h"
+#include "targets/unit_target.h"
 #include "unit/unit.h"
 
 namespace unitsim {

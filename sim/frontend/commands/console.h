@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "target/target.h"
+#include "targets/target.h"
 
 namespace unitsim {
 

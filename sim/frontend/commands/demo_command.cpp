@@ -6,7 +6,7 @@
 #include "commands/results.h"
 #include "commands/trace.h"
 #include "statements/parser.h"
-#include "target/unit_target.h"
+#include "targets/unit_target.h"
 
 namespace unitsim {
 

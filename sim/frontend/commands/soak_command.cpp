@@ -19,7 +19,7 @@
 #include "statements/execution.h"
 #include "statements/invariants.h"
 #include "statements/parser.h"
-#include "target/unit_target.h"
+#include "targets/unit_target.h"
 #include "unit/unit.h"
 
 namespace unitsim {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "target/target.h"
+#include "targets/target.h"
 
 namespace unitsim {
 

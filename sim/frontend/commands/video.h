@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "target/target.h"
+#include "targets/target.h"
 
 namespace unitsim {
 

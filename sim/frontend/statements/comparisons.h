@@ -9,7 +9,7 @@
 
 #include "script/pattern.h"
 #include "script/script.h"
-#include "target/target.h"
+#include "targets/target.h"
 
 namespace unitsim {
 

@@ -14,7 +14,7 @@
 #include "script/script.h"
 #include "statements/artifacts.h"
 #include "statements/table.h"
-#include "target/target.h"
+#include "targets/target.h"
 
 namespace unitsim {
 

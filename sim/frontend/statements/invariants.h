@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "target/target.h"
+#include "targets/target.h"
 
 namespace unitsim {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "script/script.h"
-#include "target/target.h"
+#include "targets/target.h"
 
 namespace unitsim {
 

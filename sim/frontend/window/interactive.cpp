@@ -33,7 +33,7 @@
 #include "statements/parser.h"
 #include "statements/screenshots.h"
 #include "statements/table.h"
-#include "target/unit_target.h"
+#include "targets/unit_target.h"
 #include "window/frame.h"
 #include "window/pc_keyboard.h"
 #include "window/recorder.h"

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "target/target.h"
+#include "targets/target.h"
 
 namespace unitsim {
 

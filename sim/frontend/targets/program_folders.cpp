@@ -1,5 +1,5 @@
 // Where a unit finds a program, and the report of one it does not.
-#include "target/program_folders.h"
+#include "targets/program_folders.h"
 
 #include <filesystem>
 

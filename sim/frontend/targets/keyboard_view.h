@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "target/target.h"
+#include "targets/target.h"
 
 namespace unitsim {
 

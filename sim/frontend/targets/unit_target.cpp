@@ -1,6 +1,6 @@
 // The Target on a booted `sim::Unit`: each action and observation of a script as board actions,
 // platform calls and host calls.
-#include "target/unit_target.h"
+#include "targets/unit_target.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,8 +16,8 @@
 #include "power/power_manager.h"
 #include "programs/sip/protocol.h"
 #include "script/message_names.h"
-#include "target/keyboard_view.h"
-#include "target/program_folders.h"
+#include "targets/keyboard_view.h"
+#include "targets/program_folders.h"
 #include "unit/unit.h"
 #include "windows/input.h"
 #include "windows/inspect.h"

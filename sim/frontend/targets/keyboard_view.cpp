@@ -1,4 +1,4 @@
-#include "target/keyboard_view.h"
+#include "targets/keyboard_view.h"
 
 #include <span>
 
