@@ -6,6 +6,7 @@
 #include <map>
 
 #include "commands/remote/address.h"
+#include "script/peer_names.h"
 #include "statements/table.h"
 
 namespace unitsim {
@@ -221,7 +222,7 @@ const std::map<std::string, std::string>& Helps() {
        "  S  suspend                          R  resume\n"
        "  K  the power key                    X  the exit request to Backeye\n"
        "  B  start (another) Backeye          N  start Notepad\n"
-       "  1, 2, 3  start or stop the video player, the mobile-TV player, the mobile-data program\n"
+       "  " + PeerWordList(PeerWords::Key) + "  start or stop " + PeerWordList(PeerWords::Described) + "\n" +
        "  D  DirectDraw start or stop         I  show or hide the input panel\n"
        "  Enter  dismiss a message box       F12  screenshot\n"
        "  C  a checkpoint: --record checks the screen here against a picture of its own\n"

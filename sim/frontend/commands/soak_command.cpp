@@ -16,6 +16,7 @@
 #include "commands/shrink.h"
 #include "files/whole_file.h"
 #include "kernel/text.h"
+#include "script/peer_names.h"
 #include "statements/execution.h"
 #include "statements/invariants.h"
 #include "statements/parser.h"
@@ -28,9 +29,6 @@ namespace {
 
 // The check after every step; the written script has it after every step too.
 constexpr const char* kCheck = "expect invariants";
-
-constexpr const char* kPeers[] = {"video-player", "mobile-tv", "mobile-data"};
-constexpr const char16_t* kPeerPrograms[] = {u"videoplayer.exe", u"mobiletv.exe", u"mobiledata.exe"};
 
 bool Running(Target& target, std::u16string_view program) {
   for (const auto& process : target.Processes())
@@ -66,9 +64,9 @@ class Soaked {
     if (line == "resume") return asleep_;
     if (line == "sip show" || line == "sip hide" || line == "sip off") return panelOn_;
     if (line == "sip on") return !panelOn_;
-    for (size_t i = 0; i < std::size(kPeers); ++i) {
-      if (line == std::string("peer start ") + kPeers[i]) return !Running(unit, kPeerPrograms[i]);
-      if (line == std::string("peer stop ") + kPeers[i]) return Running(unit, kPeerPrograms[i]);
+    for (const PeerInfo& peer : Peers()) {
+      if (line == "peer start " + std::string(peer.name)) return !Running(unit, peer.program);
+      if (line == "peer stop " + std::string(peer.name)) return Running(unit, peer.program);
     }
     return true;
   }
@@ -109,8 +107,8 @@ class Soaked {
     Target& unit = target();
     if (unit.MessageBoxText()) return "dismiss message-box";
     if (Running(unit, u"Backeye.exe")) return "exit-request";
-    for (size_t i = 0; i < std::size(kPeers); ++i)
-      if (Running(unit, kPeerPrograms[i])) return std::string("peer stop ") + kPeers[i];
+    for (const PeerInfo& peer : Peers())
+      if (Running(unit, peer.program)) return "peer stop " + std::string(peer.name);
     if (Running(unit, u"Notepad.exe")) return "close \"Notepad\"";
     return {};
   }
@@ -154,10 +152,10 @@ std::string Candidate(std::mt19937_64& random) {
       return "wait " + std::to_string(ms(random)) + " ms";
     }
     case 3: {
-      std::uniform_int_distribution<size_t> peer(0, std::size(kPeers) - 1);
+      std::uniform_int_distribution<size_t> peer(0, Peers().size() - 1);
       std::uniform_int_distribution<int> start(0, 1);
       const size_t which = peer(random);
-      return std::string(start(random) ? "peer start " : "peer stop ") + kPeers[which];
+      return std::string(start(random) ? "peer start " : "peer stop ") + std::string(Peers()[which].name);
     }
     case 4: {
       // The unit's language, as the settings program writes it.

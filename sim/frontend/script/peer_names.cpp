@@ -1,19 +1,22 @@
 // The other video programs of the unit by the names a script gives them.
 #include "script/peer_names.h"
 
+#include "kernel/text.h"
+#include "programs/peers/peer_list.h"
 #include "script/no_case.h"
 
 namespace unitsim {
 
 namespace {
 
-constexpr PeerInfo kPeers[] = {
-    {"video-player", u"videoplayer.exe", u"VIDEO_QUINTAR", u"Video Player", u"VIDEO_QUINTAR"},
-    {"mobile-tv", u"mobiletv.exe", u"MERIDOX", u"Mobile TV", u"MERIDOX"},
-    {"mobile-data", u"mobiledata.exe", u"TolvaneWindow", u"TOLVANE", u"TOLVANE"},
-};
+#define UNITSIM_PEER_ROW(name, module, tag, windowClass, title, directDraw, described, button) \
+  {name, u"" module ".exe", u"" windowClass, u"" title, u"" tag, described, button},
+constexpr PeerInfo kPeers[] = {UNIT_PEERS(UNITSIM_PEER_ROW)};
+#undef UNITSIM_PEER_ROW
 
 }  // namespace
+
+std::span<const PeerInfo> Peers() { return kPeers; }
 
 const PeerInfo* PeerByName(std::string_view name) {
   for (const auto& peer : kPeers)
@@ -21,11 +24,19 @@ const PeerInfo* PeerByName(std::string_view name) {
   return nullptr;
 }
 
-std::string PeerNames() {
+const PeerInfo* PeerByProgram(std::u16string_view program) {
+  for (const auto& peer : kPeers)
+    if (unit::EqualsNoCase(peer.program, program)) return &peer;
+  return nullptr;
+}
+
+std::string PeerNames() { return PeerWordList(PeerWords::Name); }
+
+std::string PeerWordList(PeerWords words, std::string_view separator) {
   std::string out;
-  for (const auto& peer : kPeers) {
-    if (!out.empty()) out += ", ";
-    out += peer.name;
+  for (size_t i = 0; i < kPeerCount; ++i) {
+    if (i) out += separator;
+    out += peer_text::Of(words, i);
   }
   return out;
 }

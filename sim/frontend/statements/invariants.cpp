@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "kernel/text.h"
+#include "script/peer_names.h"
 
 namespace unitsim {
 
@@ -12,11 +13,7 @@ namespace {
 constexpr uint32_t kAvInShow = 0x454;
 constexpr uint32_t kAvInHide = 0x455;
 
-bool IsPeer(std::u16string_view program) {
-  for (std::u16string_view peer : {u"videoplayer.exe", u"mobiletv.exe", u"mobiledata.exe"})
-    if (unit::EqualsNoCase(program, peer)) return true;
-  return false;
-}
+bool IsPeer(std::u16string_view program) { return PeerByProgram(program) != nullptr; }
 
 uint32_t Field(const TracedRecord& record, const std::string& name) {
   for (const auto& [field, value] : record.fields)

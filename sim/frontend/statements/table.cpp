@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "script/peer_names.h"
 #include "statements/families.h"
 
 namespace unitsim {
@@ -18,6 +19,8 @@ using Dis = stmt::Display::What;
 using Pow = stmt::Power::What;
 using Sp = stmt::Sip::What;
 using B = stmt::Board::What;
+
+constexpr auto kPeerStart = PeerList<PeerWords::Name, '`'>("start another video program: ", "");
 
 // clang-format off
 const StatementRow kStatements[] = {
@@ -58,7 +61,7 @@ const StatementRow kStatements[] = {
     {"display ddraw-start", "", "the display driver's DirectDraw start event", F::Action, K::Action, Fixed<stmt::Display{Dis::DirectDrawStart, 0}>, Call<RunDisplay>},
     {"display ddraw-stop", "", "the display driver's DirectDraw stop event", F::Action, K::Action, Fixed<stmt::Display{Dis::DirectDrawStop, 0}>, Call<RunDisplay>},
     {"display wake-time", "TIME", "how long the panel takes to power up after a resume", F::Action, K::Action, ParseWakeTime, Call<RunDisplay>},
-    {"peer start", "NAME", "start another video program: `video-player`, `mobile-tv`, `mobile-data`", F::Action, K::Action, ParsePeer, Call<RunPeer>},
+    {"peer start", "NAME", kPeerStart.data(), F::Action, K::Action, ParsePeer, Call<RunPeer>},
     {"peer stop", "NAME", "close it", F::Action, K::Action, ParsePeer, Call<RunPeer>},
     {"suspend", "", "suspend the unit through the power manager", F::Action, K::Action, Fixed<stmt::Power{Pow::Suspend}>, Call<RunPower>},
     {"resume", "", "resume it through the power manager", F::Action, K::Action, Fixed<stmt::Power{Pow::Resume}>, Call<RunPower>},

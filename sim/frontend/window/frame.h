@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "script/peer_names.h"
 #include "script/script.h"
 
 namespace unit::gdi {
@@ -27,14 +28,17 @@ enum class Button {
   Suspend,
   Resume,
   ExitRequest,
-  VideoPlayer,
-  MobileTv,
-  MobileData,
-  Notepad,
+  FirstPeer,  // one button for each of the other video programs, in the order of their list
+  Notepad = FirstPeer + static_cast<int>(kPeerCount),
   InputPanel,
   Backeye,
 };
-inline constexpr int kButtonCount = 13;
+inline constexpr int kButtonCount = static_cast<int>(Button::Backeye) + 1;
+
+// The button of the other video program `index` (of Peers()).
+constexpr Button PeerButton(size_t index) {
+  return static_cast<Button>(static_cast<int>(Button::FirstPeer) + static_cast<int>(index));
+}
 
 // What the frame shows besides the screen.
 struct FrameView {

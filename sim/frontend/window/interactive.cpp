@@ -49,31 +49,37 @@ constexpr uint64_t kFrameMs = 16;
 // How long the end of a recorded session waits for the unit to become idle.
 constexpr uint64_t kSettleMs = 60 * 1000;
 
-const char* const kKeys =
-    "keys: P plug in/out, F picture found/lost, S suspend, R resume, K power key, X exit request,\n"
-    "      B start Backeye, N start Notepad, 1/2/3 start or stop the video player, mobile TV, mobile data,\n"
-    "      D DirectDraw start/stop, I input panel, Enter dismiss a message box, F12 screenshot,\n"
-    "      C checkpoint (the recording checks the screen here),\n"
-    "      F2 typing mode (PC keys to the unit), F3 Latin or Cyrillic, F11 frame, F10 picture of the window,\n"
-    "      H or F1 this list, Esc or Q quit\n"
-    "      the frame's buttons do the same; a click on the screen is a tap";
+// The keys, for the terminal.
+std::string KeysText() {
+  return "keys: P plug in/out, F picture found/lost, S suspend, R resume, K power key, X exit request,\n"
+         "      B start Backeye, N start Notepad, " +
+         PeerWordList(PeerWords::Key, "/") + " start or stop the " + PeerWordList(PeerWords::Button) +
+         ",\n"
+         "      D DirectDraw start/stop, I input panel, Enter dismiss a message box, F12 screenshot,\n"
+         "      C checkpoint (the recording checks the screen here),\n"
+         "      F2 typing mode (PC keys to the unit), F3 Latin or Cyrillic, F11 frame, F10 picture of the window,\n"
+         "      H or F1 this list, Esc or Q quit\n"
+         "      the frame's buttons do the same; a click on the screen is a tap";
+}
 
 // The key help over the screen (H).
-constexpr const char* kKeyLines[] = {
-    "Keys (H again or Esc closes this)",
-    "P  plug the camera in or out            F  the picture found or lost",
-    "S  suspend                              R  resume",
-    "K  the power key                        X  the exit request to Backeye",
-    "B  start Backeye                        N  start Notepad",
-    "1, 2, 3  the video player, mobile TV, mobile data: start or stop",
-    "D  DirectDraw start or stop             I  show or hide the input panel",
-    "C  a checkpoint: the recording (--record) checks the screen here",
-    "Enter  dismiss a message box            F12  a screenshot of the unit's screen",
-    "F2  typing mode: the PC keys go to the unit     F3  Latin or Cyrillic",
-    "F10  a picture of the window            F11  hide or show the frame",
-    "Esc or Q  quit",
-    "The buttons on the right do the same; a click on the screen is a tap.",
-};
+std::vector<std::string> KeyLines() {
+  return {
+      "Keys (H again or Esc closes this)",
+      "P  plug the camera in or out            F  the picture found or lost",
+      "S  suspend                              R  resume",
+      "K  the power key                        X  the exit request to Backeye",
+      "B  start Backeye                        N  start Notepad",
+      PeerWordList(PeerWords::Key) + "  the " + PeerWordList(PeerWords::Button) + ": start or stop",
+      "D  DirectDraw start or stop             I  show or hide the input panel",
+      "C  a checkpoint: the recording (--record) checks the screen here",
+      "Enter  dismiss a message box            F12  a screenshot of the unit's screen",
+      "F2  typing mode: the PC keys go to the unit     F3  Latin or Cyrillic",
+      "F10  a picture of the window            F11  hide or show the frame",
+      "Esc or Q  quit",
+      "The buttons on the right do the same; a click on the screen is a tap.",
+  };
+}
 
 const char* const kCommandHelp =
     "F2 typing  F11 frame  F12 screenshot  P plug  F picture  S suspend  R resume  K power  X exit  "
@@ -81,7 +87,6 @@ const char* const kCommandHelp =
 const char* const kTypingHelp =
     "Typing: the PC keys go to the unit.  F2 back to commands  F3 Latin/Cyrillic  F11 frame  F12 screenshot";
 
-constexpr const char* kPeers[] = {"video-player", "mobile-tv", "mobile-data"};
 
 const char* const kNothingShown = "nothing is shown, the unit runs as usual";
 
@@ -390,16 +395,16 @@ class Window final : public InteractiveHost {
     return false;
   }
 
-  void TogglePeer(int index) {
-    const PeerInfo* peer = PeerByName(kPeers[index]);
-    if (Running(peer->windowClass)) {
+  void TogglePeer(size_t index) {
+    const PeerInfo& peer = Peers()[index];
+    if (Running(peer.windowClass)) {
       stmt::Message close;
       close.window.by = WindowRef::By::Class;
-      close.window.className = std::u16string(peer->windowClass);
+      close.window.className = std::u16string(peer.windowClass);
       close.message.number = MessageByName("WM_CLOSE").value_or(0x10);
-      Done(std::string("peer stop ") + kPeers[index], target_->Message(close));
+      Done("peer stop " + std::string(peer.name), target_->Message(close));
     } else {
-      Done(std::string("peer start ") + kPeers[index], target_->Launch(std::u16string(peer->program), u""));
+      Done("peer start " + std::string(peer.name), target_->Launch(std::u16string(peer.program), u""));
     }
   }
 
@@ -462,6 +467,8 @@ class Window final : public InteractiveHost {
   }
 
   void Press(Button button) {
+    const int peer = static_cast<int>(button) - static_cast<int>(Button::FirstPeer);
+    if (peer >= 0 && peer < static_cast<int>(kPeerCount)) return TogglePeer(static_cast<size_t>(peer));
     switch (button) {
       case Button::PowerKey:
         return Power(stmt::Power::What::Key, "power-key");
@@ -478,18 +485,14 @@ class Window final : public InteractiveHost {
         return Power(stmt::Power::What::Resume, "resume");
       case Button::ExitRequest:
         return ExitRequest();
-      case Button::VideoPlayer:
-        return TogglePeer(0);
-      case Button::MobileTv:
-        return TogglePeer(1);
-      case Button::MobileData:
-        return TogglePeer(2);
       case Button::Notepad:
         return Launch(u"Notepad.exe");
       case Button::InputPanel:
         return TogglePanel();
       case Button::Backeye:
         return Launch(u"Backeye.exe");
+      default:
+        return;
     }
   }
 
@@ -585,6 +588,9 @@ class Window final : public InteractiveHost {
     }
     if (!takeInput_) return;
     if (typing_) return TypeKey(key, true);
+    // 1, 2, 3: the other video programs, in the order of their list.
+    if (key.sym >= SDLK_1 && key.sym < SDLK_1 + static_cast<int>(kPeerCount))
+      return Press(PeerButton(static_cast<size_t>(key.sym - SDLK_1)));
     switch (key.sym) {
       case SDLK_p:
         return Press(Button::CameraPlug);
@@ -603,12 +609,6 @@ class Window final : public InteractiveHost {
         return Press(Button::Backeye);
       case SDLK_n:
         return Press(Button::Notepad);
-      case SDLK_1:
-        return Press(Button::VideoPlayer);
-      case SDLK_2:
-        return Press(Button::MobileTv);
-      case SDLK_3:
-        return Press(Button::MobileData);
       case SDLK_d:
         return ToggleDirectDraw();
       case SDLK_c:
@@ -659,7 +659,7 @@ class Window final : public InteractiveHost {
 
   void ToggleKeys() {
     keysShown_ = !keysShown_;
-    if (keysShown_) console_.Line(kKeys);
+    if (keysShown_) console_.Line(KeysText());
   }
 
   void ToggleFrame() {
@@ -676,11 +676,11 @@ class Window final : public InteractiveHost {
   FrameView View() {
     FrameView view;
     const UnitState state = stateReader_.Read(*target_);
-    bool peers[3] = {}, notepad = false, backeye = false, panel = false, panelRunning = false;
+    bool peers[kPeerCount] = {}, notepad = false, backeye = false, panel = false, panelRunning = false;
     std::string foreground;
     for (const auto& window : unit::windows::TopLevelWindows()) {
-      for (int i = 0; i < 3; ++i)
-        if (unit::EqualsNoCase(window.className, PeerByName(kPeers[i])->windowClass)) peers[i] = true;
+      for (size_t i = 0; i < kPeerCount; ++i)
+        if (unit::EqualsNoCase(window.className, Peers()[i].windowClass)) peers[i] = true;
       if (unit::EqualsNoCase(window.className, u"Notepad")) notepad = true;
       if (unit::EqualsNoCase(window.className, u"Backeye")) backeye = true;
       if (unit::EqualsNoCase(window.className, sip::kPanelClass)) {
@@ -703,9 +703,8 @@ class Window final : public InteractiveHost {
         state.power != "on");
     set(Button::Resume, state.waiting ? "Resume: waiting" : "Resume", state.waiting);
     set(Button::ExitRequest, "Exit request", false);
-    set(Button::VideoPlayer, peers[0] ? "Stop video player" : "Start video player", peers[0]);
-    set(Button::MobileTv, peers[1] ? "Stop mobile TV" : "Start mobile TV", peers[1]);
-    set(Button::MobileData, peers[2] ? "Stop mobile data" : "Start mobile data", peers[2]);
+    for (size_t i = 0; i < kPeerCount; ++i)
+      set(PeerButton(i), (peers[i] ? "Stop " : "Start ") + std::string(Peers()[i].button), peers[i]);
     set(Button::Notepad, "Notepad", notepad);
     set(Button::InputPanel, panel ? "Hide input panel" : "Show input panel", panel);
     set(Button::Backeye, "Start Backeye", backeye);
@@ -721,7 +720,7 @@ class Window final : public InteractiveHost {
     view.help = typing_ ? kTypingHelp : kCommandHelp;
     // A script compares what the window shows with the screen: the hint is for a person.
     if (black_ && hints_ && frame_->shown()) view.hint = BlackScreenHint(state, backeye);
-    if (keysShown_) view.keys.assign(std::begin(kKeyLines), std::end(kKeyLines));
+    if (keysShown_) view.keys = KeyLines();
     return view;
   }
 
@@ -859,7 +858,7 @@ int InteractiveCommand(const CommandLine& line) {
     Window& window;
     ~Detach() { window.Detach(); }
   } detach{window};
-  if (!scripted) console.Line(kKeys);
+  if (!scripted) console.Line(KeysText());
 
   std::unique_ptr<Recorder> recorder;
   std::unique_ptr<GifWriter> gif;
