@@ -160,18 +160,19 @@ int PositionAt(const ScrollLayout& layout, const ScrollBar& bar, int offset) {
   return bar.min + static_cast<int>((static_cast<int64_t>(offset) * steps + room / 2) / room);
 }
 
+void DrawArrowButton(HDC dc, const RECT& r, int toward, bool pressed, bool enabled) {
+  Face(dc, r, pressed);
+  RECT glyph = r;
+  if (pressed) OffsetRect(&glyph, 1, 1);  // a pressed arrow's glyph moves down and right
+  Triangle(dc, glyph, toward, enabled);
+}
+
 void DrawScrollBar(HDC dc, const RECT& area, bool vertical, const ScrollBar& bar, HBRUSH track) {
   const ScrollLayout layout = LayoutScrollBar(area, vertical, bar);
   FillRect(dc, &layout.track, track ? track : SysBrush(COLOR_SCROLLBAR));
   const bool enabled = !bar.disabled;
-  Face(dc, layout.up, bar.pressed == SB_LINEUP);
-  Face(dc, layout.down, bar.pressed == SB_LINEDOWN);
-  const int shift = 1;  // a pressed arrow's glyph moves down and right by a pixel
-  RECT up = layout.up, down = layout.down;
-  if (bar.pressed == SB_LINEUP) OffsetRect(&up, shift, shift);
-  if (bar.pressed == SB_LINEDOWN) OffsetRect(&down, shift, shift);
-  Triangle(dc, up, vertical ? 0 : 2, enabled);
-  Triangle(dc, down, vertical ? 1 : 3, enabled);
+  DrawArrowButton(dc, layout.up, vertical ? 0 : 2, bar.pressed == SB_LINEUP, enabled);
+  DrawArrowButton(dc, layout.down, vertical ? 1 : 3, bar.pressed == SB_LINEDOWN, enabled);
   if (!gdi::IsEmpty(layout.thumb)) Face(dc, layout.thumb, false);
 }
 

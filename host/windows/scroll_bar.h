@@ -51,6 +51,10 @@ int HitScrollBar(const ScrollLayout& layout, const ScrollBar& bar, POINT pt);
 // The position that puts the thumb's leading edge `offset` pixels into the track.
 int PositionAt(const ScrollLayout& layout, const ScrollBar& bar, int offset);
 
+// An arrow button as scroll bars and combo boxes draw it: a raised face (flat in the shadow
+// colour while pressed) with a triangle pointing `toward` (0 up, 1 down, 2 left, 3 right).
+void DrawArrowButton(HDC dc, const RECT& r, int toward, bool pressed, bool enabled);
+
 // Draws the bar in `area` of `dc`: the arrows raised (sunk while pressed), the track in
 // COLOR_SCROLLBAR or `track` when one is given, the thumb raised.
 void DrawScrollBar(HDC dc, const RECT& area, bool vertical, const ScrollBar& bar, HBRUSH track = nullptr);

@@ -177,7 +177,10 @@ TEST_F(ListControlTest, SingleAndMultipleSelection) {
   EXPECT_EQ(SendMessageW(single, LB_GETCURSEL, 0, 0), 2) << "a refused index changes nothing";
   EXPECT_EQ(SendMessageW(single, LB_SETCURSEL, static_cast<WPARAM>(-1), 0), LB_ERR);
   EXPECT_EQ(SendMessageW(single, LB_GETCURSEL, 0, 0), LB_ERR);
-  EXPECT_EQ(SendMessageW(single, LB_SETSEL, TRUE, 1), LB_ERR);
+  EXPECT_EQ(SendMessageW(single, LB_SETSEL, TRUE, 1), 0) << "taken as LB_SETCURSEL";
+  EXPECT_EQ(SendMessageW(single, LB_GETCURSEL, 0, 0), 1);
+  SendMessageW(single, LB_SETSEL, FALSE, 1);
+  EXPECT_EQ(SendMessageW(single, LB_GETCURSEL, 0, 0), LB_ERR);
   EXPECT_EQ(SendMessageW(single, LB_GETSELCOUNT, 0, 0), LB_ERR);
   int got[5] = {};
   EXPECT_EQ(SendMessageW(single, LB_GETSELITEMS, 5, reinterpret_cast<LPARAM>(got)), LB_ERR);
@@ -207,7 +210,8 @@ TEST_F(ListControlTest, SingleAndMultipleSelection) {
 }
 
 // The pen and the keys: a tap selects the item and takes the focus (LBN_SETFOCUS), the parent
-// hears LBN_SELCHANGE when the pen is lifted and LBN_DBLCLK on a double tap, and each arrow key
+// hears LBN_SELCHANGE when the pen is lifted and LBN_DBLCLK for the second tap of a double tap
+// (the first one selected), and each arrow key
 // moves the selection with an LBN_SELCHANGE; without LBS_NOTIFY only the focus is told. A
 // multiple-selection list toggles the item tapped; an extended one selects it alone.
 TEST_F(ListControlTest, TheUserSelectsWithThePenAndTheKeys) {
@@ -223,8 +227,7 @@ TEST_F(ListControlTest, TheUserSelectsWithThePenAndTheKeys) {
                        {1, WM_COMMAND, sent | wparam | lparam, MAKEWPARAM(5, LBN_SELCHANGE), handle}}));
   TapItem(list, 1, true);
   EXPECT_TRUE(Matches({{1, WM_COMMAND, sent | wparam, MAKEWPARAM(5, LBN_SELCHANGE)},
-                       {1, WM_COMMAND, sent | wparam, MAKEWPARAM(5, LBN_DBLCLK)},
-                       {1, WM_COMMAND, sent | wparam, MAKEWPARAM(5, LBN_SELCHANGE)}}));
+                       {1, WM_COMMAND, sent | wparam, MAKEWPARAM(5, LBN_DBLCLK)}}));
   SendMessageW(list, WM_KEYDOWN, VK_DOWN, 0);
   SendMessageW(list, WM_KEYDOWN, VK_END, 0);
   EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 3);
@@ -271,12 +274,12 @@ TEST_F(ListControlTest, ItemsLieOneBelowTheOther) {
   EXPECT_EQ(SendMessageW(list, LB_GETITEMRECT, 5, reinterpret_cast<LPARAM>(&r)), LB_ERR);
   EXPECT_EQ(SendMessageW(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 2 * h + 1)), MAKELONG(2, 0));
   EXPECT_EQ(SendMessageW(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 5 * h)), MAKELONG(2, 1)) << "below the last item";
-  EXPECT_EQ(SendMessageW(list, LB_SETITEMHEIGHT, 0, MAKELPARAM(0, 0)), LB_ERR);
   EXPECT_EQ(SendMessageW(list, LB_SETITEMHEIGHT, 0, MAKELPARAM(30, 0)), LB_OKAY);
   EXPECT_EQ(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0), 30);
-  // The platform's list boxes have no limit of 255 pixels on an item's height any more; the
-  // desktop's still do.
+  // The platform's list boxes have no limit of 255 pixels on an item's height any more, and
+  // refuse a height of 0; the desktop's do the other way round.
   EXPECT_EQ(SendMessageW(list, LB_SETITEMHEIGHT, 0, MAKELPARAM(300, 0)), PerPlatform<LRESULT>(LB_OKAY, LB_ERR));
+  EXPECT_EQ(SendMessageW(list, LB_SETITEMHEIGHT, 0, MAKELPARAM(0, 0)), PerPlatform<LRESULT>(LB_ERR, LB_OKAY));
 }
 
 // WS_VSCROLL: the bar appears once the items do not fit (the client area loses its width) and
@@ -424,7 +427,7 @@ TEST_F(ListControlTest, AWindowsScrollBarsKeepTheirRangePageAndPosition) {
   EXPECT_FALSE(GetScrollInfo(hwnd, SB_VERT, &nothing)) << "asked for nothing";
   SetLastError(0);
   EXPECT_EQ(SetScrollPos(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7777)), SB_VERT, 1, TRUE), 0);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+  EXPECT_EQ(GetLastError(), PerPlatform<DWORD>(ERROR_INVALID_WINDOW_HANDLE, 0));
   DestroyWindow(hwnd);
 }
 
@@ -481,4 +484,78 @@ TEST_F(ListControlTest, ThePenOnAScrollBarTellsTheParent) {
                        {1, WM_VSCROLL, sent | wparam, MAKEWPARAM(SB_THUMBPOSITION, 10)},
                        {1, WM_VSCROLL, sent | wparam, MAKEWPARAM(SB_ENDSCROLL, 0)}}));
   EXPECT_EQ(SendMessageW(bar, SBM_GETPOS, 0, 0), 0) << "the parent moves the bar itself";
+}
+
+// CBS_DROPDOWNLIST: the items are the list's, reached with the CB_ messages; the combo box's
+// window is as high as its field, and CB_GETDROPPEDCONTROLRECT gives the height it was created
+// with, the field and the dropped list together.
+TEST_F(ListControlTest, AComboBoxKeepsItsItemsInItsList) {
+  HWND combo = Control(TEXT("COMBOBOX"), CBS_DROPDOWNLIST | CBS_SORT, 8, 10, 10, 120, 150);
+  ASSERT_NE(combo, nullptr) << GetLastError();
+  for (const WCHAR* item : {TEXT("red"), TEXT("Green"), TEXT("blue")})
+    SendMessageW(combo, CB_ADDSTRING, 0, Text(item));
+  EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 3);
+  WCHAR text[16] = {};
+  EXPECT_EQ(SendMessageW(combo, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(text)), 5);
+  EXPECT_EQ(WString(text), WString(TEXT("Green"))) << "sorted without regard to case";
+  EXPECT_EQ(SendMessageW(combo, CB_GETLBTEXTLEN, 2, 0), 3);
+  EXPECT_EQ(SendMessageW(combo, CB_GETLBTEXTLEN, 3, 0), CB_ERR);
+  EXPECT_EQ(SendMessageW(combo, CB_FINDSTRING, static_cast<WPARAM>(-1), Text(TEXT("R"))), 2);
+  EXPECT_EQ(SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), Text(TEXT("gree"))), CB_ERR);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+  EXPECT_EQ(SendMessageW(combo, CB_SETCURSEL, 1, 0), 1);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(combo, CB_SETCURSEL, 5, 0), CB_ERR);
+  EXPECT_EQ(SendMessageW(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), Text(TEXT("bl"))), 0);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
+  EXPECT_NE(SendMessageW(combo, CB_SETITEMDATA, 2, 77), CB_ERR);
+  EXPECT_EQ(SendMessageW(combo, CB_GETITEMDATA, 2, 0), 77);
+  EXPECT_EQ(SendMessageW(combo, CB_DELETESTRING, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(combo, CB_GETITEMDATA, 1, 0), 77);
+
+  RECT window{}, dropped{};
+  GetWindowRect(combo, &window);
+  EXPECT_LT(window.bottom - window.top, 150) << "the field alone";
+  EXPECT_EQ(window.bottom - window.top, SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+  EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped)));
+  EXPECT_EQ(dropped.top, window.top);
+  EXPECT_EQ(dropped.bottom - dropped.top, 150);
+  EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 0);
+}
+
+// The keys: the arrows move the choice, told with CBN_SELCHANGE, open or closed; CB_SHOWDROPDOWN
+// opens the list (CBN_DROPDOWN), Enter closes it with the choice (CBN_SELENDOK, CBN_CLOSEUP),
+// Escape without one (CBN_SELENDCANCEL).
+TEST_F(ListControlTest, TheKeysMoveAComboBoxsChoice) {
+  HWND combo = Control(TEXT("COMBOBOX"), CBS_DROPDOWNLIST, 8, 10, 10, 120, 150);
+  for (const WCHAR* item : {TEXT("one"), TEXT("two"), TEXT("three")}) SendMessageW(combo, CB_ADDSTRING, 0, Text(item));
+  SetFocus(combo);
+  msgseq::Pump();
+  msgseq::g_log.clear();
+  SendMessageW(combo, WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  SendMessageW(combo, WM_KEYDOWN, VK_DOWN, 0);
+  SendMessageW(combo, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
+  const LPARAM handle = reinterpret_cast<LPARAM>(combo);
+  EXPECT_TRUE(Matches({{1, WM_COMMAND, sent | wparam | lparam, MAKEWPARAM(8, CBN_SELCHANGE), handle},
+                       {1, WM_COMMAND, sent | wparam | lparam, MAKEWPARAM(8, CBN_DROPDOWN), handle},
+                       {1, WM_COMMAND, sent | wparam, MAKEWPARAM(8, CBN_SELCHANGE)},
+                       {1, WM_COMMAND, sent | wparam, MAKEWPARAM(8, CBN_SELENDOK)},
+                       {1, WM_COMMAND, sent | wparam, MAKEWPARAM(8, CBN_CLOSEUP)}}));
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  SendMessageW(combo, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_TRUE(Matches({{1, WM_COMMAND, sent | wparam, MAKEWPARAM(8, CBN_DROPDOWN)},
+                       {1, WM_COMMAND, sent | wparam, MAKEWPARAM(8, CBN_SELENDCANCEL)},
+                       {1, WM_COMMAND, sent | wparam, MAKEWPARAM(8, CBN_CLOSEUP)}}));
+  SendMessageW(combo, CB_SETCURSEL, 2, 0);
+  EXPECT_TRUE(Matches({})) << "a program's own choice is not told";
+  SetFocus(parent_);
+  EXPECT_TRUE(Matches({{1, WM_COMMAND, sent | wparam, MAKEWPARAM(8, CBN_KILLFOCUS)}}));
 }

@@ -12,6 +12,7 @@ void RegisterClasses() {
   windows::AddSystemClass(u"STATIC", 0, StaticProc);
   windows::AddSystemClass(u"SCROLLBAR", CS_DBLCLKS, ScrollBarProc);
   windows::AddSystemClass(u"LISTBOX", CS_DBLCLKS, ListBoxProc);
+  windows::AddSystemClass(u"COMBOBOX", CS_DBLCLKS, ComboBoxProc);
 }
 
 HBRUSH ControlColors(HWND control, HDC dc, UINT message, int text, int back) {

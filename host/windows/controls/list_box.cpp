@@ -346,29 +346,41 @@ void PenOn(HWND hwnd, ListState& s, int index, bool first) {
   Repaint(hwnd, s);
 }
 
-void PenDown(HWND hwnd, ListState& s, LPARAM lParam, bool doubleTap) {
+bool InClient(HWND hwnd, LPARAM lParam) {
+  RECT client;
+  GetClientRect(hwnd, &client);
+  const POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  return PtInRect(&client, pt) != 0;
+}
+
+void PenDown(HWND hwnd, ListState& s, LPARAM lParam) {
+  if (s.combo && !InClient(hwnd, lParam)) {
+    // A drop-down list keeps the pen while it is open: a tap anywhere else closes it, nothing
+    // chosen.
+    SendMessageW(s.combo, kComboListClosed, FALSE, 0);
+    return;
+  }
   if (!s.combo) SetFocus(hwnd);
   SetCapture(hwnd);
   s.pressed = true;
   s.changed = false;
   const LRESULT hit = ItemFromPoint(hwnd, s, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
   if (Count(s) > 0 && !HIWORD(hit)) PenOn(hwnd, s, LOWORD(hit), true);
-  if (doubleTap) TellUser(hwnd, s, LBN_DBLCLK);
 }
 
 void PenUp(HWND hwnd, ListState& s, LPARAM lParam) {
   if (!s.pressed) return;
   s.pressed = false;
+  if (s.combo) {
+    // Lifted on the list, the item under the pen is the choice; lifted elsewhere (the tap on the
+    // combo box that opened it), the list stays open.
+    s.changed = false;
+    if (InClient(hwnd, lParam)) SendMessageW(s.combo, kComboListClosed, TRUE, 0);
+    return;
+  }
   if (GetCapture() == hwnd) ReleaseCapture();
   if (s.changed) TellUser(hwnd, s, LBN_SELCHANGE);
   s.changed = false;
-  if (s.combo) {
-    // A drop-down list closes when the pen is lifted, with the item under it chosen or not.
-    const POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    RECT client;
-    GetClientRect(hwnd, &client);
-    SendMessageW(s.combo, kComboListClosed, PtInRect(&client, pt) ? TRUE : FALSE, 0);
-  }
 }
 
 // The arrow keys move the caret; a single-selection list and an extended one select what it
@@ -513,12 +525,19 @@ LRESULT ListMessage(HWND hwnd, ListState& s, UINT message, WPARAM wParam, LPARAM
       if (!Valid(s, wParam)) return LB_ERR;
       return Selected(s, style, static_cast<int>(wParam)) ? 1 : 0;
     case LB_SETSEL: {
-      if (!Multiple(style)) return LB_ERR;
       const int index = static_cast<int>(lParam);
+      if (index != -1 && !Valid(s, static_cast<WPARAM>(index))) return LB_ERR;
+      if (!Multiple(style)) {
+        // A single-selection list takes it as LB_SETCURSEL, or clears what it names.
+        if (wParam)
+          Choose(hwnd, s, index);
+        else if (index == -1 || index == s.current)
+          Choose(hwnd, s, -1);
+        return LB_OKAY;
+      }
       if (index == -1) {
         SelectRange(s, 0, Count(s) - 1, wParam != 0, false);
       } else {
-        if (!Valid(s, static_cast<WPARAM>(index))) return LB_ERR;
         s.items[index].selected = wParam != 0;
         s.caret = index;
       }
@@ -620,6 +639,14 @@ void AttachToCombo(HWND list, HWND combo) {
   if (ListState* s = StateOf(list)) s->combo = combo;
 }
 
+void TrackFromCombo(HWND list) {
+  ListState* s = StateOf(list);
+  if (!s) return;
+  SetCapture(list);
+  s->pressed = true;
+  s->changed = false;
+}
+
 LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) {
     Create(hwnd, *reinterpret_cast<const CREATESTRUCTW*>(lParam));
@@ -642,11 +669,18 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       UpdateScrollBar(hwnd, s);
       return 0;
     case WM_LBUTTONDOWN:
+      PenDown(hwnd, s, lParam);
+      return 0;
     case WM_LBUTTONDBLCLK:
-      PenDown(hwnd, s, lParam, message == WM_LBUTTONDBLCLK);
+      if (s.combo) {
+        PenDown(hwnd, s, lParam);
+        return 0;
+      }
+      // The first tap selected the item; the second only tells of itself.
+      TellUser(hwnd, s, LBN_DBLCLK);
       return 0;
     case WM_MOUSEMOVE: {
-      if (!s.pressed) return 0;
+      if (!s.pressed || (s.combo && !InClient(hwnd, lParam))) return 0;
       // The pen dragged over the list moves a single selection with it.
       const DWORD style = StyleOf(hwnd);
       if (Multiple(style) && !(style & LBS_EXTENDEDSEL)) return 0;
@@ -658,6 +692,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       PenUp(hwnd, s, lParam);
       return 0;
     case WM_CAPTURECHANGED:
+      if (s.combo) return 0;  // the combo box closes its list itself
       if (reinterpret_cast<HWND>(lParam) != hwnd && s.pressed) {
         s.pressed = false;
         if (s.changed) TellUser(hwnd, s, LBN_SELCHANGE);

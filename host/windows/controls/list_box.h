@@ -13,6 +13,11 @@ inline constexpr UINT kComboListClosed = WM_USER + 0x7F01;
 // and it neither takes the focus nor keeps the pen after it is lifted.
 void AttachToCombo(HWND list, HWND combo);
 
+// The list has just opened under the pen that is down on its combo box: it takes the pen, and
+// the item the pen is lifted on is the choice.
+void TrackFromCombo(HWND list);
+
 LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace unit::controls
