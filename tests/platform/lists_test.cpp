@@ -179,8 +179,8 @@ TEST_F(ListControlTest, SingleAndMultipleSelection) {
   EXPECT_EQ(SendMessageW(single, LB_GETCURSEL, 0, 0), LB_ERR);
   EXPECT_EQ(SendMessageW(single, LB_SETSEL, TRUE, 1), 0) << "taken as LB_SETCURSEL";
   EXPECT_EQ(SendMessageW(single, LB_GETCURSEL, 0, 0), 1);
-  SendMessageW(single, LB_SETSEL, FALSE, 1);
-  EXPECT_EQ(SendMessageW(single, LB_GETCURSEL, 0, 0), LB_ERR);
+  SendMessageW(single, LB_SETSEL, FALSE, -1);
+  EXPECT_EQ(SendMessageW(single, LB_GETCURSEL, 0, 0), LB_ERR) << "-1 clears it";
   EXPECT_EQ(SendMessageW(single, LB_GETSELCOUNT, 0, 0), LB_ERR);
   int got[5] = {};
   EXPECT_EQ(SendMessageW(single, LB_GETSELITEMS, 5, reinterpret_cast<LPARAM>(got)), LB_ERR);
@@ -487,8 +487,8 @@ TEST_F(ListControlTest, ThePenOnAScrollBarTellsTheParent) {
 }
 
 // CBS_DROPDOWNLIST: the items are the list's, reached with the CB_ messages; the combo box's
-// window is as high as its field, and CB_GETDROPPEDCONTROLRECT gives the height it was created
-// with, the field and the dropped list together.
+// window is as high as its field, and CB_GETDROPPEDCONTROLRECT gives where the list drops down,
+// to the height the combo box was created with.
 TEST_F(ListControlTest, AComboBoxKeepsItsItemsInItsList) {
   HWND combo = Control(TEXT("COMBOBOX"), CBS_DROPDOWNLIST | CBS_SORT, 8, 10, 10, 120, 150);
   ASSERT_NE(combo, nullptr) << GetLastError();
@@ -515,19 +515,23 @@ TEST_F(ListControlTest, AComboBoxKeepsItsItemsInItsList) {
 
   RECT window{}, dropped{};
   GetWindowRect(combo, &window);
-  EXPECT_LT(window.bottom - window.top, 150) << "the field alone";
-  EXPECT_EQ(window.bottom - window.top, SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-  EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped)));
-  EXPECT_EQ(dropped.top, window.top);
-  EXPECT_EQ(dropped.bottom - dropped.top, 150);
+  EXPECT_LT(window.bottom - window.top, 50) << "the field alone";
+  EXPECT_GT(window.bottom - window.top, SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+  EXPECT_EQ(SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped)),
+            PerPlatform<LRESULT>(TRUE, CB_OKAY));
+  if (OnTheUnit()) {
+    EXPECT_EQ(dropped.top, window.bottom) << "the list below the field";
+    EXPECT_EQ(dropped.bottom, window.top + 150);
+  }
   EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
   SendMessageW(combo, CB_RESETCONTENT, 0, 0);
   EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 0);
 }
 
-// The keys: the arrows move the choice, told with CBN_SELCHANGE, open or closed; CB_SHOWDROPDOWN
-// opens the list (CBN_DROPDOWN), Enter closes it with the choice (CBN_SELENDOK, CBN_CLOSEUP),
-// Escape without one (CBN_SELENDCANCEL).
+// The keys: the arrows move the choice, told with CBN_SELCHANGE (a move of the closed combo box
+// ends its choice first, CBN_SELENDOK); CB_SHOWDROPDOWN opens the list (CBN_DROPDOWN), Enter
+// closes it with the choice (CBN_SELENDOK, CBN_CLOSEUP), Escape without one (CBN_SELENDCANCEL),
+// and so does losing the focus.
 TEST_F(ListControlTest, TheKeysMoveAComboBoxsChoice) {
   HWND combo = Control(TEXT("COMBOBOX"), CBS_DROPDOWNLIST, 8, 10, 10, 120, 150);
   for (const WCHAR* item : {TEXT("one"), TEXT("two"), TEXT("three")}) SendMessageW(combo, CB_ADDSTRING, 0, Text(item));
@@ -543,7 +547,8 @@ TEST_F(ListControlTest, TheKeysMoveAComboBoxsChoice) {
   EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
   EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
   const LPARAM handle = reinterpret_cast<LPARAM>(combo);
-  EXPECT_TRUE(Matches({{1, WM_COMMAND, sent | wparam | lparam, MAKEWPARAM(8, CBN_SELCHANGE), handle},
+  EXPECT_TRUE(Matches({{1, WM_COMMAND, sent | wparam | lparam, MAKEWPARAM(8, CBN_SELENDOK), handle},
+                       {1, WM_COMMAND, sent | wparam | lparam, MAKEWPARAM(8, CBN_SELCHANGE), handle},
                        {1, WM_COMMAND, sent | wparam | lparam, MAKEWPARAM(8, CBN_DROPDOWN), handle},
                        {1, WM_COMMAND, sent | wparam, MAKEWPARAM(8, CBN_SELCHANGE)},
                        {1, WM_COMMAND, sent | wparam, MAKEWPARAM(8, CBN_SELENDOK)},
@@ -557,5 +562,6 @@ TEST_F(ListControlTest, TheKeysMoveAComboBoxsChoice) {
   SendMessageW(combo, CB_SETCURSEL, 2, 0);
   EXPECT_TRUE(Matches({})) << "a program's own choice is not told";
   SetFocus(parent_);
-  EXPECT_TRUE(Matches({{1, WM_COMMAND, sent | wparam, MAKEWPARAM(8, CBN_KILLFOCUS)}}));
+  EXPECT_TRUE(Matches({{1, WM_COMMAND, sent | wparam, MAKEWPARAM(8, CBN_SELENDCANCEL)},
+                       {1, WM_COMMAND, sent | wparam, MAKEWPARAM(8, CBN_KILLFOCUS)}}));
 }

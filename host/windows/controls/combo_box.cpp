@@ -4,7 +4,8 @@
 // the CB_ messages are its LB_ messages. A tap on an item chooses it and closes the list
 // (CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE); a tap anywhere else closes it
 // (CBN_SELENDCANCEL, CBN_CLOSEUP). The arrow keys move the choice, open or closed, each move told
-// with CBN_SELCHANGE. The combo box's own window is as high as its field; the height
+// with CBN_SELCHANGE (after CBN_SELENDOK while closed); losing the focus ends a choice with
+// CBN_SELENDCANCEL. The combo box's own window is as high as its field; the height
 // it was created with is the field and the dropped list together.
 #include <algorithm>
 #include <memory>
@@ -119,17 +120,23 @@ void Drop(HWND hwnd, ComboState& s, bool underPen) {
     SetCapture(s.list);
 }
 
-// Closes the list. `chosen`: the pen chose the list's current item, which the parent hears of
-// last; `ok` false: the list was closed without a choice (the keys' moves stay as they were told).
-void CloseUp(HWND hwnd, ComboState& s, bool ok, bool chosen = false) {
-  if (!s.dropped) return;
-  s.dropped = false;
+// Ends a choice: the parent hears CBN_SELENDOK (`ok`) or CBN_SELENDCANCEL, and when the list was
+// open it closes (CBN_CLOSEUP). `chosen`: the pen chose the list's current item, which the parent
+// hears of last, with CBN_SELCHANGE.
+void EndChoice(HWND hwnd, ComboState& s, bool ok, bool chosen = false) {
   Tell(hwnd, ok ? CBN_SELENDOK : CBN_SELENDCANCEL);
-  ShowWindow(s.list, SW_HIDE);
-  if (GetCapture() == s.list) ReleaseCapture();
-  InvalidateRect(hwnd, NULL, FALSE);
-  Tell(hwnd, CBN_CLOSEUP);
+  if (s.dropped) {
+    s.dropped = false;
+    ShowWindow(s.list, SW_HIDE);
+    if (GetCapture() == s.list) ReleaseCapture();
+    InvalidateRect(hwnd, NULL, FALSE);
+    Tell(hwnd, CBN_CLOSEUP);
+  }
   if (chosen) Tell(hwnd, CBN_SELCHANGE);
+}
+
+void CloseUp(HWND hwnd, ComboState& s, bool ok, bool chosen = false) {
+  if (s.dropped) EndChoice(hwnd, s, ok, chosen);
 }
 
 void Create(HWND hwnd, const CREATESTRUCTW& cs) {
@@ -176,6 +183,8 @@ bool Key(HWND hwnd, ComboState& s, WPARAM vk) {
   ToList(s, WM_KEYDOWN, vk, 0);
   if (Current(s) != before) {
     InvalidateRect(hwnd, NULL, FALSE);
+    // A move of the closed combo box's choice ends it at once; in the open list it goes on.
+    if (!s.dropped) Tell(hwnd, CBN_SELENDOK);
     Tell(hwnd, CBN_SELCHANGE);
   }
   return true;
@@ -246,10 +255,12 @@ LRESULT ComboMessage(HWND hwnd, ComboState& s, UINT message, WPARAM wParam, LPAR
     case CB_GETDROPPEDSTATE:
       return s.dropped ? TRUE : FALSE;
     case CB_GETDROPPEDCONTROLRECT: {
-      if (!lParam) return CB_ERR;
+      // Where the list drops down: below the field, to the height the combo box was made with.
+      if (!lParam) return FALSE;
       RECT r;
       GetWindowRect(hwnd, &r);
-      r.bottom = r.top + s.droppedHeight;
+      r.top = r.bottom;
+      r.bottom = r.top + std::max(0, s.droppedHeight - s.fieldHeight);
       *reinterpret_cast<RECT*>(lParam) = r;
       return TRUE;
     }
@@ -331,6 +342,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         ToList(s, WM_CHAR, wParam, lParam);
         if (Current(s) != before) {
           InvalidateRect(hwnd, NULL, FALSE);
+          if (!s.dropped) Tell(hwnd, CBN_SELENDOK);
           Tell(hwnd, CBN_SELCHANGE);
         }
       }
@@ -341,7 +353,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       Tell(hwnd, CBN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
-      CloseUp(hwnd, s, false);
+      EndChoice(hwnd, s, false);
       s.focused = false;
       InvalidateRect(hwnd, NULL, FALSE);
       Tell(hwnd, CBN_KILLFOCUS);

@@ -528,11 +528,8 @@ LRESULT ListMessage(HWND hwnd, ListState& s, UINT message, WPARAM wParam, LPARAM
       const int index = static_cast<int>(lParam);
       if (index != -1 && !Valid(s, static_cast<WPARAM>(index))) return LB_ERR;
       if (!Multiple(style)) {
-        // A single-selection list takes it as LB_SETCURSEL, or clears what it names.
-        if (wParam)
-          Choose(hwnd, s, index);
-        else if (index == -1 || index == s.current)
-          Choose(hwnd, s, -1);
+        // A single-selection list takes it as LB_SETCURSEL, whichever way it is asked (Wine).
+        Choose(hwnd, s, index);
         return LB_OKAY;
       }
       if (index == -1) {
