@@ -276,8 +276,9 @@ void Paint(HWND hwnd, ListState& s) {
     SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
     RECT line = r;
     line.left += kTextMargin;
+    const UINT tabs = (style & LBS_USETABSTOPS) ? DT_EXPANDTABS : 0;
     DrawTextW(dc, s.items[i].text.c_str(), static_cast<int>(s.items[i].text.size()), &line,
-              DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+              DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | tabs);
     if (focus) FocusRing(dc, r, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
   }
   EndPaint(hwnd, &ps);
@@ -291,6 +292,7 @@ void Create(HWND hwnd, const CREATESTRUCTW& cs) {
   ListState& s = *state;
   window->control = state;
   s.scrolls = (cs.style & WS_VSCROLL) != 0;
+  s.redraw = !(cs.style & LBS_NOREDRAW);
   HDC dc = GetDC(hwnd);
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
