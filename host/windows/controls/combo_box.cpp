@@ -12,7 +12,7 @@
 
 #include "windows/controls/controls.h"
 #include "windows/controls/list_box.h"
-#include "windows/manager.h"
+#include "windows/controls/state.h"
 #include "windows/scroll_bar.h"
 
 namespace unit::controls {
@@ -33,10 +33,7 @@ struct ComboState {
   int shown = -2;  // the item whose text the field holds (the window's text), -1 for none
 };
 
-ComboState* StateOf(HWND hwnd) {
-  windows::Window* window = windows::Manager().Peek(hwnd);
-  return window ? static_cast<ComboState*>(window->control.get()) : nullptr;
-}
+ComboState* StateOf(HWND hwnd) { return controls::StateOf<ComboState>(hwnd); }
 
 void Tell(HWND hwnd, int code) { Notify(hwnd, static_cast<WORD>(code)); }
 
@@ -153,10 +150,9 @@ void CloseUp(HWND hwnd, ComboState& s, bool ok, bool chosen = false) {
 }
 
 void Create(HWND hwnd, const CREATESTRUCTW& cs) {
-  windows::Window* window = windows::Manager().Peek(hwnd);
-  auto state = std::make_shared<ComboState>();
+  ComboState* state = MakeState<ComboState>(hwnd);
+  if (!state) return;
   ComboState& s = *state;
-  window->control = state;
   const DWORD style = static_cast<DWORD>(cs.style);
   DWORD listStyle = WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT;
   if (style & CBS_SORT) listStyle |= LBS_SORT;
