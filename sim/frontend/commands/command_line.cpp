@@ -178,7 +178,7 @@ const std::map<std::string, std::string>& Helps() {
        "Reads each scenario script and reports every error in it with its file, line and column.\n"
        "Nothing is run. The exit status is that of 'unitsim run' for the same scripts: 3 when any\n"
        "script is missing, unreadable or has an error, 1 when one launches a program that none of\n"
-       "the --modules folders holds, 0 otherwise.\n"
+       "the folders 'run' searches holds (--modules, UNIT_MODULE_PATH, the unit's own), 0 otherwise.\n"
        "\n"
        "options:\n"
        "  --interactive      the scripts are for unitsim interactive --script: the window's own\n"
