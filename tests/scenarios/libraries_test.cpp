@@ -2,7 +2,8 @@
 // (LD_DEBUG=files), whether the program needs it from the start or loads it later. A command maps
 // a module of the simulator's own, and the libraries behind it, only when it needs what the module
 // holds: the media module when it films or writes a video, the regular-expression module when a
-// script has an expression, the debug-information module when a crash report names its frames.
+// script has an expression, the debug-information module when a crash report names its frames,
+// the window module (SDL) for `interactive` alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,13 +21,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // The file names of the libraries `arguments` made the loader start, in every process it ran.
-std::set<std::string> LibrariesOf(const fs::path& folder, const std::string& arguments, int status = 0) {
+std::set<std::string> LibrariesOf(const fs::path& folder, const std::string& arguments, int status = 0,
+                                  const std::string& environment = "") {
   const fs::path log = folder / "loader";
   for (const auto& entry : fs::directory_iterator(folder))
     if (entry.path().filename().string().starts_with("loader.")) fs::remove(entry.path());
   const ShellResult result =
       Shell("env -u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_STATUS_FILE LD_DEBUG=files LD_DEBUG_OUTPUT=" +
-            log.string() + " " + UNITSIM_PATH + " " + arguments + " 2>&1");
+            log.string() + " " + environment + " " + UNITSIM_PATH + " " + arguments + " 2>&1");
   EXPECT_EQ(result.status, status) << arguments << "\n" << result.output;
   std::set<std::string> names;
   const std::string mark = "calling init: ";
@@ -54,9 +56,10 @@ std::set<std::string> MediaOf(const std::set<std::string>& libraries) {
   return Among(libraries, {"unitsim_media", "libavcodec", "libavformat", "libavutil", "libswscale", "libv4l"});
 }
 
-// The other modules and their libraries: regular expressions, debug information.
+// The other modules and their libraries: regular expressions, debug information, the window.
 std::set<std::string> OnDemandOf(const std::set<std::string>& libraries) {
-  return Among(libraries, {"unitsim_pattern", "libre2", "unithost_symbols", "libdw", "libelf"});
+  return Among(libraries, {"unitsim_pattern", "libre2", "unithost_symbols", "libdw", "libelf", "unitsim_window",
+                           "libSDL2", "libX11", "libwayland", "libpulse", "libasound"});
 }
 
 TEST(Libraries, OnlyACommandThatFilmsMapsTheMediaLibraries) {
@@ -82,7 +85,7 @@ TEST(Libraries, OnlyACommandThatFilmsMapsTheMediaLibraries) {
   fs::remove_all(folder);
 }
 
-TEST(Libraries, RegularExpressionsAndCrashReportsLoadTheirModules) {
+TEST(Libraries, RegularExpressionsCrashReportsAndTheWindowLoadTheirModules) {
   const fs::path folder = footage::Folder("libraries-on-demand");
   // A check of text against an expression: RE2, when `check` reads it already.
   std::ofstream(folder / "pattern.scn") << "wait 10 ms\nexpect no log matches /never\\d+/\n";
@@ -106,6 +109,14 @@ TEST(Libraries, RegularExpressionsAndCrashReportsLoadTheirModules) {
       << ::testing::PrintToString(crashed);
   EXPECT_FALSE(crashed.contains("unitsim_pattern.so"));
 #endif
+  // The window: SDL, with none of the others.
+  const std::set<std::string> window = OnDemandOf(LibrariesOf(
+      folder, "interactive --clock virtual --shots " + (folder / "shots").string() + " --script " +
+                  SCENARIO_FIXTURES + "/../interactive/idle.scn", 0, "SDL_VIDEODRIVER=dummy"));
+  EXPECT_TRUE(window.contains("unitsim_window.so")) << ::testing::PrintToString(window);
+  EXPECT_TRUE(std::any_of(window.begin(), window.end(), [](const std::string& name) { return name.starts_with("libSDL2"); }))
+      << ::testing::PrintToString(window);
+  EXPECT_FALSE(window.contains("unithost_symbols.so"));
   fs::remove_all(folder);
 }
 
