@@ -1188,6 +1188,17 @@ TEST_F(WindowTest, TheUpdateRegionIsKeptAsARegion) {
   DeleteObject(g_blue);
 }
 
+// InvalidateRect without a window: on the device it does nothing and answers FALSE; the desktop
+// invalidates and redraws every window.
+TEST_F(WindowTest, InvalidateRectWantsAWindow) {
+  HWND window = Make(1, WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
+  Pump();
+  EXPECT_EQ(InvalidateRect(NULL, NULL, TRUE), PerPlatform(FALSE, TRUE));
+  RECT update;
+  if (OnTheUnit()) EXPECT_FALSE(GetUpdateRect(window, &update, FALSE));
+  Pump();
+}
+
 // Shrinking a window invalidates nothing of it; growing invalidates what it gained, and all of it
 // when its class asks to be redrawn for that change (CS_HREDRAW, CS_VREDRAW). A child's parent
 // repaints what the child no longer covers.
