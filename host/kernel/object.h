@@ -32,6 +32,7 @@ enum class ObjectType : uint8_t {
   Region,
   Icon,
   Accelerators,
+  Menu,
   Internal,
 };
 

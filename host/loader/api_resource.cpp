@@ -7,6 +7,7 @@
 #include "loader/resource_objects.h"
 #include "loader/resources.h"
 #include "wince.h"
+#include "windows/accelerators.h"
 
 using namespace unit;
 
@@ -117,9 +118,7 @@ HACCEL WINAPI LoadAcceleratorsW(HINSTANCE hInstance, LPCWSTR lpTableName) {
     SetError(ERROR_RESOURCE_DATA_NOT_FOUND);
     return nullptr;
   }
-  auto table = std::make_shared<AcceleratorTable>();
-  table->entries = std::move(*records);
-  return static_cast<HACCEL>(MakeHandle(table));
+  return windows::CreateAcceleratorTable(*records);
 }
 
 HRSRC WINAPI FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType) {
