@@ -67,6 +67,11 @@ typedef LPCREATESTRUCTW LPCREATESTRUCT;
 #define GetDlgItemText GetDlgItemTextW
 #define SetDlgItemText SetDlgItemTextW
 
+// wince/menus.h
+#define AppendMenu AppendMenuW
+#define InsertMenu InsertMenuW
+#define LoadMenu LoadMenuW
+
 // wince/gdi.h
 #define GetObject GetObjectW
 #define DrawText DrawTextW

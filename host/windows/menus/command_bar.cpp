@@ -171,7 +171,7 @@ void OpenMenuOf(HWND hwnd, int index) {
   }
   Press(hwnd, *bar, index);
   UpdateWindow(hwnd);
-  POINT at{button.rect.left, button.rect.bottom};
+  POINT at{button.rect.left, kHeight};
   ClientToScreen(hwnd, &at);
   TrackRequest request;
   request.menu = item.popup;
