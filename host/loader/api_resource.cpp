@@ -7,7 +7,6 @@
 #include "loader/resource_objects.h"
 #include "loader/resources.h"
 #include "wince.h"
-#include "windows/accelerators.h"
 
 using namespace unit;
 
@@ -118,7 +117,8 @@ HACCEL WINAPI LoadAcceleratorsW(HINSTANCE hInstance, LPCWSTR lpTableName) {
     SetError(ERROR_RESOURCE_DATA_NOT_FOUND);
     return nullptr;
   }
-  return windows::CreateAcceleratorTable(*records);
+  // The table is the window manager's object, which TranslateAcceleratorW reads.
+  return CreateAcceleratorTableW(records->data(), static_cast<int>(records->size()));
 }
 
 HRSRC WINAPI FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType) {

@@ -86,11 +86,12 @@ TEST_F(MenuTest, ItemsAndTheirStates) {
   EXPECT_TRUE(InsertMenuW(file, 0xFFFFFFFF, MF_BYPOSITION | MF_STRING, 14, TEXT("Last")));
   EXPECT_EQ(StateOf(file, 14, MF_BYCOMMAND), 0u);
 
-  // One of a run of items checked as a radio group, the others cleared.
-  EXPECT_TRUE(CheckMenuRadioItem(file, 0, 1, 0, MF_BYPOSITION));
-  EXPECT_TRUE(CheckMenuRadioItem(file, 0, 1, 1, MF_BYPOSITION));
-  EXPECT_EQ(StateOf(file, 0, MF_BYPOSITION), static_cast<UINT>(MF_UNCHECKED));
-  EXPECT_EQ(StateOf(file, 1, MF_BYPOSITION) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
+  // One of a run of items checked as a radio group, the others cleared; a separator is no choice.
+  EXPECT_TRUE(CheckMenuRadioItem(file, 12, 14, 13, MF_BYCOMMAND));
+  EXPECT_TRUE(CheckMenuRadioItem(file, 2, 4, 4, MF_BYPOSITION));
+  EXPECT_EQ(StateOf(file, 13, MF_BYCOMMAND), static_cast<UINT>(MF_GRAYED));
+  EXPECT_EQ(StateOf(file, 14, MF_BYCOMMAND), static_cast<UINT>(MF_CHECKED));
+  EXPECT_FALSE(CheckMenuRadioItem(file, 0, 2, 1, MF_BYPOSITION));
 
   EXPECT_TRUE(DeleteMenu(file, 12, MF_BYCOMMAND));
   EXPECT_EQ(StateOf(file, 12, MF_BYCOMMAND), 0xFFFFFFFF);
@@ -119,12 +120,12 @@ TEST_F(MenuTest, BadHandlesAreRefused) {
   for (const auto& c : cases) EXPECT_FALSE(c.result) << c.what;
   SetLastError(0);
   EXPECT_FALSE(DestroyMenu(menu));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_MENU_HANDLE));
+  EXPECT_EQ(GetLastError(), PerPlatform<DWORD>(ERROR_INVALID_MENU_HANDLE, 0));
   EXPECT_EQ(EnableMenuItem(menu, 1, MF_GRAYED), 0xFFFFFFFF);
   EXPECT_EQ(GetSubMenu(menu, 0), nullptr);
 
   HMENU other = CreatePopupMenu();
-  EXPECT_FALSE(AppendMenuW(other, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), TEXT("gone")))
+  EXPECT_EQ(AppendMenuW(other, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), TEXT("gone")), PerPlatform(FALSE, TRUE))
       << "a pop-up item names a live menu";
   EXPECT_FALSE(TrackPopupMenuEx(other, 0, 0, 0, NULL, NULL)) << "a menu has an owner";
   DestroyMenu(other);
@@ -183,4 +184,20 @@ TEST_F(MenuTest, AFloatingMenuFollowsTheKeys) {
   };
   EXPECT_TRUE(Matches(notified));
   DestroyMenu(menu);
+}
+
+// An accelerator table made by the program turns its keys into commands: WM_COMMAND with 1 in the
+// high word of wParam, sent to the window named.
+TEST_F(MenuTest, AcceleratorsMadeByTheProgram) {
+  ACCEL entries[] = {{FVIRTKEY | FCONTROL, 'S', 41}, {FVIRTKEY, VK_F2, 42}};
+  HACCEL table = CreateAcceleratorTableW(entries, 2);
+  ASSERT_NE(table, nullptr);
+  MSG msg = {owner_, WM_KEYDOWN, VK_F2, 1};
+  EXPECT_EQ(TranslateAcceleratorW(owner_, table, &msg), 1);
+  msg.wParam = 'S';
+  EXPECT_EQ(TranslateAcceleratorW(owner_, table, &msg), 0) << "Ctrl is not down";
+  const std::vector<Entry> expected = {{1, WM_COMMAND, sent | wparam, MAKEWPARAM(42, 1)}};
+  EXPECT_TRUE(Matches(expected));
+  EXPECT_TRUE(DestroyAcceleratorTable(table));
+  EXPECT_EQ(CreateAcceleratorTableW(entries, 0), nullptr);
 }

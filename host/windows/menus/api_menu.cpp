@@ -140,7 +140,7 @@ BOOL WINAPI CheckMenuRadioItem(HMENU hMenu, UINT idFirst, UINT idLast, UINT idCh
   ItemPlace check = FindItem(*menu, idCheck, uFlags);
   // The range is a run of items of one menu, and the item to check lies in it.
   if (!last.menu || last.menu != first.menu || check.menu != first.menu || last.index < first.index ||
-      check.index < first.index || check.index > last.index) {
+      check.index < first.index || check.index > last.index || check.item()->separator()) {
     SetError(ERROR_MENU_ITEM_NOT_FOUND);
     return FALSE;
   }
