@@ -50,6 +50,7 @@
 #define GetMessage GetMessageW
 #define PeekMessage PeekMessageW
 #define DispatchMessage DispatchMessageW
+#define CreateAcceleratorTable CreateAcceleratorTableW
 #define TranslateAccelerator TranslateAcceleratorW
 #define PostMessage PostMessageW
 #define PostThreadMessage PostThreadMessageW
