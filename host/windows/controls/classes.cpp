@@ -9,6 +9,7 @@ void RegisterClasses() {
   // A button keeps its state in its window's extra bytes, as the platform's does.
   windows::AddSystemClass(u"BUTTON", CS_DBLCLKS, ButtonProc)->windowExtra = sizeof(LONG);
   windows::AddSystemClass(u"STATIC", 0, StaticProc);
+  windows::AddSystemClass(u"EDIT", CS_DBLCLKS, EditProc);
 }
 
 HBRUSH ControlColors(HWND control, HDC dc, UINT message, int text, int back) {
