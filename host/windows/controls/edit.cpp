@@ -363,6 +363,7 @@ void OnChar(HWND hwnd, Edit& e, WCHAR c) {
       Copy(hwnd, e);
       return Clear(hwnd, e);
     case 0x1A:
+      if (style & ES_READONLY) return;
       return Undo(hwnd, e);
     case 0x08: {
       const size_t caret = e.text.caret();
