@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "pattern.h"
+#include "script/pattern.h"
 
 namespace {
 

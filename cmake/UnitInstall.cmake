@@ -15,7 +15,7 @@ install(TARGETS unitsim RUNTIME DESTINATION bin)
 install(TARGETS unitsim_media LIBRARY DESTINATION lib/unitsim/host)
 install(TARGETS Backeye Digipad SipManager Notepad ${UNIT_SIM_PROGRAMS} LIBRARY DESTINATION lib/unitsim/modules)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/sim/image/default DESTINATION share/unitsim/image)
-install(FILES ${PROJECT_SOURCE_DIR}/sim/frontend/unitsim.bash DESTINATION share/bash-completion/completions
+install(FILES ${PROJECT_SOURCE_DIR}/sim/frontend/commands/unitsim.bash DESTINATION share/bash-completion/completions
         RENAME unitsim)
 
 # Files gzipped as Debian's policy wants them.

@@ -3,9 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
-#include "modules.h"
-#include "options.h"
+#include "commands/command_line.h"
+#include "commands/commands.h"
 #include "unit/parts.h"
 #include "unit/private_folder.h"
 

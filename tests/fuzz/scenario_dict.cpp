@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "statements.h"
+#include "statements/table.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "parser.h"
+#include "statements/parser.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "parser.h"
-#include "screenshots.h"
 #include "shell.h"
+#include "statements/parser.h"
+#include "statements/screenshots.h"
 
 namespace unitsim {
 namespace {

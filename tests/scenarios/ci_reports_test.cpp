@@ -16,8 +16,8 @@
 #include <sstream>
 #include <thread>
 
-#include "parser.h"
 #include "shell.h"
+#include "statements/parser.h"
 
 namespace unitsim {
 namespace {

@@ -11,11 +11,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "commands/command_line.h"
 #include "footage/footage.h"
 #include "gdi/png.h"
-#include "options.h"
-#include "parser.h"
 #include "shell.h"
+#include "statements/parser.h"
 #include "unit/unit.h"
 
 namespace unitsim {

@@ -17,9 +17,9 @@
 #include <set>
 #include <sstream>
 
-#include "options.h"
-#include "parser.h"
+#include "commands/command_line.h"
 #include "shell.h"
+#include "statements/parser.h"
 
 namespace unitsim {
 namespace {
@@ -191,7 +191,7 @@ const std::map<std::string, Known>& KnownCommands() {
       // The recording is replayed by the command after it, from the same folder.
       {"scripts/unitsim interactive --record session.scn", {0, "", " --clock virtual --quit-after 200", ""}},
       {"scripts/unitsim run session.scn", {0, "", " --no-progress", ""}},
-      {"scripts/unitsim run --gif demo.gif sim/frontend/demo.scn", {0, "", " --no-progress", ""}},
+      {"scripts/unitsim run --gif demo.gif sim/frontend/commands/demo.scn", {0, "", " --no-progress", ""}},
       {"scripts/unitsim junit-merge shard-*.xml --junit report.xml", {0, shards, "", ""}},
       {"scripts/unitsim junit-merge shard-*.xml --html report --artifacts artifacts", {0, shards, "", ""}},
       {"scripts/unitsim run --list --shard 1/3 tests/scenarios/viewer tests/scenarios/keyboard", {0, "", "", ""}},

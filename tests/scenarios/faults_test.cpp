@@ -14,10 +14,10 @@
 #include <fstream>
 
 #include "files/whole_file.h"
-#include "screenshots.h"
+#include "shell.h"
+#include "statements/screenshots.h"
 #include "unit/private_folder.h"
 #include "unit/unit.h"
-#include "shell.h"
 
 namespace unitsim {
 namespace {

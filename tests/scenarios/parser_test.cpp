@@ -1,15 +1,15 @@
 // The scenario language: what the parser makes of a script, and the place and wording of every
 // error, since a tester reads those instead of the C++.
-#include "parser.h"
+#include "statements/parser.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 
-#include "lexer.h"
 #include "registry/regfile.h"
-#include "regtext.h"
+#include "script/lexer.h"
+#include "script/registry_text.h"
 
 namespace unitsim {
 namespace {

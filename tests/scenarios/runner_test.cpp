@@ -1,14 +1,14 @@
 // The runner's rules, against a recording target: when the unit boots and from what, what a check
 // looks at, what a failed check reports, and what ends a script.
-#include "runner.h"
+#include "statements/runner.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 
-#include "keys.h"
-#include "parser.h"
+#include "script/keyboard_keys.h"
+#include "statements/parser.h"
 
 namespace unitsim {
 namespace {

@@ -1,13 +1,13 @@
 // The soak's invariants on hand-made histories: each must catch the broken run and pass the sound one.
-#include "soak_invariants.h"
+#include "statements/invariants.h"
 
 #include <gtest/gtest.h>
 
 #include "kernel/kernel.h"
 #include "kernel/sync.h"
 #include "kernel/thread.h"
+#include "targets/unit_target.h"
 #include "unit/unit.h"
-#include "unit_target.h"
 
 namespace unitsim {
 namespace {

@@ -1,6 +1,6 @@
 // The soak's shrinker on planted faults: the fewest and simplest steps that still show the fault,
 // whatever noise surrounds them.
-#include "soak_shrink.h"
+#include "commands/shrink.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The statement table against what users read: the reference tables of docs/scenarios.md are the
 // table's rows, and every row can be read back by the parser.
-#include "statements.h"
+#include "statements/table.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <set>
 #include <sstream>
 
-#include "keys.h"
-#include "parser.h"
+#include "script/keyboard_keys.h"
+#include "statements/parser.h"
 
 namespace unitsim {
 namespace {

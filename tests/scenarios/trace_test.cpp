@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "parser.h"
+#include "statements/parser.h"
 
 namespace unitsim {
 namespace {
