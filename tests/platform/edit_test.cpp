@@ -287,8 +287,11 @@ TEST_F(EditTest, ReplaceUndoModifyAndLimit) {
                                      {1, WM_COMMAND, sent | wparam, MAKEWPARAM(5, EN_UPDATE)},
                                      {1, WM_COMMAND, sent | wparam, MAKEWPARAM(5, EN_CHANGE)},
                                      {1, WM_COMMAND, sent | wparam, MAKEWPARAM(5, EN_MAXTEXT)}};
-  // The desktop tells of an update for the character it refused, though nothing changed.
-  if (!OnTheUnit()) told.push_back({1, WM_COMMAND, sent | wparam, MAKEWPARAM(5, EN_UPDATE)});
+  // The desktop tells of a change for the character it refused, though nothing changed.
+  if (!OnTheUnit()) {
+    told.push_back({1, WM_COMMAND, sent | wparam, MAKEWPARAM(5, EN_UPDATE)});
+    told.push_back({1, WM_COMMAND, sent | wparam, MAKEWPARAM(5, EN_CHANGE)});
+  }
   EXPECT_TRUE(Matches(told));
   SetWindowTextW(edit, TEXT("longer than seven"));
   EXPECT_EQ(Text(edit), WString(TEXT("longer than seven"))) << "but not a text given whole";
