@@ -217,6 +217,41 @@ LRESULT WINAPI SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   return Send(*window, Msg, wParam, lParam);
 }
 
+LRESULT WINAPI SendMessageTimeoutW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, UINT fuFlags, UINT uTimeout,
+                                   PDWORD_PTR lpdwResult) {
+  UNIT_CALL("SendMessageTimeoutW");
+  if (fuFlags & ~static_cast<UINT>(SMTO_BLOCK | SMTO_ABORTIFHUNG)) {
+    SetError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const bool serve = !(fuFlags & SMTO_BLOCK);
+  if (lpdwResult) *lpdwResult = 0;
+  // Each window of a broadcast has the whole timeout; the call tells of none that timed out.
+  if (hWnd == HWND_BROADCAST) {
+    for (const auto& window : BroadcastTargets()) {
+      if (window->destroyed || ((fuFlags & SMTO_ABORTIFHUNG) && IsHung(*window->thread))) continue;
+      LRESULT ignored = 0;
+      SendWithin(*window, Msg, wParam, lParam, uTimeout, serve, &ignored);
+    }
+    return TRUE;
+  }
+  auto window = Manager().Resolve(hWnd);
+  if (!window) return 0;
+  // A hung receiver is not waited for at all; one of the caller's own thread is called at once.
+  if ((fuFlags & SMTO_ABORTIFHUNG) && window->thread && window->thread != CurrentThread() &&
+      IsHung(*window->thread)) {
+    SetError(ERROR_TIMEOUT);
+    return 0;
+  }
+  LRESULT result = 0;
+  if (!SendWithin(*window, Msg, wParam, lParam, uTimeout, serve, &result)) {
+    SetError(ERROR_TIMEOUT);
+    return 0;
+  }
+  if (lpdwResult) *lpdwResult = static_cast<DWORD_PTR>(result);
+  return TRUE;
+}
+
 BOOL WINAPI InSendMessage(void) {
   UNIT_CALL("InSendMessage");
   const ThreadState& state = Manager().Current();
@@ -321,7 +356,9 @@ DWORD WINAPI MsgWaitForMultipleObjectsEx(DWORD nCount, const HANDLE* pHandles, D
     queue.waiting = MessageQueue::WaitCondition{dwWakeMask, (dwFlags & MWMO_INPUTAVAILABLE) == 0, {}, nullptr};
     // Waiting for timers that have gone off before, and for nothing else with a time limit, is ticking.
     const bool ticking = dwMilliseconds == INFINITE && (dwWakeMask & QS_TIMER) && queue.TimersTick();
+    state.looking = (dwWakeMask & QS_SENDMESSAGE) != 0;
     const uint32_t result = WaitFor(waits, false, timeout, ticking);
+    state.looking = false;
     queue.waiting.mask = 0;
     if (result != WAIT_TIMEOUT) return result;
     if (dwMilliseconds != INFINITE && TheKernel().Now() >= start + dwMilliseconds) return WAIT_TIMEOUT;

@@ -19,6 +19,14 @@ LRESULT CallProc(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
 // owner's thread while the caller waits, serving what is sent to it meanwhile. 0 when the owner
 // ends first.
 LRESULT Send(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
+// SendMessageTimeoutW: as Send, but the caller waits at most `timeoutMs` of unit time (false when
+// it gave up), and with `serve` false it handles nothing sent to it meanwhile (SMTO_BLOCK).
+bool SendWithin(Window& window, UINT message, WPARAM wParam, LPARAM lParam, uint32_t timeoutMs, bool serve,
+                LRESULT* result);
+// A thread that has not looked at its queue for kHungAfterMs and is not waiting on it now: it would
+// not answer a sent message soon (SMTO_ABORTIFHUNG).
+constexpr uint64_t kHungAfterMs = 5000;
+bool IsHung(Thread& thread);
 // Runs `work` on the window's owner thread: at once when that is the calling thread, otherwise
 // as a sent message that the caller waits for (0 when the owner ends first).
 LRESULT CarryOut(Window& window, std::function<LRESULT()> work);

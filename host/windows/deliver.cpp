@@ -22,8 +22,11 @@ uint32_t InputBits(UINT message) {
 }
 
 // Hands `record` to the owner of `window` and waits for it, serving whatever is sent to this
-// thread meanwhile, so that an owner that sends back to us does not deadlock.
-LRESULT Await(Window& window, const std::shared_ptr<SentMessage>& record) {
+// thread meanwhile (unless `serve` is false), so that an owner that sends back to us does not
+// deadlock. With a timeout, gives up after that much unit time with *timedOut set; the receiver
+// then drops the message if it has not begun it.
+LRESULT Await(Window& window, const std::shared_ptr<SentMessage>& record, uint32_t timeoutMs = INFINITE,
+              bool serve = true, bool* timedOut = nullptr) {
   MessageQueue& target = *window.queue;
   if (!target.owner) return 0;
   ThreadState& self = Manager().Current();
@@ -43,13 +46,25 @@ LRESULT Await(Window& window, const std::shared_ptr<SentMessage>& record) {
     }
   } unwind{self, *record};
 
+  const uint64_t deadline = timeoutMs == INFINITE ? UINT64_MAX : TheKernel().Now() + timeoutMs;
   while (!record->done) {
-    mine.waiting = MessageQueue::WaitCondition{QS_SENDMESSAGE, false, {}, record.get()};
-    WaitFor(mine, INFINITE);
+    uint32_t wait = INFINITE;
+    if (deadline != UINT64_MAX) {
+      const uint64_t now = TheKernel().Now();
+      if (now >= deadline) {
+        *timedOut = true;
+        return 0;
+      }
+      wait = static_cast<uint32_t>(deadline - now);
+    }
+    mine.waiting = MessageQueue::WaitCondition{serve ? QS_SENDMESSAGE : 0u, false, {}, record.get()};
+    self.looking = serve;
+    WaitFor(mine, wait);
+    self.looking = false;
     mine.waiting.reply = nullptr;
     // A halted unit's receiver never answers: the host thread's send gives up with 0.
     if (!record->done && TheKernel().halted()) return 0;
-    if (!record->done) ServeSent(self);
+    if (!record->done && serve) ServeSent(self);
   }
   return record->result;
 }
@@ -136,6 +151,32 @@ LRESULT Send(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
   return Await(window, record);
 }
 
+bool SendWithin(Window& window, UINT message, WPARAM wParam, LPARAM lParam, uint32_t timeoutMs, bool serve,
+                LRESULT* result) {
+  if (!window.thread || window.destroyed) {
+    *result = 0;
+    return true;
+  }
+  if (window.thread == CurrentThread()) {
+    *result = CallProc(window, message, wParam, lParam);
+    return true;
+  }
+  auto record = std::make_shared<SentMessage>();
+  record->window = std::static_pointer_cast<Window>(window.shared_from_this());
+  record->message = message;
+  record->wParam = wParam;
+  record->lParam = lParam;
+  if (TheKernel().tracer()) record->traced = Traced(*window.thread, false, window.hwnd, message);
+  bool timedOut = false;
+  *result = Await(window, record, timeoutMs, serve, &timedOut);
+  return !timedOut;
+}
+
+bool IsHung(Thread& thread) {
+  const ThreadState& state = Manager().StateOf(thread);
+  return !state.looking && TheKernel().Now() - state.servedAt >= kHungAfterMs;
+}
+
 LRESULT CarryOut(Window& window, std::function<LRESULT()> work) {
   if (!window.thread || window.destroyed) return 0;
   if (window.thread == CurrentThread()) return work();
@@ -207,6 +248,7 @@ void Dispatching(const MSG& msg) {
 
 void ServeSent(ThreadState& state) {
   MessageQueue& queue = *state.queue;
+  state.servedAt = TheKernel().Now();
   while (!queue.sent.empty()) {
     std::shared_ptr<SentMessage> record = std::move(queue.sent.front());
     queue.sent.pop_front();
@@ -298,7 +340,9 @@ bool Retrieve(MSG* msg, const MessageFilter& filter, bool remove, bool wait) {
     const uint32_t timeout =
         nextTimer == UINT64_MAX ? INFINITE : static_cast<uint32_t>(std::min<uint64_t>(nextTimer - now, 0xFFFFFFFE));
     queue.waiting = MessageQueue::WaitCondition{QS_ALLINPUT, false, filter, nullptr};
+    state.looking = true;
     WaitFor(queue, timeout, queue.TimersTick());
+    state.looking = false;
   }
 }
 

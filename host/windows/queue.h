@@ -180,6 +180,10 @@ struct ThreadState {
   // The key state as of the key messages the thread has taken (GetKeyState), 0x80 down, 0x01
   // toggled.
   std::array<uint8_t, 256> keys{};
+  // When the thread last took the messages sent to it, and whether it waits on its queue now (and
+  // so would take a sent message at once): what tells a hung thread (IsHung).
+  uint64_t servedAt = 0;
+  bool looking = false;
 };
 
 }  // namespace unit::windows

@@ -54,10 +54,12 @@
 #define PostMessage PostMessageW
 #define PostThreadMessage PostThreadMessageW
 #define SendMessage SendMessageW
+#define SendMessageTimeout SendMessageTimeoutW
 #define RegisterWindowMessage RegisterWindowMessageW
 #define DefWindowProc DefWindowProcW
 #define CallWindowProc CallWindowProcW
 #define MessageBox MessageBoxW
+#define MapVirtualKey MapVirtualKeyW
 typedef PWNDCLASSW PWNDCLASS;
 typedef LPWNDCLASSW LPWNDCLASS;
 typedef LPCREATESTRUCTW LPCREATESTRUCT;

@@ -1,4 +1,5 @@
-// Kernel objects, threads, waits, time, the calendar clock, debug output, local memory and heaps.
+// Kernel objects, threads, waits, time, the calendar clock, debug output, local memory, heaps and
+// virtual memory.
 #pragma once
 
 #include "types.h"
@@ -30,12 +31,31 @@ extern "C" {
 #define THREAD_PRIORITY_ERROR_RETURN 0x7FFFFFFF
 
 #define LMEM_FIXED 0x0000
+#define LMEM_MOVEABLE 0x0002
 #define LMEM_ZEROINIT 0x0040
+#define LMEM_MODIFY 0x0080
 #define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
 
 #define HEAP_NO_SERIALIZE 0x00000001
 #define HEAP_ZERO_MEMORY 0x00000008
 #define HEAP_REALLOC_IN_PLACE_ONLY 0x00000010
+
+#define MEM_COMMIT 0x00001000
+#define MEM_RESERVE 0x00002000
+#define MEM_DECOMMIT 0x00004000
+#define MEM_RELEASE 0x00008000
+#define MEM_TOP_DOWN 0x00100000
+
+#define PAGE_NOACCESS 0x01
+#define PAGE_READONLY 0x02
+#define PAGE_READWRITE 0x04
+#define PAGE_WRITECOPY 0x08
+#define PAGE_EXECUTE 0x10
+#define PAGE_EXECUTE_READ 0x20
+#define PAGE_EXECUTE_READWRITE 0x40
+#define PAGE_EXECUTE_WRITECOPY 0x80
+#define PAGE_GUARD 0x100
+#define PAGE_NOCACHE 0x200
 
 #define EVENT_ALL_ACCESS 0x001F0003
 #define EVENT_MODIFY_STATE 0x0002
@@ -135,6 +155,7 @@ void WINAPI OutputDebugStringW(LPCWSTR lpOutputString);
 
 // Local memory
 HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes);
+HLOCAL WINAPI LocalReAlloc(HLOCAL hMem, SIZE_T uBytes, UINT uFlags);
 HLOCAL WINAPI LocalFree(HLOCAL hMem);
 SIZE_T WINAPI LocalSize(HLOCAL hMem);
 
@@ -146,6 +167,11 @@ LPVOID WINAPI HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes);
 LPVOID WINAPI HeapReAlloc(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem, SIZE_T dwBytes);
 BOOL WINAPI HeapFree(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem);
 SIZE_T WINAPI HeapSize(HANDLE hHeap, DWORD dwFlags, LPCVOID lpMem);
+
+// Virtual memory: regions reserved on 64 KB boundaries, committed and protected by 4 KB pages.
+LPVOID WINAPI VirtualAlloc(LPVOID lpAddress, SIZE_T dwSize, DWORD flAllocationType, DWORD flProtect);
+BOOL WINAPI VirtualFree(LPVOID lpAddress, SIZE_T dwSize, DWORD dwFreeType);
+BOOL WINAPI VirtualProtect(LPVOID lpAddress, SIZE_T dwSize, DWORD flNewProtect, PDWORD lpflOldProtect);
 
 #ifdef __cplusplus
 }

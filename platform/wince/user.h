@@ -142,6 +142,25 @@ extern "C" {
 #define HWND_BROADCAST ((HWND)0xffff)
 #define HWND_DESKTOP ((HWND)0)
 
+// GetWindow
+#define GW_HWNDFIRST 0
+#define GW_HWNDLAST 1
+#define GW_HWNDNEXT 2
+#define GW_HWNDPREV 3
+#define GW_OWNER 4
+#define GW_CHILD 5
+
+// SendMessageTimeoutW
+#define SMTO_NORMAL 0x0000
+#define SMTO_BLOCK 0x0001
+#define SMTO_ABORTIFHUNG 0x0002
+
+// MapVirtualKeyW
+#define MAPVK_VK_TO_VSC 0
+#define MAPVK_VSC_TO_VK 1
+#define MAPVK_VK_TO_CHAR 2
+#define MAPVK_VSC_TO_VK_EX 3
+
 // GetWindowLong
 #define GWL_WNDPROC (-4)
 #define GWL_HINSTANCE (-6)
@@ -373,6 +392,7 @@ typedef struct tagACCEL {
 #define FALT 0x10
 
 typedef VOID(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
+typedef BOOL(CALLBACK* WNDENUMPROC)(HWND, LPARAM);
 
 // Window classes and windows
 ATOM WINAPI RegisterClassW(const WNDCLASSW* lpWndClass);
@@ -396,6 +416,9 @@ BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint);
 BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint);
 HWND WINAPI GetParent(HWND hWnd);
 HWND WINAPI GetDesktopWindow(void);
+HWND WINAPI GetWindow(HWND hWnd, UINT uCmd);
+BOOL WINAPI IsChild(HWND hWndParent, HWND hWnd);
+BOOL WINAPI EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam);
 HWND WINAPI WindowFromPoint(POINT Point);
 HWND WINAPI FindWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName);
 LONG WINAPI GetWindowLongW(HWND hWnd, int nIndex);
@@ -434,6 +457,8 @@ BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 BOOL WINAPI PostThreadMessageW(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam);
 void WINAPI PostQuitMessage(int nExitCode);
 LRESULT WINAPI SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+LRESULT WINAPI SendMessageTimeoutW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, UINT fuFlags, UINT uTimeout,
+                                   PDWORD_PTR lpdwResult);
 BOOL WINAPI InSendMessage(void);
 BOOL WINAPI ReplyMessage(LRESULT lResult);
 UINT WINAPI RegisterWindowMessageW(LPCWSTR lpString);
@@ -473,6 +498,7 @@ int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType)
 void WINAPI keybd_event(BYTE bVk, BYTE bScan, DWORD dwFlags, ULONG_PTR dwExtraInfo);
 short WINAPI GetKeyState(int nVirtKey);
 short WINAPI GetAsyncKeyState(int vKey);
+UINT WINAPI MapVirtualKeyW(UINT uCode, UINT uMapType);
 
 // Rectangles
 BOOL WINAPI SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom);
