@@ -415,6 +415,42 @@ TEST_F(EditTest, CutCopyAndPasteGoThroughTheClipboard) {
   EXPECT_EQ(OnClipboard(), WString(TEXT("fix")));
 }
 
+// A line that goes past the control's right edge scrolls to keep the caret in sight (ES_AUTOHSCROLL),
+// and a page scrolls its lines up as Enter takes the caret below its last (ES_AUTOVSCROLL).
+TEST_F(EditTest, TheTextScrollsToKeepTheCaretInSight) {
+  HWND line = Edit(ES_AUTOHSCROLL, TEXT(""), 5, 100, 24);
+  ASSERT_NE(line, nullptr);
+  SetFocus(line);
+  Type(line, TEXT("The quick brown fox jumps over the lazy dog"));
+  RECT client;
+  GetClientRect(line, &client);
+  const LRESULT last = SendMessageW(line, EM_POSFROMCHAR, 42, 0);
+  EXPECT_GE(static_cast<short>(LOWORD(last)), 0);
+  EXPECT_LT(static_cast<short>(LOWORD(last)), client.right) << "the caret's end of the line is in sight";
+  EXPECT_LT(static_cast<short>(LOWORD(SendMessageW(line, EM_POSFROMCHAR, 0, 0))), 0) << "its start is scrolled away";
+  SendMessageW(line, WM_KEYDOWN, VK_HOME, 1);
+  EXPECT_GE(static_cast<short>(LOWORD(SendMessageW(line, EM_POSFROMCHAR, 0, 0))), 0) << "and comes back with the caret";
+
+  HDC dc = GetDC(parent_);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  ReleaseDC(parent_, dc);
+  HWND page = Edit(ES_MULTILINE | ES_AUTOVSCROLL, TEXT(""), 6, 100, 3 * metrics.tmHeight + 2);
+  SetFocus(page);
+  Type(page, TEXT("1\r2\r3\r4\r5"));
+  EXPECT_EQ(SendMessageW(page, EM_GETLINECOUNT, 0, 0), 5);
+  EXPECT_EQ(SendMessageW(page, EM_GETFIRSTVISIBLELINE, 0, 0), 2) << "the last three lines show";
+  SendMessageW(page, EM_SETSEL, 0, 0);
+  SendMessageW(page, EM_SCROLLCARET, 0, 0);
+  EXPECT_EQ(SendMessageW(page, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+
+  // Without ES_AUTOVSCROLL a page takes no line it cannot show.
+  HWND fixed = Edit(ES_MULTILINE, TEXT(""), 7, 100, 3 * metrics.tmHeight + 2);
+  SetFocus(fixed);
+  Type(fixed, TEXT("1\r2\r3\r4\r5"));
+  EXPECT_EQ(SendMessageW(fixed, EM_GETLINECOUNT, 0, 0), 3);
+}
+
 // A tap puts the caret between the characters nearest to it; a drag selects from there.
 TEST_F(EditTest, ThePenPlacesTheCaretAndDragsASelection) {
   HWND edit = Edit(ES_AUTOHSCROLL, TEXT("abcdefgh"));
