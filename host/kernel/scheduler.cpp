@@ -525,9 +525,11 @@ bool Scheduler::AdvanceVirtualClock() {
 
 RunResult Scheduler::RunUntilIdle(Thread& self, uint64_t limitMs) {
   if (mode_ == ClockMode::Real) {
-    uint64_t end = Now() + limitMs;
-    while (Now() < end) {
+    // Asked at least once, so that a limit of 0 (the window's frame-by-frame wait) can find it idle.
+    const uint64_t end = Now() + limitMs;
+    for (;;) {
       if (OnlyTicking()) return {};
+      if (Now() >= end) break;
       Sleep(self, 10);
     }
     return {false, "the unit was still busy after " + std::to_string(limitMs) + " ms; what keeps it busy:\n" +

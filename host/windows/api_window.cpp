@@ -142,6 +142,9 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
     SetError(ERROR_TLW_WITH_WSCHILD);
     return nullptr;
   }
+  // An overlapped window (neither WS_CHILD nor WS_POPUP) given a parent becomes its child: only a
+  // pop-up is owned.
+  if (parent && !(dwStyle & (WS_CHILD | WS_POPUP))) dwStyle |= WS_CHILD;
   return CreateWindowCore(dwExStyle, cls, lpWindowName, dwStyle, X, Y, nWidth, nHeight, parent.get(), hMenu, hInstance,
                           lpParam);
 }

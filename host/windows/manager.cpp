@@ -69,7 +69,45 @@ size_t TopOfBand(const std::vector<Window*>& list, bool topmost) {
 
 void Erase(std::vector<Window*>& list, Window* window) { std::erase(list, window); }
 
+Window* OwnerIn(const std::vector<Window*>& list, const Window& window) {
+  if (!window.owner) return nullptr;
+  for (Window* w : list)
+    if (w->hwnd == window.owner && w != &window) return w;
+  return nullptr;
+}
+
+// The windows of a group as they are to lie, uppermost first: each window's owned windows above
+// it (the branch that leads to `moved` first, the others in their order), of one band.
+void EmitGroup(const std::vector<Window*>& list, Window& window, const std::vector<Window*>& path, bool topmost,
+               std::vector<Window*>& out) {
+  std::vector<Window*> owned;
+  for (Window* w : list)
+    if (w->owner == window.hwnd && w != &window) owned.push_back(w);
+  std::stable_partition(owned.begin(), owned.end(),
+                        [&](Window* w) { return std::find(path.begin(), path.end(), w) != path.end(); });
+  for (Window* w : owned) EmitGroup(list, *w, path, topmost, out);
+  if (window.topmost() == topmost) out.push_back(&window);
+}
+
 }  // namespace
+
+void WindowManager::KeepOwnedGroup(Window& moved) {
+  // Windows CE keeps owned windows in front of their owners, and moves an owner and the windows
+  // it owns together: wherever `moved` went, the windows it owns lie just above it and its owners
+  // just below, the rest of its group with them.
+  std::vector<Window*> path{&moved};
+  for (Window* o = OwnerIn(topLevels_, moved); o && path.size() < topLevels_.size(); o = OwnerIn(topLevels_, *o))
+    path.push_back(o);
+  std::vector<Window*> group;
+  EmitGroup(topLevels_, *path.back(), path, moved.topmost(), group);
+  if (group.size() < 2) return;
+  const auto at = std::find(topLevels_.begin(), topLevels_.end(), &moved);
+  const auto before = std::count_if(topLevels_.begin(), at, [&](Window* w) {
+    return std::find(group.begin(), group.end(), w) == group.end();
+  });
+  std::erase_if(topLevels_, [&](Window* w) { return std::find(group.begin(), group.end(), w) != group.end(); });
+  topLevels_.insert(topLevels_.begin() + before, group.begin(), group.end());
+}
 
 bool WindowManager::Add(const std::shared_ptr<Window>& window) {
   const HandleValue value = kernel_.handles().Insert(window, nullptr);
@@ -107,6 +145,7 @@ void WindowManager::BringToTop(Window& window) {
   auto& list = window.parent ? window.parent->children : topLevels_;
   Erase(list, &window);
   list.insert(list.begin() + (window.parent ? 0 : TopOfBand(list, window.topmost())), &window);
+  if (!window.parent) KeepOwnedGroup(window);
 }
 
 void WindowManager::PlaceAfter(Window& window, HWND insertAfter) {
@@ -129,17 +168,20 @@ void WindowManager::PlaceAfter(Window& window, HWND insertAfter) {
     // The bottom of everything: a topmost window that goes there leaves its band.
     window.exStyle &= ~WS_EX_TOPMOST;
     list.push_back(&window);
+    if (!window.parent) KeepOwnedGroup(window);
     return;
   }
   auto after = Lookup(insertAfter);
   auto it = after ? std::find(list.begin(), list.end(), after.get()) : list.end();
   if (it == list.end()) {
     list.insert(list.begin() + (window.parent ? 0 : TopOfBand(list, window.topmost())), &window);
+    if (!window.parent) KeepOwnedGroup(window);
     return;
   }
   // Just below `after`, in its band.
   if (!window.parent) window.exStyle = (window.exStyle & ~WS_EX_TOPMOST) | (after->exStyle & WS_EX_TOPMOST);
   list.insert(it + 1, &window);
+  if (!window.parent) KeepOwnedGroup(window);
 }
 
 namespace {

@@ -59,6 +59,9 @@ class WindowManager final : public Service {
   void BringToTop(Window& window);
   // Moves a window as SetWindowPos's hWndInsertAfter says.
   void PlaceAfter(Window& window, HWND insertAfter);
+  // Puts the windows that a moved top-level window owns, and its owners, next to it: owned
+  // windows above their owners (BringToTop and PlaceAfter do this).
+  void KeepOwnedGroup(Window& moved);
   // The visible window at a screen point, the deepest child that holds it; null where none lies.
   Window* WindowAt(POINT screen) const;
   // The desktop window: the screen itself, behind every top-level window.

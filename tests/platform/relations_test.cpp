@@ -62,7 +62,7 @@ TEST_F(RelationTest, ChildrenAreWalkedInTheirZOrder) {
   HWND b = Make(WS_CHILD, parent);
   HWND c = Make(WS_CHILD, parent);
   HWND inner = Make(WS_CHILD, a);
-  HWND owned = Make(WS_OVERLAPPED, parent);  // top-level, owned by the parent
+  HWND owned = Make(WS_POPUP, parent);  // top-level, owned by the parent (an overlapped window would be its child)
   ASSERT_TRUE(a && b && c && inner && owned);
 
   // A child is created below its siblings: the order of creation is the z-order.

@@ -95,6 +95,46 @@ TEST_F(WindowTest, OwnedWindowsGoBeforeTheirOwner) {
   EXPECT_TRUE(IsWindow(free));
 }
 
+// An owner and the windows it owns stay together in the z-order, the owned ones in front: raising
+// the owner brings them above it. Raising an owned window brings its owner along, just below it, on
+// the unit (Windows CE keeps an owner and its owned windows together when one of them moves); the
+// desktop raises the owned window alone.
+TEST_F(WindowTest, OwnedWindowsStayInFrontOfTheirOwner) {
+  HWND owner = Make(1, WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  HWND owned = Make(2, WS_POPUP | WS_VISIBLE, 50, 0, 100, 100, owner);
+  HWND other = Make(3, WS_POPUP | WS_VISIBLE, 0, 50, 200, 100);
+  const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  // At (75, 75) all three overlap; at (25, 75) the owner and the other window.
+  const POINT all = {75, 75}, ownerAndOther = {25, 75};
+  EXPECT_EQ(WindowFromPoint(all), other);
+  EXPECT_TRUE(SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, keep));
+  EXPECT_EQ(WindowFromPoint(all), owned) << "the owned window comes up with its owner, in front of it";
+  EXPECT_EQ(WindowFromPoint(ownerAndOther), owner);
+  EXPECT_TRUE(SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, keep));
+  EXPECT_EQ(WindowFromPoint(all), other);
+  EXPECT_TRUE(SetWindowPos(owned, HWND_TOP, 0, 0, 0, 0, keep));
+  EXPECT_EQ(WindowFromPoint(all), owned);
+  EXPECT_EQ(WindowFromPoint(ownerAndOther), PerPlatform(owner, other)) << "the owner moved up with the window it owns";
+}
+
+// A window given a parent but neither WS_CHILD nor WS_POPUP: on the unit a child of that parent
+// (CreateWindowEx on Windows CE gives it WS_CHILD: a parent, not an owner); on the desktop an
+// overlapped window that the parent owns, placed on the screen, whose GetParent is NULL (only a
+// pop-up's owner is its parent there). Either way it goes with the window it was given.
+TEST_F(WindowTest, AnOverlappedWindowGivenAParentIsItsChild) {
+  HWND parent = Make(1, WS_POPUP | WS_VISIBLE, 100, 100, 200, 200);
+  HWND window = Make(2, 0, 10, 20, 30, 40, parent);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ((GetWindowLongW(window, GWL_STYLE) & WS_CHILD) != 0, OnTheUnit());
+  EXPECT_EQ(GetParent(window), PerPlatform<HWND>(parent, NULL));
+  RECT rect;
+  EXPECT_TRUE(GetWindowRect(window, &rect));
+  EXPECT_EQ(rect.left, PerPlatform(110, 10));
+  EXPECT_EQ(rect.top, PerPlatform(120, 20));
+  EXPECT_TRUE(DestroyWindow(parent));
+  EXPECT_FALSE(IsWindow(window));
+}
+
 // CW_USEDEFAULT places and sizes an overlapped window; for a pop-up or a child it is 0, and a
 // default width makes the height 0 as well.
 TEST_F(WindowTest, DefaultPlaceAndSizeAreForOverlappedWindows) {

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "commands/command_line.h"
+#include "commands/option_table.h"
 #include "footage/footage.h"
 #include "gdi/png.h"
 #include "shell.h"
@@ -85,6 +86,28 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
   EXPECT_EQ(line.clock, unit::ClockMode::Virtual);
   EXPECT_EQ(line.scale, 2);
   EXPECT_EQ(line.quitAfterMs, 500u);
+}
+
+// The option table against itself: a command whose help lists an option takes it, under the row
+// the parser finds for that command, and every option is in a help or is the run's own worker's.
+TEST(CommandLine, EveryOptionAHelpListsIsOneItsCommandTakes) {
+  for (const OptionRow& row : OptionTable()) {
+    bool listed = false;
+    for (const OptionHelp& help : row.help) {
+      std::string_view commands = help.commands;
+      while (!commands.empty()) {
+        const size_t space = commands.find(' ');
+        const std::string_view command = commands.substr(0, space);
+        commands = space == std::string_view::npos ? std::string_view() : commands.substr(space + 1);
+        listed = true;
+        EXPECT_TRUE(row.TakenBy(command)) << row.name << " in the help of " << command;
+        EXPECT_EQ(OptionByName(row.name, command), &row) << row.name << " for " << command;
+        const std::string_view shown = help.head.empty() ? row.name : help.head;
+        EXPECT_NE(HelpText(std::string(command)).find(shown), std::string::npos) << shown;
+      }
+    }
+    EXPECT_TRUE(listed || row.name == "--help" || row.name.starts_with("--worker-")) << row.name;
+  }
 }
 
 TEST(Unitsim, HelpOnEveryCommand) {

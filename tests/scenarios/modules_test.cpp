@@ -74,6 +74,12 @@ TEST(OwnPrograms, AProgramInNoFolderIsReportedWithTheFoldersSearched) {
   EXPECT_NE(check.output.find("FAIL  " + script + "\n" + script + ":1:1: cannot start Nowhere.exe"), std::string::npos)
       << check.output;
   EXPECT_NE(check.output.find("OK    " + kScripts + "/ticking.scn"), std::string::npos) << check.output;
+
+  // Without --modules, `check` searches what `run` searches: the unit's own folder, where Ticker.exe is not.
+  const ShellResult unitOnly = Shell(std::string(UNITSIM_PATH) + " check " + kScripts + "/ticking.scn 2>&1");
+  EXPECT_EQ(unitOnly.status, 1) << unitOnly.output;
+  EXPECT_NE(unitOnly.output.find("cannot start Ticker.exe: it is in none of the folders searched"), std::string::npos)
+      << unitOnly.output;
 }
 
 TEST(OwnPrograms, AnIdleThatNeverComesSaysWhatToWriteInstead) {

@@ -42,6 +42,23 @@ TEST(Statements, EachRowHasItsWordsOnceAndItsFunctions) {
   }
 }
 
+// What the window and its recorder write for the pen reads back as the same pen statement.
+TEST(Statements, ThePensStatementsReadBack) {
+  using W = stmt::Pen::What;
+  for (W what : {W::Tap, W::DoubleTap, W::Down, W::Move, W::Up}) {
+    const std::string text = PenStatement(what, Point{12, 34});
+    const ParseResult parsed = ParseScript(text + "\n", "pen.scn");
+    ASSERT_TRUE(parsed.ok()) << text;
+    ASSERT_EQ(parsed.script.statements.size(), 1u) << text;
+    const auto* pen = std::get_if<stmt::Pen>(&parsed.script.statements[0].body);
+    ASSERT_NE(pen, nullptr) << text;
+    EXPECT_EQ(pen->what, what) << text;
+    EXPECT_EQ(pen->at.x, 12) << text;
+    EXPECT_EQ(pen->at.y, 34) << text;
+  }
+  EXPECT_EQ(PenWords(W::Drag), "drag");
+}
+
 // keys.inc, which scripts written before the names were built in include, names the same points.
 TEST(Statements, TheBuiltInKeysAreWhereKeysIncHasThem) {
   std::ifstream in(std::string(SCENARIO_FIXTURES) + "/../keyboard/keys.inc");

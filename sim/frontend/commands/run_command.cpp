@@ -681,8 +681,8 @@ int CheckCommand(const CommandLine& line) {
     }
     const auto& parsed = std::get<ParseResult>(read);
     std::string missing;
-    if (parsed.ok() && !line.modules.empty()) {
-      // With folders given, a program the script launches must be in one of them.
+    if (parsed.ok()) {
+      // A program the script launches must be in one of the folders run would search.
       std::vector<std::string> folders;
       for (const auto& folder : sim::ModuleFolders(line.modules)) folders.push_back(folder.path.string());
       for (const Statement& statement : parsed.script.statements)

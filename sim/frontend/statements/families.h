@@ -64,7 +64,12 @@ Parsed ParseClose(LineParser& line);
 Parsed ParseMessage(LineParser& line);
 Parsed ParseWakeTime(LineParser& line);
 Parsed ParsePeer(LineParser& line);
-Parsed ParsePen(LineParser& line);
+// The pen's statements that take a point; the row says which (tap, double-tap, pen down, ...).
+Parsed ParsePenAt(LineParser& line, stmt::Pen::What what);
+template <stmt::Pen::What What>
+Parsed ParsePen(LineParser& line) {
+  return ParsePenAt(line, What);
+}
 Parsed ParseDrag(LineParser& line);
 Parsed ParseType(LineParser& line);
 Parsed ParseKey(LineParser& line);

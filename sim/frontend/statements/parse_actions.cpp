@@ -44,16 +44,9 @@ std::optional<StatementBody> ParsePeer(LineParser& line) {
   return peer;
 }
 
-std::optional<StatementBody> ParsePen(LineParser& line) {
-  using W = stmt::Pen::What;
-  const std::string first = Lower(line.first().text);
+std::optional<StatementBody> ParsePenAt(LineParser& line, stmt::Pen::What what) {
   stmt::Pen pen;
-  if (first == "tap" || first == "double-tap") {
-    pen.what = first == "tap" ? W::Tap : W::DoubleTap;
-  } else {
-    const std::string second = Lower(line.line().tokens[1].text);
-    pen.what = second == "down" ? W::Down : second == "move" ? W::Move : W::Up;
-  }
+  pen.what = what;
   pen.at = line.PointArg();
   return pen;
 }

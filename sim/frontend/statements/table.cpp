@@ -19,6 +19,7 @@ using Dis = stmt::Display::What;
 using Pow = stmt::Power::What;
 using Sp = stmt::Sip::What;
 using B = stmt::Board::What;
+using Pen = stmt::Pen::What;
 
 constexpr auto kPeerStart = PeerList<PeerWords::Name, '`'>("start another video program: ", "");
 
@@ -68,11 +69,11 @@ const StatementRow kStatements[] = {
     {"power-off", "", "switch it off through the power manager", F::Action, K::Action, Fixed<stmt::Power{Pow::Off}>, Call<RunPower>},
     {"power-key", "", "the power key (POWERKEY_DETECT to the camera viewer)", F::Action, K::Action, Fixed<stmt::Power{Pow::Key}>, Call<RunPower>},
     {"exit-request", "", "another program asks the camera viewer to exit (WM_BACKEYE_EXIT)", F::Action, K::Action, Fixed<stmt::ExitRequest{}>, Call<RunExitRequest>},
-    {"tap", "POINT", "the stylus taps the point", F::Action, K::Action, ParsePen, Call<RunPen>},
-    {"double-tap", "POINT", "two taps, a double-click", F::Action, K::Action, ParsePen, Call<RunPen>},
-    {"pen down", "POINT", "the stylus touches the screen", F::Action, K::Action, ParsePen, Call<RunPen>},
-    {"pen move", "POINT", "the stylus moves on the screen", F::Action, K::Action, ParsePen, Call<RunPen>},
-    {"pen up", "POINT", "the stylus leaves the screen", F::Action, K::Action, ParsePen, Call<RunPen>},
+    {"tap", "POINT", "the stylus taps the point", F::Action, K::Action, ParsePen<Pen::Tap>, Call<RunPen>},
+    {"double-tap", "POINT", "two taps, a double-click", F::Action, K::Action, ParsePen<Pen::DoubleTap>, Call<RunPen>},
+    {"pen down", "POINT", "the stylus touches the screen", F::Action, K::Action, ParsePen<Pen::Down>, Call<RunPen>},
+    {"pen move", "POINT", "the stylus moves on the screen", F::Action, K::Action, ParsePen<Pen::Move>, Call<RunPen>},
+    {"pen up", "POINT", "the stylus leaves the screen", F::Action, K::Action, ParsePen<Pen::Up>, Call<RunPen>},
     {"drag", "POINT to POINT [in TIME] [steps N]", "down, moves, up", F::Action, K::Action, ParseDrag, Call<RunPen>},
     {"type", "\"text\"", "tap the keys of the on-screen keyboard that make the text, with the layer, Shift and Caps Lock it needs", F::Action, K::Action, ParseType, Call<RunType>},
     {"key down", "KEY [\"text\"]", "a key of a hardware keyboard goes down, to the window with the focus: a letter, a digit, `shift`, `ctrl`, `alt`, `caps`, `enter`, `space`, `backspace`, `tab`, `esc`, `left`, `right`, `up`, `down`, `home`, `end`, `insert`, `delete`, `page-up`, `page-down`, `comma`, `period`, `minus`, `equals`, `slash`, `semicolon`, `quote`, `grave`, `lbracket`, `rbracket`, `backslash` or a number (`0x41`). Without a text the unit's layout makes the characters (hold `shift` for capitals); with one, the key event brings them, as a layer of the on-screen keyboard does. The typing mode of the interactive window records its keys so", F::Action, K::Action, ParseKey, Call<RunKey>},
@@ -137,6 +138,37 @@ std::string Forms(const StatementRow& row) {
 }
 
 }  // namespace
+
+std::string_view PenWords(stmt::Pen::What what) {
+  ParseFn parse = nullptr;
+  switch (what) {
+    case Pen::Tap:
+      parse = ParsePen<Pen::Tap>;
+      break;
+    case Pen::DoubleTap:
+      parse = ParsePen<Pen::DoubleTap>;
+      break;
+    case Pen::Down:
+      parse = ParsePen<Pen::Down>;
+      break;
+    case Pen::Move:
+      parse = ParsePen<Pen::Move>;
+      break;
+    case Pen::Up:
+      parse = ParsePen<Pen::Up>;
+      break;
+    case Pen::Drag:
+      parse = ParseDrag;
+      break;
+  }
+  for (const StatementRow& row : kStatements)
+    if (row.parse == parse) return row.words;
+  return {};
+}
+
+std::string PenStatement(stmt::Pen::What what, Point at) {
+  return std::string(PenWords(what)) + " " + std::to_string(at.x) + " " + std::to_string(at.y);
+}
 
 std::span<const StatementRow> StatementTable() { return kStatements; }
 

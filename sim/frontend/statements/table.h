@@ -47,6 +47,11 @@ struct StatementRow {
 
 std::span<const StatementRow> StatementTable();
 
+// The words of the pen's row for `what` ("tap", "pen down", "drag"), and the statement that puts
+// the pen there ("pen down 120 45"), as the window and its recorder write them.
+std::string_view PenWords(stmt::Pen::What what);
+std::string PenStatement(stmt::Pen::What what, Point at);
+
 // The reference of one family as docs/scenarios.md has it: a Markdown table.
 std::string ReferenceTable(Family family);
 // Every statement with its arguments and summary, family by family, for the terminal.

@@ -533,9 +533,7 @@ class Window final : public InteractiveHost {
 
   void Pen(stmt::Pen::What what, Point at) {
     const Status status = target_->Pen(what, at);
-    static constexpr const char* kWhat[] = {"tap", "double-tap", "pen down", "pen move", "pen up", "drag"};
-    const std::string statement =
-        std::string(kWhat[static_cast<int>(what)]) + " " + std::to_string(at.x) + " " + std::to_string(at.y);
+    const std::string statement = PenStatement(what, at);
     // Moves come by the dozen; the terminal shows where the pen went down and came up.
     if (what != stmt::Pen::What::Move)
       console_.Line("[unitsim] " + statement + (status.ok() ? "" : ": " + status.why()));

@@ -93,6 +93,15 @@ answer ok 0 "$address" quit
 wait $held || fail "the held unit ended with $?"
 grep -q "PASS" "$out/held.log" || fail "the held script: $(cat "$out/held.log")"
 
+# On the window's own clock, real time, an action is answered once the unit has become idle.
+"$unitsim" interactive --scale 1 --console "$out/real/console.sock" --shots "$out/real" >"$out/real.log" 2>&1 &
+real=$!
+expect_line "$out/real.log" "console at $out/real/console.sock" $real
+answer ok 0 "$out/real/console.sock" camera plug-in
+answer ok 0 "$out/real/console.sock" idle within 5 s
+answer ok 0 "$out/real/console.sock" quit
+wait $real || fail "the window on real time ended with $?"
+
 # Neither address form reaches beyond the loopback.
 "$unitsim" interactive --console 0.0.0.0:4000 2>"$out/wide.txt" && fail "a console on every address"
 grep -q "loopback only" "$out/wide.txt" || fail "0.0.0.0: $(cat "$out/wide.txt")"
