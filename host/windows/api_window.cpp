@@ -468,7 +468,9 @@ int WINAPI GetSystemMetrics(int nIndex) {
       return screen.height();
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
-      return 13;
+    case SM_CYVSCROLL:
+    case SM_CXHSCROLL:
+      return kScrollBarWidth;
     case SM_CYCAPTION:
       return kCaptionHeight;
     case SM_CXBORDER:

@@ -101,7 +101,14 @@ FrameLayout LayoutFrame(DWORD style, DWORD exStyle, int width, int height) {
   }
   const int edge = ClientEdgeWidth(exStyle);
   in = RECT{in.left + edge, in.top + edge, in.right + edge, in.bottom + edge};
-  (void)height;
+  const int bar = (style & WS_VSCROLL) ? kScrollBarWidth : 0;
+  const int hbar = (style & WS_HSCROLL) ? kScrollBarWidth : 0;
+  const LONG right = width - in.right, bottom = height - in.bottom;
+  if (bar) layout.vscroll = RECT{right - bar, in.top, right, bottom - hbar};
+  if (hbar) layout.hscroll = RECT{in.left, bottom - hbar, right - bar, bottom};
+  if (bar && hbar) layout.corner = RECT{right - bar, bottom - hbar, right, bottom};
+  in.right += bar;
+  in.bottom += hbar;
   layout.insets = in;
   return layout;
 }
@@ -118,6 +125,8 @@ FramePart HitFrame(const Window& window, POINT point) {
   if (in(layout.close)) return FramePart::Close;
   if (in(layout.ok)) return FramePart::Ok;
   if (in(layout.help)) return FramePart::Help;
+  if (in(layout.vscroll)) return FramePart::VScroll;
+  if (in(layout.hscroll)) return FramePart::HScroll;
   if (in(layout.caption)) return FramePart::Caption;
   return FramePart::Border;
 }
@@ -174,6 +183,9 @@ void DrawFrame(Window& window) {
     Edge(dc, around, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
     if (edge == kEdgeWidth) Edge(dc, Inset(around, 1), COLOR_3DDKSHADOW, COLOR_3DLIGHT);
   }
+  if (!gdi::IsEmpty(layout.vscroll)) DrawScrollBar(dc, layout.vscroll, true, window.scrollBars[SB_VERT]);
+  if (!gdi::IsEmpty(layout.hscroll)) DrawScrollBar(dc, layout.hscroll, false, window.scrollBars[SB_HORZ]);
+  if (!gdi::IsEmpty(layout.corner)) Fill(dc, layout.corner, COLOR_BTNFACE);
   gdi::DeleteSurfaceDc(dc);
 }
 

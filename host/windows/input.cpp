@@ -45,6 +45,82 @@ void PressFrameButton(WindowManager& wm, POINT pt) {
   if (part == FramePart::Ok) PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
 }
 
+// A window's own scroll bar under the pen: which one, where it lies (window coordinates) and
+// where the pen is in the window.
+struct BarAt {
+  int which = SB_VERT;
+  RECT area{};
+  POINT pt{};
+};
+BarAt FindBar(const Window& window, FramePart part, POINT screen) {
+  const FrameLayout layout = LayoutFrame(window.style, window.exStyle, window.width(), window.height());
+  const POINT corner = window.WindowScreenOrigin();
+  const bool vertical = part == FramePart::VScroll;
+  return BarAt{vertical ? SB_VERT : SB_HORZ, vertical ? layout.vscroll : layout.hscroll,
+               POINT{screen.x - corner.x, screen.y - corner.y}};
+}
+
+void TellScroll(Window& window, int which, int code, int pos = 0) {
+  if (!window.queue) return;
+  Post(*window.queue, window.hwnd, which == SB_VERT ? WM_VSCROLL : WM_HSCROLL,
+       MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos)), 0);
+}
+
+// The pen put down on a window's scroll bar: an arrow or the track tells the window at once
+// (WM_VSCROLL or WM_HSCROLL), the thumb waits for the pen to move.
+void PressScrollBar(WindowManager& wm, Window& window, FramePart part, POINT screen) {
+  const BarAt at = FindBar(window, part, screen);
+  ScrollBar& bar = window.scrollBars[at.which];
+  const ScrollLayout layout = LayoutScrollBar(at.area, at.which == SB_VERT, bar);
+  wm.scrollCode = HitScrollBar(layout, bar, at.pt);
+  if (wm.scrollCode < 0) return;
+  if (wm.scrollCode == SB_THUMBTRACK) {
+    wm.scrollGrab = at.which == SB_VERT ? at.pt.y - layout.thumb.top : at.pt.x - layout.thumb.left;
+    bar.trackPos = bar.pos;
+    bar.tracking = true;
+    return;
+  }
+  if (wm.scrollCode == SB_LINEUP || wm.scrollCode == SB_LINEDOWN) {
+    bar.pressed = wm.scrollCode;
+    DrawFrame(window);
+  }
+  TellScroll(window, at.which, wm.scrollCode);
+}
+
+void DragScrollThumb(WindowManager& wm, POINT screen) {
+  auto window = wm.Lookup(wm.framePress);
+  if (!window || wm.scrollCode != SB_THUMBTRACK) return;
+  const BarAt at = FindBar(*window, wm.framePart, screen);
+  ScrollBar& bar = window->scrollBars[at.which];
+  const ScrollLayout layout = LayoutScrollBar(at.area, at.which == SB_VERT, bar);
+  const RECT& track = layout.track;
+  const int offset = (at.which == SB_VERT ? at.pt.y - track.top : at.pt.x - track.left) - wm.scrollGrab;
+  const int pos = PositionAt(layout, bar, offset);
+  if (pos == bar.trackPos) return;
+  bar.trackPos = pos;
+  DrawFrame(*window);
+  TellScroll(*window, at.which, SB_THUMBTRACK, pos);
+}
+
+// The pen lifted after it went down on a scroll bar: a dragged thumb tells where it was left,
+// and every press ends with SB_ENDSCROLL.
+void ReleaseScrollBar(WindowManager& wm) {
+  const HWND hwnd = std::exchange(wm.framePress, nullptr);
+  const FramePart part = std::exchange(wm.framePart, FramePart::Client);
+  const int code = std::exchange(wm.scrollCode, -1);
+  auto window = wm.Lookup(hwnd);
+  if (!window || code < 0) return;
+  const int which = part == FramePart::VScroll ? SB_VERT : SB_HORZ;
+  ScrollBar& bar = window->scrollBars[which];
+  if (code == SB_THUMBTRACK) TellScroll(*window, which, SB_THUMBPOSITION, bar.trackPos);
+  bar.tracking = false;
+  bar.pressed = -1;
+  DrawFrame(*window);
+  TellScroll(*window, which, SB_ENDSCROLL);
+}
+
+bool OnScrollBar(FramePart part) { return part == FramePart::VScroll || part == FramePart::HScroll; }
+
 }  // namespace
 
 void PenDown(int x, int y) {
@@ -62,6 +138,7 @@ void PenDown(int x, int y) {
     if (part != FramePart::Client) {
       wm.framePress = target->hwnd;
       wm.framePart = part;
+      if (OnScrollBar(part)) PressScrollBar(wm, *target, part, pt);
       return;
     }
   }
@@ -81,7 +158,10 @@ void PenMove(int x, int y) {
   WindowManager& wm = Manager();
   const POINT pt{x, y};
   wm.penPos = pt;
-  if (wm.framePress) return;
+  if (wm.framePress) {
+    if (OnScrollBar(wm.framePart)) DragScrollThumb(wm, pt);
+    return;
+  }
   if (Window* target = PenTarget(pt))
     PostInput(*target, WM_MOUSEMOVE, wm.penDown ? MK_LBUTTON : 0, ClientPoint(*target, pt));
 }
@@ -94,7 +174,10 @@ void PenUp(int x, int y) {
   wm.penDown = false;
   SetKeyDown(wm.keys, VK_LBUTTON, false);
   if (wm.framePress) {
-    PressFrameButton(wm, pt);
+    if (OnScrollBar(wm.framePart))
+      ReleaseScrollBar(wm);
+    else
+      PressFrameButton(wm, pt);
     return;
   }
   if (Window* target = PenTarget(pt)) PostInput(*target, WM_LBUTTONUP, 0, ClientPoint(*target, pt));

@@ -91,6 +91,10 @@ class WindowManager final : public Service {
   // until it is lifted go nowhere, and lifting it on the same button presses the button.
   HWND framePress = nullptr;
   FramePart framePart = FramePart::Client;
+  // On one of its scroll bars: the SB_ code the pen went down on and, on the thumb, how far
+  // from the thumb's leading edge it went down.
+  int scrollCode = -1;
+  int scrollGrab = 0;
   // Per virtual key: 0x80 down, 0x01 toggled (Caps Lock and the like), as GetKeyState reports them.
   std::array<uint8_t, 256> keys{};
   // Told of every key event and character of the keyboard input (input.h).

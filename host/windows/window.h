@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "kernel/kernel.h"
 #include "wince/user.h"
 #include "windows/frame.h"
+#include "windows/scroll_bar.h"
 
 namespace unit::windows {
 
@@ -55,6 +57,10 @@ class Window final : public Object {
   WNDPROC proc = nullptr;
   std::u16string text;
   std::vector<uint8_t> extra;  // the class's window extra bytes
+  // The window's own scroll bars (SB_HORZ, SB_VERT), and a SCROLLBAR control's (SB_CTL).
+  std::array<ScrollBar, 3> scrollBars{};
+  // A system control's own state (a list box's items), which goes with the window.
+  std::shared_ptr<void> control;
 
   // What must be repainted, in client coordinates (the bounding box of every invalidation since the
   // last paint), and whether it must be erased first.

@@ -1,5 +1,6 @@
 // The control classes of the unit, and what their procedures share.
 #include "windows/controls/controls.h"
+#include "windows/controls/list_box.h"
 
 #include "windows/classes.h"
 
@@ -10,6 +11,9 @@ void RegisterClasses() {
   windows::AddSystemClass(u"BUTTON", CS_DBLCLKS, ButtonProc)->windowExtra = sizeof(LONG);
   windows::AddSystemClass(u"STATIC", 0, StaticProc);
   windows::AddSystemClass(u"EDIT", CS_DBLCLKS, EditProc);
+  windows::AddSystemClass(u"SCROLLBAR", CS_DBLCLKS, ScrollBarProc);
+  windows::AddSystemClass(u"LISTBOX", CS_DBLCLKS, ListBoxProc);
+  windows::AddSystemClass(u"COMBOBOX", CS_DBLCLKS, ComboBoxProc);
 }
 
 HBRUSH ControlColors(HWND control, HDC dc, UINT message, int text, int back) {

@@ -1,20 +1,19 @@
 // The EDIT class: a line of text, or with ES_MULTILINE a page of lines, that the user types into
 // and selects with the pen and the keys. The text itself (edit_text.h) lives in a record of the
-// control's own, kept for it by the unit until it is destroyed; the window text mirrors it, so
-// that anyone may read it with GetWindowTextW. Every change the user makes tells the parent
+// control's own, which goes with its window; the window text mirrors it, so that anyone may read
+// it with GetWindowTextW. Every change the user makes tells the parent
 // with EN_UPDATE before it is drawn and EN_CHANGE after. The caret is drawn with the text, a line
 // high and a pixel wide, wherever the control has the focus; it does not blink, so that a picture
 // of the screen shows it the same at any moment.
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "kernel/kernel.h"
 #include "kernel/text.h"
 #include "windows/controls/controls.h"
 #include "windows/controls/edit_text.h"
+#include "windows/manager.h"
 
 namespace unit::controls {
 namespace {
@@ -36,20 +35,15 @@ struct Edit {
   bool tracking = false;  // the pen went down on the control and selects as it moves
 };
 
-// The records of the unit's edit controls, by window.
-struct Edits : Service {
-  explicit Edits(Kernel&) {}
-  std::map<HWND, std::unique_ptr<Edit>> all;
-};
-
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
 bool Multiline(HWND hwnd) { return (StyleOf(hwnd) & ES_MULTILINE) != 0; }
 
-Edit& StateOf(HWND hwnd) {
-  auto& all = TheKernel().Get<Edits>().all;
-  auto it = all.find(hwnd);
-  if (it == all.end()) it = all.emplace(hwnd, std::make_unique<Edit>(Multiline(hwnd))).first;
-  return *it->second;
+// The control's record goes with its window (Window::control), made with its first message.
+Edit* StateOf(HWND hwnd) {
+  windows::Window* window = windows::Manager().Peek(hwnd);
+  if (!window) return nullptr;
+  if (!window->control) window->control = std::make_shared<Edit>(Multiline(hwnd));
+  return static_cast<Edit*>(window->control.get());
 }
 
 // The upper-case and lower-case forms of a letter of Basic Latin, Latin-1 and Cyrillic, the
@@ -494,11 +488,9 @@ LRESULT LineMessage(HWND hwnd, Edit& e, UINT message, WPARAM wParam, LPARAM lPar
 }  // namespace
 
 LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_DESTROY) {
-    TheKernel().Get<Edits>().all.erase(hwnd);
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-  }
-  Edit& e = StateOf(hwnd);
+  Edit* state = StateOf(hwnd);
+  if (!state) return DefWindowProcW(hwnd, message, wParam, lParam);
+  Edit& e = *state;
   const DWORD style = StyleOf(hwnd);
   switch (message) {
     case WM_CREATE: {
