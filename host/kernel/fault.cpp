@@ -3,6 +3,7 @@
 #include "fault.h"
 
 #include <cxxabi.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <ucontext.h>
@@ -20,6 +21,8 @@
 #include "kernel.h"
 #include "scheduler.h"
 #include "text.h"
+
+#include <unwind.h>
 
 namespace unit {
 namespace {
@@ -179,6 +182,193 @@ uint32_t EndProgram(Thread& thread, const Exception& exception, const std::vecto
   ::_exit(3);
 }
 
+// The report is written with the C library's heap and locks. A fault that leaves them held (its
+// allocator aborting on a damaged heap, say) would hang the handler, so before it starts, the
+// handler keeps the report's essentials in static memory, and an alarm writes them and ends the
+// run if the report is not done in time. Everything here is safe in a signal handler.
+constexpr unsigned kReportSeconds = 3;
+
+struct ShortReport {
+  char text[512];
+  size_t size;
+  uintptr_t faultPc;  // the walk starts at the signal's frame
+  bool started;
+  uintptr_t pcs[32];
+  std::atomic<size_t> frames;
+};
+ShortReport g_short;
+std::atomic<bool> g_shortTaken{false};
+
+void ShortAppend(char* out, size_t& size, size_t capacity, const char* text) {
+  while (*text && size + 1 < capacity) out[size++] = *text++;
+}
+
+void ShortAppendHex(char* out, size_t& size, size_t capacity, uintptr_t value) {
+  char digits[2 + 16];
+  int n = 0;
+  do {
+    digits[n++] = "0123456789abcdef"[value & 15];
+    value >>= 4;
+  } while (value && n < 16);
+  ShortAppend(out, size, capacity, "0x");
+  while (n > 0 && size + 1 < capacity) out[size++] = digits[--n];
+}
+
+void ShortWrite(const char* text, size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(STDERR_FILENO, text, size);
+    if (written <= 0) return;
+    text += written;
+    size -= static_cast<size_t>(written);
+  }
+}
+
+_Unwind_Reason_Code ShortVisit(_Unwind_Context* context, void*) {
+  int beforeInstruction = 0;
+  uintptr_t pc = _Unwind_GetIPInfo(context, &beforeInstruction);
+  if (pc == 0) return _URC_END_OF_STACK;
+  if (!beforeInstruction) --pc;
+  if (!g_short.started && pc != g_short.faultPc) return _URC_NO_REASON;
+  g_short.started = true;
+  const size_t n = g_short.frames.load(std::memory_order_relaxed);
+  if (n >= std::size(g_short.pcs)) return _URC_END_OF_STACK;
+  g_short.pcs[n] = pc;
+  g_short.frames.store(n + 1, std::memory_order_release);
+  return _URC_NO_REASON;
+}
+
+// Reads a file of /proc a line at a time, through static buffers.
+template <class OnLine>
+void ForEachLine(const char* path, OnLine onLine) {
+  static char chunk[4096];
+  static char line[1024];
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  size_t used = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n <= 0) break;
+    for (ssize_t i = 0; i < n; ++i) {
+      if (chunk[i] != '\n') {
+        if (used + 1 < sizeof line) line[used++] = chunk[i];
+        continue;
+      }
+      line[used] = '\0';
+      onLine(line);
+      used = 0;
+    }
+  }
+  ::close(fd);
+}
+
+uintptr_t ParseHex(const char*& at) {
+  uintptr_t value = 0;
+  for (;; ++at) {
+    const char c = *at;
+    if (c >= '0' && c <= '9') value = value * 16 + static_cast<uintptr_t>(c - '0');
+    else if (c >= 'a' && c <= 'f') value = value * 16 + static_cast<uintptr_t>(c - 'a' + 10);
+    else return value;
+  }
+}
+
+bool Traced() {
+  bool traced = false;
+  ForEachLine("/proc/self/status", [&](const char* line) {
+    if (std::strncmp(line, "TracerPid:", 10) != 0) return;
+    for (const char* at = line + 10; *at; ++at)
+      if (*at >= '1' && *at <= '9') traced = true;
+  });
+  return traced;
+}
+
+// One frame as "  #N crasher.exe+0x1234", the offset within the module's file (the module from
+// the process's map: the loader's private copies are memory files named after the module file).
+void ShortFrame(size_t index, uintptr_t pc) {
+  static char out[256];
+  size_t size = 0;
+  ShortAppend(out, size, sizeof out, "  #");
+  char number[4] = {static_cast<char>('0' + index / 10 % 10), static_cast<char>('0' + index % 10), ' ', 0};
+  ShortAppend(out, size, sizeof out, index < 10 ? number + 1 : number);
+  bool named = false;
+  ForEachLine("/proc/self/maps", [&](const char* line) {
+    if (named) return;
+    const char* at = line;
+    const uintptr_t start = ParseHex(at);
+    if (*at++ != '-') return;
+    const uintptr_t end = ParseHex(at);
+    if (pc < start || pc >= end) return;
+    while (*at && *at != ' ') ++at;  // the permissions
+    while (*at == ' ') ++at;
+    const uintptr_t offset = ParseHex(at);
+    const char* path = std::strrchr(line, '/');
+    const char* name = path ? path + 1 : "?";
+    if (std::strncmp(line + (path ? path - line : 0), "/memfd:", 7) == 0) name = path + 7;
+    size_t nameSize = 0;
+    while (name[nameSize] && name[nameSize] != ' ') ++nameSize;
+    if (nameSize > 3 && std::strncmp(name + nameSize - 3, ".so", 3) == 0 && std::strstr(name, ".exe.so")) nameSize -= 3;
+    if (nameSize > 3 && std::strncmp(name + nameSize - 3, ".so", 3) == 0 && std::strstr(name, ".dll.so")) nameSize -= 3;
+    for (size_t i = 0; i < nameSize && size + 1 < sizeof out; ++i) out[size++] = name[i];
+    ShortAppend(out, size, sizeof out, "+");
+    ShortAppendHex(out, size, sizeof out, pc - start + offset);
+    named = true;
+  });
+  if (!named) ShortAppend(out, size, sizeof out, "?");
+  ShortAppend(out, size, sizeof out, "\n");
+  ShortWrite(out, size);
+}
+
+void OnReportOverdue(int) {
+  if (Traced()) {
+    // A debugger holds the process: its user takes what time they need.
+    ::alarm(kReportSeconds);
+    return;
+  }
+  ShortWrite(g_short.text, g_short.size);
+  const size_t frames = g_short.frames.load(std::memory_order_acquire);
+  for (size_t i = 0; i < frames; ++i) ShortFrame(i, g_short.pcs[i]);
+  ::_exit(3);
+}
+
+// Keeps what the fault's report must say at least and arms the alarm; the first fault's, when
+// several threads fault at once.
+void BeginShortReport(int signal, const Thread* thread, uintptr_t pc) {
+  if (g_shortTaken.exchange(true)) return;
+  char* out = g_short.text;
+  size_t& size = g_short.size;
+  const size_t capacity = sizeof g_short.text;
+  ShortAppend(out, size, capacity, "unitsim: ");
+  if (thread) {
+    char program[64];
+    size_t n = 0;
+    for (char16_t c : thread->process().processName())
+      if (n + 1 < sizeof program) program[n++] = c < 0x80 ? static_cast<char>(c) : '?';
+    program[n] = '\0';
+    ShortAppend(out, size, capacity, program);
+    ShortAppend(out, size, capacity, " (thread ");
+    ShortAppendHex(out, size, capacity, thread->id());
+    ShortAppend(out, size, capacity, ")");
+  } else {
+    ShortAppend(out, size, capacity, "a host thread");
+  }
+  ShortAppend(out, size, capacity, " faulted with SIG");
+  ShortAppend(out, size, capacity, sigabbrev_np(signal) ? sigabbrev_np(signal) : "?");
+  ShortAppend(out, size, capacity,
+              ", and its report could not be written: the fault left the C library's heap or one of its "
+              "locks unusable (a program that damaged the heap does that); the run ends here. Where the "
+              "thread was:\n");
+  ::alarm(kReportSeconds);
+  g_short.frames.store(0, std::memory_order_relaxed);
+  g_short.faultPc = pc;
+  g_short.started = false;
+  _Unwind_Backtrace(ShortVisit, nullptr);
+}
+
+// The report was written: the alarm is not needed any more.
+void EndShortReport() {
+  ::alarm(0);
+  g_shortTaken.store(false);
+}
+
 void OnFault(int signal, siginfo_t* info, void* context) {
   if (t_faulting) {
     static const char kAgain[] = "unitsim: a fault while a fault was being handled\n";
@@ -189,6 +379,7 @@ void OnFault(int signal, siginfo_t* info, void* context) {
   if (signal == SIGABRT && g_reported) ::_exit(3);
   const auto* machine = static_cast<const ucontext_t*>(context);
   const auto pc = static_cast<uintptr_t>(machine->uc_mcontext.gregs[REG_RIP]);
+  BeginShortReport(signal, CurrentThread(), pc);
   std::vector<StackFrame> frames = CaptureStack(pc);
   if (frames.empty()) frames.push_back({pc, 0});
   Exception exception = ExceptionOf(signal, info);
@@ -204,7 +395,9 @@ void OnFault(int signal, siginfo_t* info, void* context) {
     // The thread unwinds from here to where it started, through the program's frames (built to
     // let a trapping instruction throw) and the stand-in's, whose destructors let go of what they
     // held; the kernel ends the process's other threads where they wait.
-    throw ThreadEnd{EndProgram(*thread, exception, frames, badAddress, "")};
+    const uint32_t code = EndProgram(*thread, exception, frames, badAddress, "");
+    EndShortReport();
+    throw ThreadEnd{code};
   }
   std::string what = std::string(exception.name) + " at PC=" + Where(ModuleOf(pc));
   if (badAddress || signal == SIGSEGV || signal == SIGBUS) what += ", BVA=" + Hex(badAddress);
@@ -252,6 +445,11 @@ void InstallFaultHandlers() {
   nudge.sa_flags = SA_SIGINFO | SA_RESTART;
   sigemptyset(&nudge.sa_mask);
   sigaction(SIGURG, &nudge, nullptr);
+  struct sigaction overdue {};
+  overdue.sa_handler = OnReportOverdue;
+  overdue.sa_flags = SA_ONSTACK;
+  sigemptyset(&overdue.sa_mask);
+  sigaction(SIGALRM, &overdue, nullptr);
 }
 
 void BreakAtReached(const Thread& thread, uint64_t now) {

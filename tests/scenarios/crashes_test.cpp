@@ -124,6 +124,19 @@ TEST_F(Crashes, AFaultOfTheStandInEndsTheRunWithTheProgramTheCallAndBothBacktrac
   }
 }
 
+// A program that damages the heap makes the C library abort inside its allocator, with the heap's
+// lock held: the report that needs the heap cannot be written, and the run ends with what could be
+// kept without it, the program, the signal and the frames, instead of hanging.
+TEST_F(Crashes, AFaultThatLeavesTheHeapUnusableEndsTheRunWithAShortReport) {
+  SKIP_UNDER_SANITIZERS();
+  Write("heap.scn", "launch crasher.exe \"heap\"\n");
+  const ShellResult run = Run("");
+  EXPECT_EQ(run.status, 3) << run.output;
+  for (const char* part : {"unitsim: crasher.exe (thread 0x", ") faulted with SIGABRT, and its report could not be written",
+                           "libc.so.6+0x", "crasher.exe+0x"})
+    EXPECT_NE(run.output.find(part), std::string::npos) << part << "\n" << run.output;
+}
+
 // The one wall-clock guard of the suite: a spinning program under --timeout 5s.
 TEST_F(Crashes, AScriptPastItsTimeoutIsAnErrorThatNamesItsThreadsAndTheNextScriptRuns) {
   SKIP_UNDER_SANITIZERS();

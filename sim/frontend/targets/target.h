@@ -12,8 +12,13 @@
 #include <vector>
 
 #include "kernel/run_trace.h"
+#include "windows/input.h"
 #include "script/script.h"
 #include "unit/unit_options.h"
+
+namespace unit::gdi {
+class FontEngine;
+}
 
 namespace unitsim {
 
@@ -76,6 +81,7 @@ struct WindowState {
   bool topmost = false;
   bool foreground = false;
   Rect rect;
+  std::u16string program;  // the process it belongs to: Notepad.exe
 };
 
 struct ProcessState {
@@ -140,6 +146,17 @@ class Target {
   virtual Status Message(const stmt::Message& message) = 0;
   virtual std::optional<WindowState> FindWindow(const WindowRef& window) = 0;
   virtual std::vector<ProcessState> Processes() = 0;
+  // The top-level windows in z-order, the uppermost first (the interactive window's lamps).
+  virtual std::vector<WindowState> Windows() { return {}; }
+  // The name of a process of the unit by its id (Notepad.exe), or empty.
+  virtual std::u16string ProcessName(uint32_t processId) { return {}; }
+  // Every key event the unit's programs give from now on, as the stand-in reports it (empty: no
+  // more); the observer is called on the giving unit thread, so it must neither block nor act on
+  // the unit.
+  virtual void ObserveKeys(unit::windows::KeyObserver observer) {}
+  // The unit's font engine, which the interactive window's frame draws its text with; null when
+  // there is none.
+  virtual unit::gdi::FontEngine* Fonts() { return nullptr; }
   // The programs that crashed since boot, in the order they did.
   virtual std::vector<CrashState> Crashes() { return {}; }
   // The report of a unit that was halted (its wall-clock limit, a thread that held the CPU too

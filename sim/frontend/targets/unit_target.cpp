@@ -9,6 +9,7 @@
 #include "board/board.h"
 #include "devices/camera/open_footage.h"
 #include "devices/mdk/mdk_device.h"
+#include "gdi/font.h"
 #include "gdi/screen.h"
 #include "kernel/text.h"
 #include "loader/loader.h"
@@ -57,6 +58,7 @@ class UnitTarget final : public Target {
     });
   }
   ~UnitTarget() override {
+    if (observingKeys_) unit::windows::ObserveKeys({});
     ClosePanel();
     unit_->kernel().log().RemoveSink(sink_);
   }
@@ -127,15 +129,26 @@ class UnitTarget final : public Target {
     if (!window) return std::nullopt;
     auto described = unit::windows::DescribeWindow(window);
     if (!described) return std::nullopt;
-    WindowState state;
-    state.className = described->className;
-    state.title = described->title;
-    state.visible = described->visible;
-    state.topmost = described->topmost;
-    state.foreground = described->foreground;
-    state.rect = Rect{described->rect.left, described->rect.top, described->rect.right, described->rect.bottom};
-    return state;
+    return State(*described);
   }
+
+  std::vector<WindowState> Windows() override {
+    std::vector<WindowState> windows;
+    for (const auto& window : unit::windows::TopLevelWindows()) windows.push_back(State(window));
+    return windows;
+  }
+
+  std::u16string ProcessName(uint32_t processId) override {
+    unit::Process* process = unit_->kernel().FindProcess(processId);
+    return process ? process->processName() : std::u16string();
+  }
+
+  void ObserveKeys(unit::windows::KeyObserver observer) override {
+    observingKeys_ = static_cast<bool>(observer);
+    unit::windows::ObserveKeys(std::move(observer));
+  }
+
+  unit::gdi::FontEngine* Fonts() override { return &unit_->kernel().Get<unit::gdi::FontEngine>(); }
 
   std::vector<ProcessState> Processes() override {
     std::vector<ProcessState> out;
@@ -482,6 +495,18 @@ class UnitTarget final : public Target {
   }
 
  private:
+  WindowState State(const unit::windows::WindowState& described) {
+    WindowState state;
+    state.className = described.className;
+    state.title = described.title;
+    state.visible = described.visible;
+    state.topmost = described.topmost;
+    state.foreground = described.foreground;
+    state.rect = Rect{described.rect.left, described.rect.top, described.rect.right, described.rect.bottom};
+    state.program = ProcessName(described.processId);
+    return state;
+  }
+
   // The keyboard module the input-panel manager has loaded, as its module list shows it.
   std::shared_ptr<unit::Module> PanelInputMethod() {
     for (const auto& process : unit_->kernel().Processes()) {
@@ -526,6 +551,7 @@ class UnitTarget final : public Target {
     return found.empty() ? nullptr : found.front();
   }
 
+  bool observingKeys_ = false;
   std::unique_ptr<sim::Unit> unit_;
   std::vector<LogLine> log_;
   std::vector<LogSubscriber> subscribers_;

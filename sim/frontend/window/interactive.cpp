@@ -39,7 +39,6 @@
 #include "window/recorder.h"
 #include "window/unit_state.h"
 #include "windows/input.h"
-#include "windows/inspect.h"
 
 namespace unitsim {
 
@@ -107,11 +106,6 @@ std::string WhyNoDisplay(const std::string& fallback) {
   }
   SDL_VideoInit(fallback.c_str());
   return why.empty() ? "no display driver of SDL's opened one" : why;
-}
-
-std::string ProcessName(unit::Kernel& kernel, uint32_t id) {
-  unit::Process* process = kernel.FindProcess(id);
-  return process ? unit::ToUtf8(process->processName()) : std::string();
 }
 
 bool Same(const Pixels& a, const Pixels& b) {
@@ -221,18 +215,15 @@ class Window final : public InteractiveHost {
 
   void Attach(Target& target) {
     target_ = &target;
-    // The window is the unit's shell: it reads the kernel of the unit it is attached to.
-    kernel_ = unit::Kernel::Current();
-    text_ = std::make_unique<TextPainter>(kernel_->Get<unit::gdi::FontEngine>());
-    unit::windows::ObserveKeys([this](const unit::windows::KeyInput& input) {
+    text_ = std::make_unique<TextPainter>(*target.Fonts());
+    target.ObserveKeys([this](const unit::windows::KeyInput& input) {
       std::lock_guard<std::mutex> hold(keysLock_);
       keys_.push_back(input);
     });
   }
   // Stops listening to the unit's key input; before the unit shuts down.
   void Detach() {
-    if (kernel_) unit::windows::ObserveKeys({});
-    kernel_ = nullptr;
+    if (target_) target_->ObserveKeys({});
   }
   void Record(Recorder* recorder) { recorder_ = recorder; }
   void Gif(GifWriter* gif) { gif_ = gif; }
@@ -251,7 +242,7 @@ class Window final : public InteractiveHost {
       keys.swap(keys_);
     }
     for (const auto& input : keys) {
-      if (ProcessName(*kernel_, input.processId) != "SipManager.exe") continue;
+      if (!unit::EqualsNoCase(target_->ProcessName(input.processId), u"SipManager.exe")) continue;
       lastKeyboard_ = Describe(input);
       if (tapOnKeyboard_) {
         console_.Line("[unitsim] the tap at " + std::to_string(tapAt_.x) + " " + std::to_string(tapAt_.y) +
@@ -390,7 +381,7 @@ class Window final : public InteractiveHost {
   }
 
   bool Running(const std::u16string_view windowClass) {
-    for (const auto& window : unit::windows::TopLevelWindows())
+    for (const auto& window : target_->Windows())
       if (unit::EqualsNoCase(window.className, windowClass)) return true;
     return false;
   }
@@ -542,7 +533,7 @@ class Window final : public InteractiveHost {
 
   // Whether a point of the screen lies on the input panel while it is shown.
   bool OnKeyboard(Point at) {
-    for (const auto& window : unit::windows::TopLevelWindows()) {
+    for (const auto& window : target_->Windows()) {
       if (!window.visible || at.x < window.rect.left || at.x >= window.rect.right || at.y < window.rect.top ||
           at.y >= window.rect.bottom)
         continue;
@@ -552,7 +543,7 @@ class Window final : public InteractiveHost {
   }
 
   bool PanelShown() {
-    for (const auto& window : unit::windows::TopLevelWindows())
+    for (const auto& window : target_->Windows())
       if (unit::EqualsNoCase(window.className, sip::kPanelClass)) return window.visible;
     return false;
   }
@@ -676,7 +667,7 @@ class Window final : public InteractiveHost {
     const UnitState state = stateReader_.Read(*target_);
     bool peers[kPeerCount] = {}, notepad = false, backeye = false, panel = false, panelRunning = false;
     std::string foreground;
-    for (const auto& window : unit::windows::TopLevelWindows()) {
+    for (const auto& window : target_->Windows()) {
       for (size_t i = 0; i < kPeerCount; ++i)
         if (unit::EqualsNoCase(window.className, Peers()[i].windowClass)) peers[i] = true;
       if (unit::EqualsNoCase(window.className, u"Notepad")) notepad = true;
@@ -685,7 +676,7 @@ class Window final : public InteractiveHost {
         panelRunning = true;
         panel = window.visible;
       }
-      if (window.foreground) foreground = ProcessName(*kernel_, window.processId);
+      if (window.foreground) foreground = unit::ToUtf8(window.program);
     }
     auto set = [&](Button button, std::string label, bool lit) {
       view.labels[static_cast<int>(button)] = std::move(label);
@@ -730,7 +721,6 @@ class Window final : public InteractiveHost {
   std::optional<Frame> frame_;
   std::unique_ptr<TextPainter> text_;
   Target* target_ = nullptr;
-  unit::Kernel* kernel_ = nullptr;
   Recorder* recorder_ = nullptr;
   GifWriter* gif_ = nullptr;
   VideoWriter* video_ = nullptr;

@@ -8,9 +8,11 @@
 //   string      hands the C runtime's wcslen a null string
 //   recurse     calls itself until the stack runs out
 //   spin        holds the CPU for ever without calling the platform
+//   heap        overruns a block of the C library's heap, whose free then aborts with the heap's lock held
 #undef NDEBUG  // the assert is the fault
 #include <assert.h>
 #include <stdlib.h>
+#include <malloc.h>
 
 #include <stdexcept>
 
@@ -39,6 +41,18 @@ extern "C" __attribute__((noinline)) int CrashRecurse(int depth)
     volatile char frame[512];
     frame[0] = (char)depth;
     return CrashRecurse(depth + 1) + frame[0];
+}
+
+// Clears the in-use mark that the block after a large block keeps of it: freeing the large block
+// finds the heap damaged and aborts inside the allocator, with the heap's lock held.
+extern "C" __attribute__((noinline)) void CrashHeap(void)
+{
+    unsigned char* volatile block = (unsigned char*)malloc(4000);
+    unsigned char* volatile next = (unsigned char*)malloc(4000);
+    size_t* mark = (size_t*)(block + malloc_usable_size(block));
+    *mark &= ~(size_t)1;
+    free(block);
+    free(next);
 }
 
 extern "C" __attribute__((noinline)) void Spin(void) {
@@ -80,6 +94,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR lpCmdLine, int)
     else if (Is(lpCmdLine, TEXT("string"))) return (int)CrashString();
     else if (Is(lpCmdLine, TEXT("recurse"))) return CrashRecurse(0);
     else if (Is(lpCmdLine, TEXT("spin"))) Spin();
+    else if (Is(lpCmdLine, TEXT("heap"))) CrashHeap();
     else if (Is(lpCmdLine, TEXT("thread")))
     {
         HANDLE thread = CreateThread(NULL, 0, FaultingThread, NULL, 0, NULL);
