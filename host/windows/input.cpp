@@ -66,6 +66,46 @@ void TellScroll(Window& window, int which, int code, int pos = 0) {
        MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos)), 0);
 }
 
+// An arrow or the track held down repeats, first after 400 ms and then every 100 ms, while the pen
+// stays on it: a timer of the window manager's own on the window, whose procedure
+// DispatchMessageW calls, so that the window's procedure never sees it.
+constexpr UINT_PTR kScrollRepeatTimer = 0xFFFF5C01;
+constexpr UINT kFirstRepeatMs = 400;
+constexpr UINT kRepeatMs = 100;
+
+void StopRepeat(Window& window) {
+  if (window.queue)
+    std::erase_if(window.queue->timers,
+                  [&](const Timer& t) { return t.hwnd == window.hwnd && t.id == kScrollRepeatTimer; });
+}
+
+void CALLBACK RepeatScroll(HWND hwnd, UINT, UINT_PTR, DWORD) {
+  WindowManager& wm = Manager();
+  auto window = wm.Lookup(hwnd);
+  if (!window) return;
+  if (wm.framePress != hwnd || wm.scrollCode < 0 || wm.scrollCode == SB_THUMBTRACK) {
+    StopRepeat(*window);
+    return;
+  }
+  for (Timer& t : window->queue->timers)
+    if (t.hwnd == hwnd && t.id == kScrollRepeatTimer && t.elapse != kRepeatMs) {
+      t.elapse = kRepeatMs;
+      t.due = TheKernel().Now() + kRepeatMs;
+    }
+  const BarAt at = FindBar(*window, wm.framePart, wm.penPos);
+  ScrollBar& bar = window->scrollBars[at.which];
+  // A page press ends once the thumb has come under the pen.
+  if (HitScrollBar(LayoutScrollBar(at.area, at.which == SB_VERT, bar), bar, at.pt) == wm.scrollCode)
+    TellScroll(*window, at.which, wm.scrollCode);
+}
+
+void StartRepeat(Window& window) {
+  if (!window.queue) return;
+  StopRepeat(window);
+  window.queue->timers.push_back(
+      Timer{window.hwnd, kScrollRepeatTimer, kFirstRepeatMs, RepeatScroll, TheKernel().Now() + kFirstRepeatMs});
+}
+
 // The pen put down on a window's scroll bar: an arrow or the track tells the window at once
 // (WM_VSCROLL or WM_HSCROLL), the thumb waits for the pen to move.
 void PressScrollBar(WindowManager& wm, Window& window, FramePart part, POINT screen) {
@@ -85,6 +125,7 @@ void PressScrollBar(WindowManager& wm, Window& window, FramePart part, POINT scr
     DrawFrame(window);
   }
   TellScroll(window, at.which, wm.scrollCode);
+  StartRepeat(window);
 }
 
 void DragScrollThumb(WindowManager& wm, POINT screen) {
@@ -115,6 +156,7 @@ void ReleaseScrollBar(WindowManager& wm) {
   if (code == SB_THUMBTRACK) TellScroll(*window, which, SB_THUMBPOSITION, bar.trackPos);
   bar.tracking = false;
   bar.pressed = -1;
+  StopRepeat(*window);
   DrawFrame(*window);
   TellScroll(*window, which, SB_ENDSCROLL);
 }

@@ -59,8 +59,10 @@ class Window final : public Object {
   std::vector<uint8_t> extra;  // the class's window extra bytes
   // The window's own scroll bars (SB_HORZ, SB_VERT), and a SCROLLBAR control's (SB_CTL).
   std::array<ScrollBar, 3> scrollBars{};
-  // A system control's own state (a list box's items), which goes with the window.
+  // A system control's own state (a list box's items), which goes with the window, and the tag
+  // of its type (controls/state.h).
   std::shared_ptr<void> control;
+  const void* controlKind = nullptr;
 
   // What must be repainted, in client coordinates (the bounding box of every invalidation since the
   // last paint), and whether it must be erased first.

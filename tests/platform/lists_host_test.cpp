@@ -27,7 +27,7 @@ class ScrollHostTest : public PlatformTest {
     msgseq::g_log.clear();
     msgseq::g_ignored = {WM_PAINT,  WM_ERASEBKGND, WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS, WM_SHOWWINDOW,
                          WM_CREATE, WM_SIZE,       WM_MOVE,     WM_DESTROY,  WM_WINDOWPOSCHANGING,
-                         WM_WINDOWPOSCHANGED, WM_SETTEXT, WM_MOUSEMOVE};
+                         WM_WINDOWPOSCHANGED, WM_SETTEXT, WM_MOUSEMOVE, WM_CTLCOLORSCROLLBAR};
     WNDCLASSW wc = {};
     wc.lpfnWndProc = msgseq::RecordingProc;
     wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
@@ -195,4 +195,31 @@ TEST_F(ComboHostTest, ThePenDraggedFromTheFieldChoosesWhereItIsLifted) {
   unit::gdi::Surface shot = uw::Screenshot();
   EXPECT_EQ(shot.At(field_.left + 100, field_.top + 4), Pixel(GetSysColor(COLOR_HIGHLIGHT)));
   EXPECT_EQ(shot.At(field_.right - 3 - 6, field_.top + 4), Pixel(GetSysColor(COLOR_BTNFACE)));
+}
+
+// An arrow held down repeats after 400 ms and then every 100 ms, on a window's bar and on a
+// scroll bar control alike.
+TEST_F(ScrollHostTest, AnArrowHeldDownRepeats) {
+  HWND bar = CreateWindowExW(0, TEXT("SCROLLBAR"), TEXT(""), WS_CHILD | WS_VISIBLE | SBS_VERT, 10, 10, 13, 100, hwnd_,
+                             reinterpret_cast<HMENU>(3), NULL, NULL);
+  ASSERT_NE(bar, nullptr);
+  Pump();
+  msgseq::g_log.clear();
+  auto hold = [](int x, int y) {
+    uw::PenDown(x, y);
+    for (int i = 0; i < 13; ++i) {  // 650 ms
+      Sleep(50);
+      Pump();
+    }
+    uw::PenUp(x, y);
+    Pump();
+  };
+  const Entry down{1, WM_VSCROLL, posted | wparam, MAKEWPARAM(SB_LINEDOWN, 0)};
+  const Entry end{1, WM_VSCROLL, posted | wparam, MAKEWPARAM(SB_ENDSCROLL, 0)};
+  hold(kBarX, kBottom - 4);
+  EXPECT_TRUE(Matches({down, down, down, down, end})) << "at 0, 400, 500 and 600 ms";
+  // The control, 10 pixels into the window's client area: its down arrow.
+  hold(100 + 1 + 10 + 6, 50 + 1 + 10 + 95);
+  const Entry sent{1, WM_VSCROLL, msgseq::sent | wparam, MAKEWPARAM(SB_LINEDOWN, 0)};
+  EXPECT_TRUE(Matches({sent, sent, sent, sent, {1, WM_VSCROLL, msgseq::sent | wparam, MAKEWPARAM(SB_ENDSCROLL, 0)}}));
 }

@@ -506,7 +506,12 @@ TEST_F(ListControlTest, AComboBoxKeepsItsItemsInItsList) {
   EXPECT_EQ(SendMessageW(combo, CB_SETCURSEL, 1, 0), 1);
   EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
   EXPECT_EQ(SendMessageW(combo, CB_SETCURSEL, 5, 0), CB_ERR);
+  EXPECT_EQ(GetWindowTextW(combo, text, 16), 5);
+  EXPECT_EQ(WString(text), WString(TEXT("Green"))) << "the window's text is the chosen item's";
   EXPECT_EQ(SendMessageW(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), Text(TEXT("bl"))), 0);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(GetWindowTextLengthW(combo), 4);
+  EXPECT_EQ(SendMessageW(combo, WM_SETTEXT, 0, Text(TEXT("red"))), CB_ERR) << "no text but an item's";
   EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
   EXPECT_NE(SendMessageW(combo, CB_SETITEMDATA, 2, 77), CB_ERR);
   EXPECT_EQ(SendMessageW(combo, CB_GETITEMDATA, 2, 0), 77);

@@ -12,7 +12,7 @@
 
 #include "windows/controls/controls.h"
 #include "windows/controls/list_box.h"
-#include "windows/manager.h"
+#include "windows/controls/state.h"
 #include "windows/scroll_bar.h"
 
 namespace unit::controls {
@@ -30,12 +30,10 @@ struct ComboState {
   bool dropped = false;
   bool extendedUi = false;
   bool focused = false;
+  int shown = -2;  // the item whose text the field holds (the window's text), -1 for none
 };
 
-ComboState* StateOf(HWND hwnd) {
-  windows::Window* window = windows::Manager().Peek(hwnd);
-  return window ? static_cast<ComboState*>(window->control.get()) : nullptr;
-}
+ComboState* StateOf(HWND hwnd) { return controls::StateOf<ComboState>(hwnd); }
 
 void Tell(HWND hwnd, int code) { Notify(hwnd, static_cast<WORD>(code)); }
 
@@ -44,6 +42,22 @@ LRESULT ToList(const ComboState& s, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 int Current(const ComboState& s) { return static_cast<int>(ToList(s, LB_GETCURSEL, 0, 0)); }
+
+// The window's text is the chosen item's, so that GetWindowTextW gives it to every process.
+void Refresh(HWND hwnd, ComboState& s) {
+  const int current = Current(s);
+  if (current == s.shown) return;
+  s.shown = current;
+  std::u16string text;
+  const LRESULT length = current >= 0 ? ToList(s, LB_GETTEXTLEN, static_cast<WPARAM>(current), 0) : 0;
+  if (length > 0) {
+    text.resize(static_cast<size_t>(length) + 1);
+    ToList(s, LB_GETTEXT, static_cast<WPARAM>(current), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(length));
+  }
+  DefWindowProcW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  InvalidateRect(hwnd, NULL, FALSE);
+}
 
 RECT ButtonRect(HWND hwnd) {
   RECT client;
@@ -71,19 +85,15 @@ void Paint(HWND hwnd, const ComboState& s) {
   // The focused field shows its item selected.
   const bool highlight = s.focused && !s.dropped;
   if (highlight) FillRect(dc, &text, GetSysColorBrush(COLOR_HIGHLIGHT));
-  const int current = Current(s);
-  if (current >= 0) {
-    WCHAR item[256];
-    const LRESULT length = ToList(s, LB_GETTEXTLEN, static_cast<WPARAM>(current), 0);
-    if (length >= 0 && length < 256) {
-      ToList(s, LB_GETTEXT, static_cast<WPARAM>(current), reinterpret_cast<LPARAM>(item));
-      SetBkMode(dc, TRANSPARENT);
-      if (highlight) SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-      if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-      RECT line = text;
-      line.left += 2;
-      DrawTextW(dc, item, static_cast<int>(length), &line, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    }
+  WCHAR item[256];
+  const int length = GetWindowTextW(hwnd, item, 256);
+  if (length > 0) {
+    SetBkMode(dc, TRANSPARENT);
+    if (highlight) SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    RECT line = text;
+    line.left += 2;
+    DrawTextW(dc, item, length, &line, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   }
   EndPaint(hwnd, &ps);
 }
@@ -140,10 +150,9 @@ void CloseUp(HWND hwnd, ComboState& s, bool ok, bool chosen = false) {
 }
 
 void Create(HWND hwnd, const CREATESTRUCTW& cs) {
-  windows::Window* window = windows::Manager().Peek(hwnd);
-  auto state = std::make_shared<ComboState>();
+  ComboState* state = MakeState<ComboState>(hwnd);
+  if (!state) return;
   ComboState& s = *state;
-  window->control = state;
   const DWORD style = static_cast<DWORD>(cs.style);
   DWORD listStyle = WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT;
   if (style & CBS_SORT) listStyle |= LBS_SORT;
@@ -305,6 +314,8 @@ LRESULT ComboMessage(HWND hwnd, ComboState& s, UINT message, WPARAM wParam, LPAR
   }
 }
 
+LRESULT ComboProc(HWND hwnd, ComboState& s, UINT message, WPARAM wParam, LPARAM lParam);
+
 }  // namespace
 
 LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -315,6 +326,19 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
   ComboState* state = StateOf(hwnd);
   if (!state || !state->list) return DefWindowProcW(hwnd, message, wParam, lParam);
   ComboState& s = *state;
+  if (message == WM_DESTROY) {
+    if (IsWindow(s.list)) DestroyWindow(s.list);
+    s.list = nullptr;
+    return 0;
+  }
+  const LRESULT answer = ComboProc(hwnd, s, message, wParam, lParam);
+  if (s.list) Refresh(hwnd, s);
+  return answer;
+}
+
+namespace {
+
+LRESULT ComboProc(HWND hwnd, ComboState& s, UINT message, WPARAM wParam, LPARAM lParam) {
   bool handled = false;
   const LRESULT answer = ComboMessage(hwnd, s, message, wParam, lParam, handled);
   if (handled) return answer;
@@ -365,10 +389,9 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_COMMAND:
       // The list's own notifications: it says nothing the combo box passes on.
       return 0;
-    case WM_DESTROY:
-      if (IsWindow(s.list)) DestroyWindow(s.list);
-      s.list = nullptr;
-      return 0;
+    case WM_SETTEXT:
+      // The field of a drop-down list holds the chosen item's text and no other.
+      return CB_ERR;
     default:
       if (message == kComboListClosed) {
         CloseUp(hwnd, s, wParam != 0, wParam != 0);
@@ -377,5 +400,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       return DefWindowProcW(hwnd, message, wParam, lParam);
   }
 }
+
+}  // namespace
 
 }  // namespace unit::controls

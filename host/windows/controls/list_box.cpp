@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "windows/controls/controls.h"
-#include "windows/manager.h"
+#include "windows/controls/state.h"
 
 namespace unit::controls {
 namespace {
@@ -41,10 +41,7 @@ struct ListState {
   HWND combo = nullptr;  // the combo box whose drop-down list this is
 };
 
-ListState* StateOf(HWND hwnd) {
-  windows::Window* window = windows::Manager().Peek(hwnd);
-  return window ? static_cast<ListState*>(window->control.get()) : nullptr;
-}
+ListState* StateOf(HWND hwnd) { return controls::StateOf<ListState>(hwnd); }
 
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
 bool Multiple(DWORD style) { return (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
@@ -276,8 +273,9 @@ void Paint(HWND hwnd, ListState& s) {
     SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
     RECT line = r;
     line.left += kTextMargin;
+    const UINT tabs = (style & LBS_USETABSTOPS) ? DT_EXPANDTABS : 0;
     DrawTextW(dc, s.items[i].text.c_str(), static_cast<int>(s.items[i].text.size()), &line,
-              DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+              DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | tabs);
     if (focus) FocusRing(dc, r, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
   }
   EndPaint(hwnd, &ps);
@@ -286,11 +284,11 @@ void Paint(HWND hwnd, ListState& s) {
 // The item height: the font's, or what the owner answers to WM_MEASUREITEM. A list box without
 // LBS_NOINTEGRALHEIGHT then trims its height to whole items.
 void Create(HWND hwnd, const CREATESTRUCTW& cs) {
-  windows::Window* window = windows::Manager().Peek(hwnd);
-  auto state = std::make_shared<ListState>();
+  ListState* state = MakeState<ListState>(hwnd);
+  if (!state) return;
   ListState& s = *state;
-  window->control = state;
   s.scrolls = (cs.style & WS_VSCROLL) != 0;
+  s.redraw = !(cs.style & LBS_NOREDRAW);
   HDC dc = GetDC(hwnd);
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);

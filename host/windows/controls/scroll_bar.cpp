@@ -4,7 +4,7 @@
 // repeats, first after 400 ms and then every 100 ms, as long as the pen stays on the bar.
 #include "windows/controls/controls.h"
 
-#include "windows/manager.h"
+#include "windows/controls/state.h"
 #include "windows/scroll_bar.h"
 
 namespace unit::controls {
@@ -28,9 +28,8 @@ ScrollBar* BarOf(HWND hwnd) {
 }
 
 Pen& PenOf(HWND hwnd) {
-  windows::Window* window = windows::Manager().Peek(hwnd);
-  if (!window->control) window->control = std::make_shared<Pen>();
-  return *static_cast<Pen*>(window->control.get());
+  if (Pen* pen = StateOf<Pen>(hwnd)) return *pen;
+  return *MakeState<Pen>(hwnd);
 }
 
 bool Vertical(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_STYLE) & SBS_VERT) != 0; }
