@@ -13,7 +13,7 @@
 #include "kernel/text.h"
 #include "windows/controls/controls.h"
 #include "windows/controls/edit_text.h"
-#include "windows/manager.h"
+#include "windows/controls/state.h"
 
 namespace unit::controls {
 namespace {
@@ -25,7 +25,6 @@ constexpr size_t kMultiLineDefault = 0xFFFF;
 constexpr size_t kMultiLineMost = 0x7FFFFFFE;
 
 struct Edit {
-  explicit Edit(bool multiline) : text(multiline) {}
   EditText text;
   size_t limit = kInitialLimit;
   WCHAR password = 0;
@@ -38,12 +37,11 @@ struct Edit {
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
 bool Multiline(HWND hwnd) { return (StyleOf(hwnd) & ES_MULTILINE) != 0; }
 
-// The control's record goes with its window (Window::control), made with its first message.
-Edit* StateOf(HWND hwnd) {
-  windows::Window* window = windows::Manager().Peek(hwnd);
-  if (!window) return nullptr;
-  if (!window->control) window->control = std::make_shared<Edit>(Multiline(hwnd));
-  return static_cast<Edit*>(window->control.get());
+// The control's record goes with its window (controls/state.h), made at WM_CREATE.
+Edit* Create(HWND hwnd) {
+  Edit* e = MakeState<Edit>(hwnd);
+  if (e) e->text = EditText(Multiline(hwnd));
+  return e;
 }
 
 // The upper-case and lower-case forms of a letter of Basic Latin, Latin-1 and Cyrillic, the
@@ -488,7 +486,7 @@ LRESULT LineMessage(HWND hwnd, Edit& e, UINT message, WPARAM wParam, LPARAM lPar
 }  // namespace
 
 LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  Edit* state = StateOf(hwnd);
+  Edit* state = message == WM_CREATE ? Create(hwnd) : StateOf<Edit>(hwnd);
   if (!state) return DefWindowProcW(hwnd, message, wParam, lParam);
   Edit& e = *state;
   const DWORD style = StyleOf(hwnd);
