@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gdi/access.h"
+#include "gdi/rects.h"
 #include "gdi/region.h"
 #include "kernel/kernel.h"
 #include "wince/errors.h"
@@ -28,8 +29,13 @@ HRGN Publish(RegionShape shape) {
 // All that a context draws on, in its logical coordinates.
 RegionShape BaseRegionOf(const DeviceContext& dc) {
   const DeviceContext::Target t = dc.BaseTarget();
-  return RegionShape::Of(RECT{t.clip.left - t.origin.x, t.clip.top - t.origin.y, t.clip.right - t.origin.x,
-                              t.clip.bottom - t.origin.y});
+  RegionShape shape;
+  for (const RECT& r : t.pieces.empty() ? std::vector<RECT>{t.clip} : t.pieces) {
+    RegionShape more;
+    if (RegionShape::Combine(shape, RegionShape::Of(Offset(r, -t.origin.x, -t.origin.y)), RegionShape::Op::Or, more))
+      shape = std::move(more);
+  }
+  return shape;
 }
 
 // The region a context draws in: its clip region, or all it draws on.

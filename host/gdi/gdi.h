@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "gdi/region.h"
 #include "gdi/surface.h"
 #include "wince/gdi.h"
 
@@ -33,6 +34,13 @@ HDC CreateSurfaceDc(std::shared_ptr<Surface> surface, POINT origin, RECT clip, u
 HDC CreateScreenDc(uint32_t tag = 0);
 // Moves a surface context (its window moved or its update area changed).
 bool UpdateSurfaceDc(HDC dc, POINT origin, RECT clip);
+// Limits a surface context further to `visible` (surface pixels): what of a window is neither
+// covered by the windows it clips nor outside what it is to repaint.
+bool SetSurfaceDcVisible(HDC dc, RegionShape visible);
+// The pixels of a region, and a region given new pixels; empty or false with ERROR_INVALID_HANDLE
+// for a handle that is no region.
+std::optional<RegionShape> RegionPixels(HRGN region);
+bool SetRegionPixels(HRGN region, RegionShape pixels);
 // The tag of a surface context; empty for any other handle (ERROR_INVALID_HANDLE).
 std::optional<uint32_t> SurfaceDcTag(HDC dc);
 // Closes a surface context; false for any other handle.

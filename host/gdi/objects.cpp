@@ -116,6 +116,7 @@ void DeviceContext::Reuse(std::shared_ptr<Surface> surface, POINT origin, RECT c
   textAlign = TA_LEFT | TA_TOP;
   stretchMode = BLACKONWHITE;
   clipRegion.reset();
+  visible_.reset();
 }
 
 Font::Font(int pixelSize) : GdiObject(ObjectType::Font), spec_(pixelSize) {
@@ -132,20 +133,35 @@ DeviceContext::~DeviceContext() {
   if (font.object) font.object->RemoveSelection();
 }
 
-DeviceContext::Target DeviceContext::target() const {
-  Target t = BaseTarget();
-  if (clipRegion) {
-    RECT bounds{0, 0, 0, 0};
-    for (const RECT& r : clipRegion->rects()) {
-      const RECT piece = Intersect(Offset(r, t.origin.x, t.origin.y), t.clip);
+namespace {
+
+// Keeps of `t` only what lies in `rects` (offset by `dx`, `dy`): its pieces become their parts
+// within what it drew on before, its clip their bounds.
+void KeepTo(DeviceContext::Target& t, const std::vector<RECT>& rects, LONG dx, LONG dy) {
+  const std::vector<RECT> before = t.pieces.empty() ? std::vector<RECT>{t.clip} : t.pieces;
+  std::vector<RECT> pieces;
+  RECT bounds{0, 0, 0, 0};
+  for (const RECT& r : rects) {
+    const RECT shifted = Intersect(Offset(r, dx, dy), t.clip);
+    if (IsEmpty(shifted)) continue;
+    for (const RECT& b : before) {
+      const RECT piece = Intersect(shifted, b);
       if (IsEmpty(piece)) continue;
-      t.pieces.push_back(piece);
+      pieces.push_back(piece);
       bounds = Bounding(bounds, piece);
     }
-    t.clip = bounds;
-    // One rectangle is a clip like any other.
-    if (t.pieces.size() == 1) t.pieces.clear();
   }
+  t.clip = bounds;
+  t.pieces = std::move(pieces);
+  // One rectangle is a clip like any other.
+  if (t.pieces.size() == 1) t.pieces.clear();
+}
+
+}  // namespace
+
+DeviceContext::Target DeviceContext::target() const {
+  Target t = BaseTarget();
+  if (clipRegion) KeepTo(t, clipRegion->rects(), t.origin.x, t.origin.y);
   return t;
 }
 
@@ -172,6 +188,7 @@ DeviceContext::Target DeviceContext::BaseTarget() const {
   t.clip = Intersect(clip_, t.raster.bounds());
   t.origin = origin_;
   t.surface = surface_.get();
+  if (visible_) KeepTo(t, visible_->rects(), 0, 0);
   return t;
 }
 

@@ -187,7 +187,11 @@ class DeviceContext final : public Object {
   void SetGeometry(POINT origin, RECT clip) {
     origin_ = origin;
     clip_ = clip;
+    visible_.reset();
   }
+  // Limits a surface context to a region of its surface (surface pixels; the window manager's
+  // visible region of a window), within its clip.
+  void SetVisible(RegionShape visible) { visible_ = std::move(visible); }
 
   // A surface context that was closed, made ready to be handed out again for another surface:
   // its colours and mode as a new context has them (the caller puts back the default objects).
@@ -224,6 +228,7 @@ class DeviceContext final : public Object {
   std::shared_ptr<Surface> surface_;
   POINT origin_{};
   RECT clip_{};
+  std::optional<RegionShape> visible_;
   uint32_t tag_ = 0;
 };
 

@@ -96,6 +96,26 @@ bool UpdateSurfaceDc(HDC dc, POINT origin, RECT clip) {
   return true;
 }
 
+bool SetSurfaceDcVisible(HDC dc, RegionShape visible) {
+  auto context = ResolveSurfaceDc(dc);
+  if (!context) return false;
+  context->SetVisible(std::move(visible));
+  return true;
+}
+
+std::optional<RegionShape> RegionPixels(HRGN region) {
+  auto object = Resolve<RegionObject>(region, ObjectType::Region);
+  if (!object) return std::nullopt;
+  return object->shape;
+}
+
+bool SetRegionPixels(HRGN region, RegionShape pixels) {
+  auto object = Resolve<RegionObject>(region, ObjectType::Region);
+  if (!object) return false;
+  object->shape = std::move(pixels);
+  return true;
+}
+
 std::optional<uint32_t> SurfaceDcTag(HDC dc) {
   auto context = ResolveSurfaceDc(dc);
   if (!context) return std::nullopt;

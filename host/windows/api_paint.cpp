@@ -18,7 +18,7 @@ constexpr uint32_t kScreenDcTag = 1;
 
 void PaintNow(Window& window) {
   auto keep = window.shared_from_this();
-  if (window.shown() && !gdi::IsEmpty(window.update)) Send(window, WM_PAINT, 0, 0);
+  if (window.shown() && !window.update.empty()) Send(window, WM_PAINT, 0, 0);
   std::vector<std::shared_ptr<Object>> children;
   for (Window* child : window.children) children.push_back(child->shared_from_this());
   for (const auto& child : children) {
@@ -60,6 +60,34 @@ BOOL WINAPI ValidateRect(HWND hWnd, const RECT* lpRect) {
   return TRUE;
 }
 
+BOOL WINAPI InvalidateRgn(HWND hWnd, HRGN hRgn, BOOL fErase) {
+  UNIT_CALL("InvalidateRgn");
+  auto window = Manager().Resolve(hWnd);
+  if (!window) return FALSE;
+  if (!hRgn) {
+    Invalidate(*window, nullptr, fErase != FALSE);
+    return TRUE;
+  }
+  auto area = gdi::RegionPixels(hRgn);
+  if (!area) return FALSE;
+  InvalidateRegion(*window, *area, fErase != FALSE);
+  return TRUE;
+}
+
+BOOL WINAPI ValidateRgn(HWND hWnd, HRGN hRgn) {
+  UNIT_CALL("ValidateRgn");
+  auto window = Manager().Resolve(hWnd);
+  if (!window) return FALSE;
+  if (!hRgn) {
+    Validate(*window, nullptr);
+    return TRUE;
+  }
+  auto area = gdi::RegionPixels(hRgn);
+  if (!area) return FALSE;
+  ValidateRegion(*window, *area);
+  return TRUE;
+}
+
 BOOL WINAPI UpdateWindow(HWND hWnd) {
   UNIT_CALL("UpdateWindow");
   auto window = Manager().Resolve(hWnd);
@@ -72,13 +100,11 @@ BOOL WINAPI GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase) {
   UNIT_CALL("GetUpdateRect");
   auto window = Manager().Resolve(hWnd);
   if (!window) return FALSE;
-  const RECT update = window->update;
-  // With nothing to repaint, the rectangle is written with every coordinate zero.
-  if (gdi::IsEmpty(update)) {
-    if (lpRect) *lpRect = RECT{};
-    return FALSE;
-  }
-  if (lpRect) *lpRect = update;
+  const gdi::RegionShape update = window->update;
+  // The smallest rectangle round the update region; with nothing to repaint, every coordinate
+  // zero.
+  if (lpRect) *lpRect = update.Bounds();
+  if (update.empty()) return FALSE;
   if (bErase && window->erase) {
     window->erase = false;
     if (HDC dc = MakeWindowDc(*window, &update)) {
@@ -89,6 +115,16 @@ BOOL WINAPI GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase) {
   return TRUE;
 }
 
+int WINAPI GetUpdateRgn(HWND hWnd, HRGN hRgn, BOOL bErase) {
+  UNIT_CALL("GetUpdateRgn");
+  // The device neither erases nor draws here, whatever bErase says.
+  (void)bErase;
+  auto window = Manager().Resolve(hWnd);
+  if (!window) return ERROR;
+  if (!gdi::SetRegionPixels(hRgn, window->update)) return ERROR;
+  return window->update.Complexity();
+}
+
 HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
   UNIT_CALL("BeginPaint");
   auto window = Manager().Resolve(hWnd);
@@ -97,8 +133,9 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
     SetError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  // The context draws only on what had to be repainted; with nothing to repaint it draws nothing.
-  const RECT area = window->update;
+  // The context draws only on what had to be repainted (its erase too); with nothing to repaint
+  // it draws nothing. rcPaint is the smallest rectangle round it.
+  const gdi::RegionShape area = window->update;
   const bool erase = window->erase;
   Validate(*window, nullptr);
   // The non-client area is the window manager's to draw; it is drawn again at every paint.
@@ -110,7 +147,7 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
   *lpPaint = PAINTSTRUCT{};
   lpPaint->hdc = dc;
   lpPaint->fErase = mustErase;
-  lpPaint->rcPaint = area;
+  lpPaint->rcPaint = area.Bounds();
   return dc;
 }
 

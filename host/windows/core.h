@@ -86,16 +86,20 @@ WNDPROC ProcFromLong(LONG value, const void* caller);
 
 // --- Painting (paint.cpp) ---
 // Adds `area` (client coordinates; null for the whole client area) to what the window must
-// repaint, and to its visible children's unless it clips them.
+// repaint. Its children are not touched: every window clips its children.
 void Invalidate(Window& window, const RECT* area, bool erase);
+void InvalidateRegion(Window& window, const gdi::RegionShape& area, bool erase);
+// Takes `area` (null: everything) out of what the window must repaint.
 void Validate(Window& window, const RECT* area);
+void ValidateRegion(Window& window, const gdi::RegionShape& area);
 // Forgets what a window and its children had to repaint (they were hidden or destroyed).
 void ForgetUpdate(Window& window);
 // The window of the queue to paint next: a parent before its children.
 Window* NextToPaint(MessageQueue& queue, const MessageFilter& filter);
-// A device context on the window's client area, clipped to `area` (client coordinates; null for
-// all of it) and to its ancestors.
-HDC MakeWindowDc(Window& window, const RECT* area);
+// A device context on the window's client area within its ancestors', leaving out its visible
+// children and the visible siblings above it (and above its ancestors), and limited to `area`
+// (client coordinates; null for all of it).
+HDC MakeWindowDc(Window& window, const gdi::RegionShape* area);
 
 // Copies text into a caller's buffer of `size` characters, cut to fit and terminated; the number
 // of characters copied.

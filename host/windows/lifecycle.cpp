@@ -63,6 +63,51 @@ void InvalidateAll(Window& window) {
     if (child->visible()) InvalidateAll(*child);
 }
 
+// `area` (the window's client coordinates) shows anew: the window and each visible child that
+// lies there repaint their part of it.
+void InvalidateExposed(Window& window, const gdi::RegionShape& area) {
+  if (area.empty()) return;
+  InvalidateRegion(window, area, true);
+  for (Window* child : window.children) {
+    if (!child->visible()) continue;
+    const RECT f = child->frame();
+    gdi::RegionShape theirs = area;
+    theirs.Offset(-(child->rect.left + f.left), -(child->rect.top + f.top));
+    InvalidateExposed(*child, theirs);
+  }
+}
+
+// What repaints after a visible window moved or changed size. A child is drawn into its parent's
+// surface: its parent repaints what it uncovered, and a child that moved repaints all of itself.
+// A window that only changed size keeps what it had drawn and repaints what it gained, or its
+// whole client area where its class asks for that (CS_HREDRAW for a new width, CS_VREDRAW for a
+// new height); a top-level window carries its surface along. Its frame is drawn again at once.
+void RepaintMoved(Window& window, const RECT& old, bool moved) {
+  if (window.parent) {
+    gdi::RegionShape uncovered;
+    gdi::RegionShape::Combine(gdi::RegionShape::Of(old), gdi::RegionShape::Of(window.rect),
+                              gdi::RegionShape::Op::Diff, uncovered);
+    InvalidateRegion(*window.parent, uncovered, true);
+    if (moved) {
+      InvalidateAll(window);
+      return;
+    }
+  }
+  const RECT f = window.frame();
+  const RECT before{0, 0, std::max<LONG>(0, old.right - old.left - f.left - f.right),
+                    std::max<LONG>(0, old.bottom - old.top - f.top - f.bottom)};
+  const RECT after = window.client();
+  const UINT classStyle = window.cls ? window.cls->style : 0;
+  if (((classStyle & CS_HREDRAW) && before.right != after.right) ||
+      ((classStyle & CS_VREDRAW) && before.bottom != after.bottom))
+    Invalidate(window, nullptr, true);
+  gdi::RegionShape gained;
+  gdi::RegionShape::Combine(gdi::RegionShape::Of(after), gdi::RegionShape::Of(before), gdi::RegionShape::Op::Diff,
+                            gained);
+  InvalidateExposed(window, gained);
+  DrawFrame(window);
+}
+
 // What no record of a WINDOWPOS message says: nothing moved, nothing was sized, the z-order
 // stayed, nothing was shown, hidden or redrawn.
 constexpr UINT kNoChange = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER;
@@ -326,12 +371,7 @@ BOOL SetWindowPosCore(Window& window, HWND insertAfter, int x, int y, int cx, in
     window.rect = next;
     if (sized && window.surface)
       window.surface->Resize(std::min(window.width(), kMaxSurfaceSide), std::min(window.height(), kMaxSurfaceSide));
-    if (!(flags & SWP_NOREDRAW) && wasShown) {
-      // A child is drawn into its parent's surface: where it was must be repainted by the
-      // parent, where it is now by itself. A top-level window carries its surface along.
-      if (window.parent) Invalidate(*window.parent, &old, true);
-      if (sized || window.parent) InvalidateAll(window);
-    }
+    if (!(flags & SWP_NOREDRAW) && wasShown && (sized || window.parent)) RepaintMoved(window, old, moved);
   }
   if (flags & SWP_HIDEWINDOW) {
     TakeOffScreen(window);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "gdi/region.h"
 #include "gdi/surface.h"
 #include "kernel/kernel.h"
 #include "wince/user.h"
@@ -64,9 +65,9 @@ class Window final : public Object {
   std::shared_ptr<void> control;
   const void* controlKind = nullptr;
 
-  // What must be repainted, in client coordinates (the bounding box of every invalidation since the
-  // last paint), and whether it must be erased first.
-  RECT update{};
+  // What must be repainted, in client coordinates (every invalidation since the last paint, less
+  // what was validated), and whether it must be erased first.
+  gdi::RegionShape update;
   bool erase = false;
 
   std::shared_ptr<gdi::Surface> surface;  // top-level windows only

@@ -1067,10 +1067,13 @@ TEST_F(WindowTest, PaintingCoversWhatWasInvalidatedAndErasesWithTheClassBrush) {
   EXPECT_TRUE(g_paint.fErase) << "no class brush: the window must erase for itself";
   HDC dc = GetDC(blue);
   EXPECT_EQ(GetPixel(dc, 50, 50), RGB(0, 0, 255));
-  EXPECT_EQ(GetPixel(dc, 15, 15), RGB(0, 0, 255)) << "a parent that does not clip its children paints under them";
+  // Every window clips its children on the unit: its context leaves them out. The desktop's
+  // parent, without WS_CLIPCHILDREN, erased under the child too.
+  EXPECT_EQ(GetPixel(dc, 15, 15), PerPlatform<COLORREF>(CLR_INVALID, RGB(0, 0, 255)));
   ReleaseDC(blue, dc);
 
-  // The update area is the bounding box of the invalidations; without erase, no WM_ERASEBKGND.
+  // The update region holds both invalidations, GetUpdateRect gives its bounds; without erase,
+  // no WM_ERASEBKGND.
   RECT a = {5, 5, 10, 10}, b = {20, 15, 25, 40};
   InvalidateRect(blue, &a, FALSE);
   InvalidateRect(blue, &b, FALSE);
@@ -1079,13 +1082,16 @@ TEST_F(WindowTest, PaintingCoversWhatWasInvalidatedAndErasesWithTheClassBrush) {
   EXPECT_EQ(update.left, 5);
   EXPECT_EQ(update.bottom, 40);
   Pump();
-  // On the desktop the child that erased nothing is still asked to erase (Wine).
-  std::vector<Entry> painted = {{1, WM_PAINT, dispatched}, {2, WM_PAINT, dispatched}};
-  if (!OnTheUnit()) painted.push_back({2, WM_ERASEBKGND, sent});
-  EXPECT_TRUE(Matches(painted)) << "the child lies under one of the areas and its parent does not clip it";
-  EXPECT_EQ(g_paint.rcPaint.left, 10) << "the child's part of it, in its own coordinates";
+  // The child lies under one of the areas: on the desktop its parent, which does not clip it,
+  // passes the invalidation on (and Wine asks the child that erased nothing to erase again).
+  std::vector<Entry> painted = {{1, WM_PAINT, dispatched}};
+  if (!OnTheUnit()) painted.insert(painted.end(), {{2, WM_PAINT, dispatched}, {2, WM_ERASEBKGND, sent}});
+  EXPECT_TRUE(Matches(painted));
+  // The last paint's rectangle: the parent's on the unit, the child's part in its own coordinates
+  // on the desktop.
+  EXPECT_EQ(g_paint.rcPaint.left, PerPlatform(5, 10));
   EXPECT_EQ(g_paint.rcPaint.top, 5);
-  EXPECT_EQ(g_paint.rcPaint.bottom, 20);
+  EXPECT_EQ(g_paint.rcPaint.bottom, PerPlatform(40, 20));
   EXPECT_EQ(g_paint.fErase, PerPlatform<BOOL>(FALSE, TRUE));
 
   // What is validated is not painted; UpdateWindow paints at once; a hidden window never.
@@ -1121,6 +1127,141 @@ TEST_F(WindowTest, PaintingCoversWhatWasInvalidatedAndErasesWithTheClassBrush) {
   EXPECT_EQ(GetPixel(dc, 50, 50), RGB(0, 0, 255));
   ReleaseDC(blue, dc);
   DeleteObject(g_blue);
+}
+
+// The update region is a region: GetUpdateRgn gives it, GetUpdateRect and rcPaint its bounds, and
+// BeginPaint's context erases and draws within the region alone.
+TEST_F(WindowTest, TheUpdateRegionIsKeptAsARegion) {
+  g_blue = CreateSolidBrush(RGB(0, 0, 255));
+  ASSERT_NE(RegisterTestClass(TEXT("Blue"), PaintingProc, 0, g_blue), 0);
+  HWND window = Make(1, WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, NULL, 0, TEXT(""), TEXT("Blue"));
+  Pump();
+  const RECT all = {0, 0, 100, 100};
+  HDC dc = GetDC(window);
+  FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+  ReleaseDC(window, dc);
+
+  const RECT a = {0, 0, 10, 10}, b = {50, 50, 60, 60};
+  InvalidateRect(window, &a, TRUE);
+  InvalidateRect(window, &b, TRUE);
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetUpdateRgn(window, region, FALSE), COMPLEXREGION);
+  EXPECT_TRUE(PtInRegion(region, 5, 5));
+  EXPECT_TRUE(PtInRegion(region, 55, 55));
+  EXPECT_FALSE(PtInRegion(region, 30, 30)) << "what lies between the two is not to be repainted";
+  RECT update;
+  EXPECT_TRUE(GetUpdateRect(window, &update, FALSE));
+  EXPECT_TRUE(update.left == 0 && update.top == 0 && update.right == 60 && update.bottom == 60);
+  msgseq::g_log.clear();
+  Pump();
+  EXPECT_TRUE(Matches({{1, WM_PAINT, dispatched}, {1, WM_ERASEBKGND, sent}}));
+  EXPECT_TRUE(g_paint.rcPaint.left == 0 && g_paint.rcPaint.top == 0 && g_paint.rcPaint.right == 60 &&
+              g_paint.rcPaint.bottom == 60);
+  dc = GetDC(window);
+  EXPECT_EQ(GetPixel(dc, 5, 5), RGB(0, 0, 255)) << "erased with the class brush";
+  EXPECT_EQ(GetPixel(dc, 55, 55), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(dc, 30, 30), RGB(255, 255, 255)) << "the erase keeps to the region";
+  ReleaseDC(window, dc);
+  EXPECT_EQ(GetUpdateRgn(window, region, FALSE), NULLREGION);
+
+  // Validating a region takes it out; InvalidateRgn adds one (NULL: the whole client area).
+  InvalidateRgn(window, NULL, FALSE);
+  SetRectRgn(region, 0, 0, 50, 100);
+  EXPECT_TRUE(ValidateRgn(window, region));
+  EXPECT_TRUE(GetUpdateRect(window, &update, FALSE));
+  EXPECT_TRUE(update.left == 50 && update.top == 0 && update.right == 100 && update.bottom == 100);
+  ValidateRgn(window, NULL);
+  SetRectRgn(region, 10, 20, 30, 40);
+  EXPECT_TRUE(InvalidateRgn(window, region, TRUE));
+  EXPECT_EQ(GetUpdateRgn(window, region, FALSE), SIMPLEREGION);
+  // GetUpdateRgn erases nothing on the unit whatever bErase says (Windows CE ignores it); the
+  // desktop erases.
+  msgseq::g_log.clear();
+  EXPECT_EQ(GetUpdateRgn(window, region, TRUE), SIMPLEREGION);
+  EXPECT_TRUE(Matches(OnTheUnit() ? std::vector<Entry>{} : std::vector<Entry>{{1, WM_ERASEBKGND, sent}}));
+
+  SetLastError(0);
+  EXPECT_FALSE(InvalidateRgn(window, (HRGN)GetStockObject(WHITE_BRUSH), TRUE));
+  EXPECT_EQ(GetUpdateRgn(NULL, region, FALSE), ERROR);
+  DeleteObject(region);
+  DestroyWindow(window);
+  DeleteObject(g_blue);
+}
+
+// Shrinking a window invalidates nothing of it; growing invalidates what it gained, and all of it
+// when its class asks to be redrawn for that change (CS_HREDRAW, CS_VREDRAW). A child's parent
+// repaints what the child no longer covers.
+TEST_F(WindowTest, ASizeChangeRepaintsWhatItUncovers) {
+  ASSERT_NE(RegisterTestClass(TEXT("Wide"), PaintingProc, CS_HREDRAW), 0);
+  HWND window = Make(1, WS_POPUP | WS_VISIBLE, 0, 0, 100, 50);
+  HWND wide = Make(2, WS_POPUP | WS_VISIBLE, 0, 100, 100, 50, NULL, 0, TEXT(""), TEXT("Wide"));
+  HWND child = Make(3, WS_CHILD | WS_VISIBLE, 10, 10, 30, 30, window);
+  Pump();
+  const UINT keep = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+  RECT update;
+  EXPECT_TRUE(SetWindowPos(window, NULL, 0, 0, 80, 40, keep));
+  EXPECT_FALSE(GetUpdateRect(window, &update, FALSE)) << "a window that shrinks keeps what it drew";
+  EXPECT_TRUE(SetWindowPos(window, NULL, 0, 0, 100, 50, keep));
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetUpdateRgn(window, region, FALSE), COMPLEXREGION);
+  EXPECT_FALSE(PtInRegion(region, 5, 5));
+  EXPECT_TRUE(PtInRegion(region, 90, 5)) << "what it gained on the right";
+  EXPECT_TRUE(PtInRegion(region, 5, 45)) << "and at the bottom";
+  Pump();
+
+  EXPECT_TRUE(SetWindowPos(wide, NULL, 0, 0, 90, 50, keep));
+  EXPECT_TRUE(GetUpdateRect(wide, &update, FALSE));
+  EXPECT_TRUE(update.left == 0 && update.top == 0 && update.right == 90 && update.bottom == 50)
+      << "CS_HREDRAW: all of it, for a new width";
+  Pump();
+  EXPECT_TRUE(SetWindowPos(wide, NULL, 0, 0, 90, 40, keep));
+  EXPECT_FALSE(GetUpdateRect(wide, &update, FALSE)) << "a new height alone is not CS_HREDRAW's";
+
+  EXPECT_TRUE(SetWindowPos(child, NULL, 0, 0, 20, 20, keep));
+  EXPECT_EQ(GetUpdateRgn(window, region, FALSE), COMPLEXREGION);
+  EXPECT_TRUE(PtInRegion(region, 35, 35)) << "the parent repaints what the child gave up";
+  EXPECT_FALSE(PtInRegion(region, 15, 15));
+  EXPECT_FALSE(GetUpdateRect(child, &update, FALSE));
+  DeleteObject(region);
+}
+
+// Every window clips its children and the siblings above it on the unit (Windows CE gives every
+// window WS_CLIPCHILDREN and WS_CLIPSIBLINGS): a parent's invalidation stays its own, its context
+// draws round its children, and a child's round the siblings above it. On the desktop, whose
+// windows here have neither style, the parent's invalidation reaches its children and each draws
+// over the others.
+TEST_F(WindowTest, EveryWindowClipsItsChildrenAndTheSiblingsAboveIt) {
+  HWND parent = Make(1, WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  HWND upper = Make(2, WS_CHILD | WS_VISIBLE, 10, 10, 40, 40, parent);
+  HWND lower = Make(3, WS_CHILD | WS_VISIBLE, 30, 30, 40, 40, parent);  // created below `upper`
+  Pump();
+  InvalidateRect(parent, NULL, FALSE);
+  RECT update;
+  EXPECT_EQ(GetUpdateRect(upper, &update, FALSE), PerPlatform(FALSE, TRUE));
+  Pump();
+
+  auto fill = [](HWND window, int size, COLORREF colour) {
+    const RECT r = {0, 0, size, size};
+    HBRUSH brush = CreateSolidBrush(colour);
+    HDC dc = GetDC(window);
+    FillRect(dc, &r, brush);
+    ReleaseDC(window, dc);
+    DeleteObject(brush);
+  };
+  auto pixel = [](HWND window, int x, int y) {
+    HDC dc = GetDC(window);
+    const COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return c;
+  };
+  const COLORREF red = RGB(255, 0, 0), white = RGB(255, 255, 255), black = RGB(0, 0, 0);
+  fill(upper, 40, red);
+  fill(parent, 100, white);
+  EXPECT_EQ(pixel(upper, 5, 5), PerPlatform(red, white)) << "the parent drew round its child";
+  fill(lower, 40, black);
+  EXPECT_EQ(pixel(upper, 25, 25), PerPlatform(red, black)) << "the lower sibling drew round the upper one";
+  EXPECT_EQ(pixel(lower, 30, 30), black);
+  EXPECT_EQ(pixel(parent, 90, 90), white);
 }
 
 // --- Timers and waits -------------------------------------------------------------------------------
