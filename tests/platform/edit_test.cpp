@@ -107,12 +107,25 @@ class EditTest : public PlatformTest {
     SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     return {start, end};
   }
+  // The pixel at (x, y) of the parent's client area once everything is painted, read through the
+  // window that shows it (a window's context leaves out its children).
   COLORREF PixelAt(int x, int y) {
     UpdateWindow(parent_);
     msgseq::Pump();
-    HDC dc = GetDC(parent_);
-    COLORREF c = GetPixel(dc, x, y);
-    ReleaseDC(parent_, dc);
+    POINT pt = {x, y};
+    ClientToScreen(parent_, &pt);
+    HWND at = parent_;
+    for (HWND child = GetWindow(parent_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      RECT r;
+      if (IsWindowVisible(child) && GetWindowRect(child, &r) && PtInRect(&r, pt)) {
+        at = child;
+        break;
+      }
+    }
+    ScreenToClient(at, &pt);
+    HDC dc = GetDC(at);
+    COLORREF c = GetPixel(dc, pt.x, pt.y);
+    ReleaseDC(at, dc);
     return c;
   }
   HWND parent_ = NULL;
