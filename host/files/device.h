@@ -53,7 +53,6 @@ class DeviceObject final : public Object, public Stream {
 
   // Null once the driver has been unregistered: the handle is then of no further use.
   OpenDevice* device() const { return registration_->active ? open_.get() : nullptr; }
-  const std::u16string& deviceName() const { return registration_->name; }
 
   uint32_t Read(void* buffer, uint32_t size, uint32_t* done) override;
   uint32_t Write(const void* buffer, uint32_t size, uint32_t* done) override;

@@ -14,7 +14,6 @@ class File final : public Object, public Stream {
   File(int fd, bool canRead, bool canWrite) : Object(ObjectType::File), fd_(fd), read_(canRead), write_(canWrite) {}
   ~File() override;
 
-  bool canRead() const { return read_; }
   bool canWrite() const { return write_; }
   uint64_t position() const { return position_; }
   void setPosition(uint64_t position) { position_ = position; }

@@ -22,7 +22,6 @@ class Event final : public Waitable {
   // event not signalled.
   void Pulse();
   bool signaled() const { return signaled_; }
-  bool manualReset() const { return manual_; }
 
  private:
   bool manual_;

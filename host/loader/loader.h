@@ -19,7 +19,6 @@ class Module final : public Object {
   ~Module() override;
 
   const std::u16string& moduleName() const { return name_; }
-  const std::string& hostPath() const { return hostPath_; }
   const unit_module_info* info() const { return info_; }
   // The module's resource table (see loader/resource_format.h), or null when it has none.
   const void* resources() const { return resources_; }

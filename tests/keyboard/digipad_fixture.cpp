@@ -29,11 +29,6 @@ LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-STDMETHODIMP RecordingCallback::QueryInterface(REFIID riid, void** ppv) {
-  *ppv = IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IIMCallback) ? this : nullptr;
-  return *ppv ? S_OK : E_NOINTERFACE;
-}
-
 void RecordingCallback::Add(const std::string& call) {
   events.push_back(call + " +" + std::to_string(GetTickCount() - origin_));
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "programs/sip/held_callback.h"
 #include "unit/unit.h"
 #include "wince.h"
 
@@ -18,16 +19,13 @@ extern const CLSID kClsidDigipad;
 // The calls that reach the input panel, one line each: "SendVirtualKey(16, 4) +100",
 // "SendCharEvents(65, 0x20000080, 0x41) +0", "SendString(й) +0", "SetImInfo" ... The time is
 // unit milliseconds since the recording began.
-class RecordingCallback final : public IIMCallback {
+class RecordingCallback final : public sip::HeldCallback {
  public:
   void Start() { events.clear(), origin_ = GetTickCount(); }
   std::vector<std::string> events;
   int setImInfoCalls = 0;
   HRESULT result = S_OK;  // what every Send* call answers
 
-  STDMETHOD(QueryInterface)(REFIID, void** ppv) override;
-  STDMETHOD_(ULONG, AddRef)() override { return 1; }
-  STDMETHOD_(ULONG, Release)() override { return 1; }
   STDMETHOD(SetImInfo)(IMINFO* pimi) override;
   STDMETHOD(SendVirtualKey)(BYTE bVk, DWORD dwFlags) override;
   STDMETHOD(SendCharEvents)(UINT uVk, UINT uKeyFlags, UINT uChars, UINT* puShift, UINT* puChars) override;

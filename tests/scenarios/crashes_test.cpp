@@ -27,7 +27,8 @@ class Crashes : public testing::Test {
   void SetUp() override {
     const char* base = std::getenv("TEST_TMPDIR");
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::path(base ? base : "tmp") / (std::string("crashes-") + info->name());
+    // The build tree's temporary folder, wherever the test is started from.
+    folder_ = fs::absolute(base ? base : SCENARIO_TMPDIR) / (std::string("crashes-") + info->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_ / "scripts");
   }

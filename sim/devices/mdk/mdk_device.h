@@ -79,8 +79,6 @@ class Device {
   // What the camera shows (null: the test picture). A new source starts from its first frame.
   void SetSource(std::shared_ptr<camera::FrameSource> source);
   camera::FrameSource& source() { return *source_; }
-  // The unit time at which the picture was last found.
-  uint64_t foundAt() const { return foundAt_; }
 
   // Makes the device take `ms` of unit time over each accepted request with this pin code, as the
   // hardware takes a while to reconfigure; the calling thread waits inside its DeviceIoControl.
@@ -96,9 +94,6 @@ class Device {
   void ClearTrace() { trace_.clear(); }
 
   // What the pin was last configured with.
-  int pictureWidth() const { return width_; }
-  int pictureHeight() const { return height_; }
-  uint32_t rotation() const { return rotation_; }
   bool flip() const { return flip_; }
 
  private:

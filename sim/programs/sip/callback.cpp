@@ -10,16 +10,6 @@ const HWND kFocusWindow = reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1));
 
 }  // namespace
 
-STDMETHODIMP PanelCallback::QueryInterface(REFIID riid, void** ppv) {
-  if (!ppv) return E_POINTER;
-  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IIMCallback)) {
-    *ppv = static_cast<IIMCallback*>(this);
-    return S_OK;
-  }
-  *ppv = nullptr;
-  return E_NOINTERFACE;
-}
-
 STDMETHODIMP PanelCallback::SetImInfo(IMINFO* pimi) {
   if (!pimi) return E_INVALIDARG;
   if (onInfo_) onInfo_(*pimi);

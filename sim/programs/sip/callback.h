@@ -4,20 +4,16 @@
 
 #include <functional>
 
+#include "held_callback.h"
 #include "wince.h"
 
 namespace sip {
 
-class PanelCallback final : public IIMCallback {
+class PanelCallback final : public HeldCallback {
  public:
   // Called when the input method asks for another panel size or docking.
   using InfoHandler = std::function<void(const IMINFO&)>;
   explicit PanelCallback(InfoHandler onInfo) : onInfo_(std::move(onInfo)) {}
-
-  // The panel owns the object; references change nothing.
-  STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override;
-  STDMETHOD_(ULONG, AddRef)() override { return 1; }
-  STDMETHOD_(ULONG, Release)() override { return 1; }
 
   STDMETHOD(SetImInfo)(IMINFO* pimi) override;
   STDMETHOD(SendVirtualKey)(BYTE bVk, DWORD dwFlags) override;
