@@ -11,6 +11,7 @@
 
 #include "files/device.h"
 #include "files/file.h"
+#include "files/file_times.h"
 #include "files/storage.h"
 #include "kernel/kernel.h"
 #include "kernel/text.h"
@@ -104,6 +105,8 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwSha
     fd = ::open(target.host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   }
   if (fd < 0) return Fail(ErrorFromErrno(errno));
+  // A file made or emptied now has the unit's time.
+  if (!target.exists || truncate) StampWithClock(fd);
 
   HANDLE handle = MakeHandle(std::make_shared<File>(fd, canRead, canWrite));
   if (!handle) return INVALID_HANDLE_VALUE;
@@ -216,6 +219,36 @@ BOOL WINAPI SetEndOfFile(HANDLE hFile) {
 BOOL WINAPI FlushFileBuffers(HANDLE hFile) {
   UNIT_CALL("FlushFileBuffers");
   return Resolve<File>(hFile, ObjectType::File) ? TRUE : FALSE;
+}
+
+BOOL WINAPI GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLastAccessTime,
+                        LPFILETIME lpLastWriteTime) {
+  UNIT_CALL("GetFileTime");
+  auto file = Resolve<File>(hFile, ObjectType::File);
+  if (!file) return FALSE;
+  FileTime time = 0;
+  if (uint32_t error = file->Time(&time)) return FailBool(error);
+  const FILETIME value{static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
+  for (LPFILETIME out : {lpCreationTime, lpLastAccessTime, lpLastWriteTime})
+    if (out) *out = value;
+  return TRUE;
+}
+
+// The entry keeps one time: the last write time sets it; creation and last access times are
+// accepted and not kept.
+BOOL WINAPI SetFileTime(HANDLE hFile, const FILETIME* lpCreationTime, const FILETIME* lpLastAccessTime,
+                        const FILETIME* lpLastWriteTime) {
+  UNIT_CALL("SetFileTime");
+  (void)lpCreationTime;
+  (void)lpLastAccessTime;
+  auto file = Resolve<File>(hFile, ObjectType::File);
+  if (!file) return FALSE;
+  if (!file->canWrite()) return FailBool(ERROR_ACCESS_DENIED);
+  if (!lpLastWriteTime) return TRUE;
+  const FileTime time = (static_cast<FileTime>(lpLastWriteTime->dwHighDateTime) << 32) | lpLastWriteTime->dwLowDateTime;
+  if (time >= (FileTime{1} << 63)) return FailBool(ERROR_INVALID_PARAMETER);
+  if (uint32_t error = file->SetTime(time)) return FailBool(error);
+  return TRUE;
 }
 
 BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {

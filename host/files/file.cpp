@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "files/file_times.h"
 #include "files/storage.h"
 #include "wince/errors.h"
 
@@ -45,7 +46,8 @@ uint32_t File::Write(const void* buffer, uint32_t size, uint32_t* done) {
     *done += static_cast<uint32_t>(n);
     position_ += static_cast<uint64_t>(n);
   }
-  return 0;
+  // A write is a change: the file takes the unit's time.
+  return size ? StampWithClock(fd_) : 0;
 }
 
 uint32_t File::IoControl(uint32_t, void*, uint32_t, void*, uint32_t, uint32_t*) { return ERROR_NOT_SUPPORTED; }
@@ -59,7 +61,16 @@ uint32_t File::Size(uint64_t* size) const {
 
 uint32_t File::SetEnd() {
   if (::ftruncate(fd_, static_cast<off_t>(position_)) != 0) return ErrorFromErrno(errno);
+  return StampWithClock(fd_);
+}
+
+uint32_t File::Time(FileTime* time) const {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return ErrorFromErrno(errno);
+  *time = FileTimeOf(st);
   return 0;
 }
+
+uint32_t File::SetTime(FileTime time) { return SetFileTimeOf(fd_, time); }
 
 }  // namespace unit

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "files/stream.h"
+#include "kernel/clock.h"
 #include "kernel/object.h"
 
 namespace unit {
@@ -30,6 +31,9 @@ class File final : public Object, public Stream {
   uint32_t Size(uint64_t* size) const;
   // Cuts or extends the file to the current position.
   uint32_t SetEnd();
+  // The file's one time (files/file_times.h), and setting it.
+  uint32_t Time(FileTime* time) const;
+  uint32_t SetTime(FileTime time);
 
  private:
   int fd_;

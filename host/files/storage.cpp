@@ -50,6 +50,13 @@ bool Storage::Inside(const fs::path& real) const {
   return rootEnd == root_.end();
 }
 
+bool Storage::Reaches(const fs::path& entry) const {
+  std::error_code ec;
+  if (!fs::is_symlink(fs::symlink_status(entry, ec))) return true;
+  fs::path real = fs::canonical(entry, ec);
+  return !ec && Inside(real);
+}
+
 Storage::Resolved Storage::Resolve(std::u16string_view path) const {
   Resolved result;
   if (root_.empty()) {

@@ -41,6 +41,9 @@ class Storage final : public Service {
   // Where a unit path leads. A missing last component is not an error (it may be created); a
   // missing folder before it is (ERROR_PATH_NOT_FOUND).
   Resolved Resolve(std::u16string_view path) const;
+  // Whether an entry of a folder of the storage may be used: false for a symbolic link that leads
+  // outside the root or nowhere.
+  bool Reaches(const std::filesystem::path& entry) const;
 
  private:
   bool Inside(const std::filesystem::path& real) const;

@@ -16,6 +16,7 @@ const char* ObjectTypeName(ObjectType type) {
     case ObjectType::Process: return "process";
     case ObjectType::File: return "file";
     case ObjectType::Device: return "device";
+    case ObjectType::FileSearch: return "file search";
     case ObjectType::MsgQueue: return "message queue";
     case ObjectType::PowerNotification: return "power notification";
     case ObjectType::RegistryKey: return "registry key";

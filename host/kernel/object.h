@@ -19,6 +19,7 @@ enum class ObjectType : uint8_t {
   Process,
   File,
   Device,
+  FileSearch,
   MsgQueue,
   PowerNotification,
   RegistryKey,

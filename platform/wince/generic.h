@@ -29,8 +29,17 @@
 // wince/files.h
 #define CreateFile CreateFileW
 #define DeleteFile DeleteFileW
+#define MoveFile MoveFileW
+#define CopyFile CopyFileW
 #define CreateDirectory CreateDirectoryW
+#define RemoveDirectory RemoveDirectoryW
 #define GetFileAttributes GetFileAttributesW
+#define SetFileAttributes SetFileAttributesW
+#define FindFirstFile FindFirstFileW
+#define FindNextFile FindNextFileW
+typedef WIN32_FIND_DATAW WIN32_FIND_DATA;
+typedef PWIN32_FIND_DATAW PWIN32_FIND_DATA;
+typedef LPWIN32_FIND_DATAW LPWIN32_FIND_DATA;
 
 // wince/user.h
 #define RegisterClass RegisterClassW

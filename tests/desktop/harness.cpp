@@ -100,6 +100,60 @@ void RunFor(DWORD) { ADD_FAILURE() << "the desktop has no unit clock: the check 
 
 std::vector<WString> DebugLines() { return g_lines; }
 
+namespace {
+
+// Folders made by ScratchFolder, removed with what they hold as the program ends.
+struct ScratchFolders {
+  static void Remove(const WString& folder) {
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &data);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        WString name = data.cFileName;
+        if (name == L"." || name == L"..") continue;
+        WString path = folder + L"\\" + name;
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+          Remove(path);
+        else
+          DeleteFileW(path.c_str());
+      } while (FindNextFileW(search, &data));
+      FindClose(search);
+    }
+    RemoveDirectoryW(folder.c_str());
+  }
+  ~ScratchFolders() {
+    for (const WString& folder : folders) Remove(folder);
+  }
+  std::vector<WString> folders;
+};
+
+ScratchFolders g_scratchFolders;
+
+}  // namespace
+
+WString ScratchFolder() {
+  WCHAR temp[MAX_PATH];
+  DWORD length = GetTempPathW(MAX_PATH, temp);
+  if (length == 0 || length >= MAX_PATH) {
+    ADD_FAILURE() << "no temporary folder";
+    return WString();
+  }
+  WString base(temp, length);
+  if (!base.empty() && base.back() == L'\\') base.pop_back();
+  for (int n = 0;; ++n) {
+    WString folder = base + L"\\unit-scratch-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(n);
+    if (CreateDirectoryW(folder.c_str(), NULL)) {
+      g_scratchFolders.folders.push_back(folder);
+      return folder;
+    }
+    if (GetLastError() != ERROR_ALREADY_EXISTS) {
+      ADD_FAILURE() << "cannot make a scratch folder";
+      return WString();
+    }
+  }
+}
+
 // The registry texts of the conformance tests: keys, strings and dwords, in version 5 format.
 void LoadRegistryText(const char* utf8RegText) {
   std::string text = utf8RegText ? utf8RegText : "";

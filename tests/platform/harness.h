@@ -48,6 +48,10 @@ void LoadRegistryText(const char* utf8RegText);
 // Serves the unit's storage from a host folder (the unit image): "\APP\x.txt" is
 // <hostFolder>/APP/x.txt, matched without regard to case.
 void UseStorage(const char* hostFolder);
+// A folder of the test's own on the platform's storage, empty, removed when the test program
+// ends: its path without a trailing separator ("\Scratch" on the unit, whose storage is then a
+// fresh image; a folder under the temporary folder on the desktop).
+WString ScratchFolder();
 // The unit's power manager: each action delivers its POWER_BROADCAST record to the queues that
 // asked for it (suspend: PBT_TRANSITION with POWER_STATE_SUSPEND, "suspend"; power off:
 // PBT_TRANSITION with POWER_STATE_OFF, "off"; resume: PBT_RESUME with flags 0, "on") and gives
