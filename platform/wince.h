@@ -13,6 +13,8 @@
 #include "wince/user.h"
 #include "wince/controls.h"
 #include "wince/clipboard.h"
+#include "wince/menus.h"
+#include "wince/dialogs.h"
 #include "wince/gdi.h"
 #include "wince/loader.h"
 #include "wince/com.h"
