@@ -260,7 +260,7 @@ int MessageBoxCore(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) {
     return 0;
   }
   const RECT place = Layout(box, wm.screen().width(), wm.screen().height());
-  auto cls = AddSystemClass(u"Dialog", 0, BoxProc);
+  auto cls = AddSystemClass(u"MessageBox", 0, BoxProc);
 
   // The owner takes no input while the box is up.
   const HWND ownerTop = owner ? owner->top().hwnd : nullptr;
