@@ -292,7 +292,8 @@ bool PressDialogButton(HWND dialog, std::u16string_view label) {
     WCHAR cls[16];
     if (plain != label || !GetClassNameW(c, cls, 16) || !EqualsNoCase(View(cls), u"BUTTON")) continue;
     if (!IsWindowEnabled(c) || !IsWindowVisible(c)) return false;
-    SendMessageW(c, BM_CLICK, 0, 0);
+    // Posted, so that the host does not wait on the dialog's thread; it is clicked when that runs.
+    PostMessageW(c, BM_CLICK, 0, 0);
     return true;
   }
   return false;
