@@ -14,5 +14,6 @@
 #include "wince/controls.h"
 #include "wince/gdi.h"
 #include "wince/loader.h"
+#include "wince/sound.h"
 #include "wince/com.h"
 #include "wince/handheld.h"

@@ -106,3 +106,6 @@ typedef LPLOGFONTW LPLOGFONT;
 #define LoadCursor LoadCursorW
 typedef STARTUPINFOW STARTUPINFO;
 typedef LPSTARTUPINFOW LPSTARTUPINFO;
+
+// wince/sound.h
+#define PlaySound PlaySoundW
