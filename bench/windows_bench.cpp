@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <mutex>
+#include <thread>
 
 #include "futex_reference.h"
 #include "kernel/kernel.h"
@@ -117,8 +118,11 @@ void BM_PostAndGetOnOneThread(benchmark::State& state) {
 }
 BENCHMARK(BM_PostAndGetOnOneThread);
 
-// The reference: the same record pushed to and popped from a deque under a mutex.
+// The reference: the same record pushed to and popped from a deque under a mutex, in a process
+// that has had a second thread, as every process that boots a unit has (its watchdog): until then
+// the C library takes its locks without a locked instruction, and the reference costs a third.
 void BM_MutexAndDeque(benchmark::State& state) {
+  std::thread([] {}).join();
   std::mutex lock;
   std::deque<MSG> queue;
   MSG msg{};

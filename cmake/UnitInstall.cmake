@@ -2,6 +2,9 @@
 # (sim/unit/parts.h). The package unitsim:
 #   bin/unitsim                      lib/unitsim/host/libunithost.so (private: no SONAME, no ldconfig)
 #   lib/unitsim/host/unitsim_media.so (FFmpeg, V4L2, libpng and libjpeg for the camera and --video)
+#   lib/unitsim/host/unithost_symbols.so (libdw, for the functions, files and lines of crash reports)
+#   lib/unitsim/host/unitsim_pattern.so (RE2, for the checks' regular expressions)
+#   lib/unitsim/host/unitsim_window.so (SDL, for `unitsim interactive`)
 #   lib/unitsim/modules/*.so         share/unitsim/image/default/
 #   share/man/man1/unitsim.1.gz      share/bash-completion/completions/unitsim
 #   share/doc/unitsim/               (copyright, changelog, the guide and the language)
@@ -12,7 +15,7 @@
 #   share/unitsim/gdb/unit.py        (the unit's view for gdb)
 
 install(TARGETS unitsim RUNTIME DESTINATION bin)
-install(TARGETS unitsim_media LIBRARY DESTINATION lib/unitsim/host)
+install(TARGETS unitsim_media unithost_symbols unitsim_pattern unitsim_window LIBRARY DESTINATION lib/unitsim/host)
 install(TARGETS Backeye Digipad SipManager Notepad ${UNIT_SIM_PROGRAMS} LIBRARY DESTINATION lib/unitsim/modules)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/sim/image/default DESTINATION share/unitsim/image)
 install(FILES ${PROJECT_SOURCE_DIR}/sim/frontend/commands/unitsim.bash DESTINATION share/bash-completion/completions

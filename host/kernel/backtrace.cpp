@@ -3,8 +3,6 @@
 
 #include <cxxabi.h>
 #include <dlfcn.h>
-#include <elfutils/libdwfl.h>
-#include <link.h>
 #include <unistd.h>
 #include <unwind.h>
 
@@ -12,6 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include "debug_names.h"
+#include "host_module.h"
 
 namespace unit {
 namespace {
@@ -95,15 +96,6 @@ std::string Demangled(const char* symbol) {
   return name;
 }
 
-int ReportObject(dl_phdr_info* info, size_t, void* arg) {
-  auto* dwfl = static_cast<Dwfl*>(arg);
-  // The program itself has no name in the list; the vDSO has no file.
-  std::string path = info->dlpi_name && *info->dlpi_name ? info->dlpi_name : "/proc/self/exe";
-  if (path.starts_with("linux-vdso") || path.starts_with("linux-gate")) return 0;
-  dwfl_report_elf(dwfl, path.c_str(), path.c_str(), -1, info->dlpi_addr, false);
-  return 0;
-}
-
 }  // namespace
 
 std::vector<StackFrame> CaptureStack(uintptr_t faultPc, size_t limit) {
@@ -133,38 +125,29 @@ FrameName ModuleOf(uintptr_t pc) {
 }
 
 std::vector<FrameName> NameFrames(std::span<const StackFrame> frames) {
-  std::vector<FrameName> names;
-  static const Dwfl_Callbacks callbacks = {
-      .find_elf = nullptr,
-      .find_debuginfo = dwfl_standard_find_debuginfo,
-      .section_address = dwfl_offline_section_address,
-      .debuginfo_path = nullptr,
-  };
-  Dwfl* dwfl = dwfl_begin(&callbacks);
-  if (dwfl) {
-    dwfl_report_begin(dwfl);
-    dl_iterate_phdr(ReportObject, dwfl);
-    dwfl_report_end(dwfl, nullptr, nullptr);
+  // Files and lines, and the names of functions that the dynamic symbols leave out, come from the
+  // debug-information module, loaded the first time a report is made; without it each frame still
+  // has its module, its offset and, where the object exports one, its function.
+  static const HostModule symbols{"unithost_symbols.so", UNIT_SYMBOLS_MODULE, "the debug-information module"};
+  std::vector<DebugName> debug(frames.size());
+  std::string error;
+  if (auto names = reinterpret_cast<DebugNamesFn>(HostModuleEntry(symbols, kDebugNamesEntry, &error))) {
+    std::vector<uintptr_t> pcs;
+    for (const StackFrame& frame : frames) pcs.push_back(frame.pc);
+    names(pcs.data(), pcs.size(), debug.data());
   }
-  for (const StackFrame& frame : frames) {
-    FrameName name = ModuleOf(frame.pc);
-    if (Dwfl_Module* module = dwfl ? dwfl_addrmodule(dwfl, frame.pc) : nullptr) {
-      if (const char* symbol = dwfl_module_addrname(module, frame.pc)) name.function = Demangled(symbol);
-      if (Dwfl_Line* line = dwfl_module_getsrc(module, frame.pc)) {
-        int number = 0;
-        if (const char* file = dwfl_lineinfo(line, nullptr, &number, nullptr, nullptr, nullptr)) {
-          name.file = file;
-          name.line = number;
-        }
-      }
-    }
+  std::vector<FrameName> names;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    FrameName name = ModuleOf(frames[i].pc);
+    if (!debug[i].symbol.empty()) name.function = Demangled(debug[i].symbol.c_str());
+    name.file = std::move(debug[i].file);
+    name.line = debug[i].line;
     if (name.function.empty()) {
       Dl_info info{};
-      if (::dladdr(reinterpret_cast<void*>(frame.pc), &info) && info.dli_sname) name.function = Demangled(info.dli_sname);
+      if (::dladdr(reinterpret_cast<void*>(frames[i].pc), &info) && info.dli_sname) name.function = Demangled(info.dli_sname);
     }
     names.push_back(std::move(name));
   }
-  if (dwfl) dwfl_end(dwfl);
   return names;
 }
 

@@ -5,7 +5,8 @@
 // The stack is walked by the C++ runtime's own unwinder (the tables every frame has on x86-64,
 // through signal frames too); names, files and lines come from elfutils' libdw, which reads the
 // DWARF that the compiler writes, the unit's private module copies included (they are opened by
-// the /proc path they were loaded from).
+// the /proc path they were loaded from). libdw is the debug-information module's
+// (debug_names.h), loaded when a report first names its frames.
 #pragma once
 
 #include <cstdint>

@@ -5,10 +5,9 @@
 namespace unit {
 namespace {
 
-constexpr uint32_t kIndexShift = 2;
-constexpr uint32_t kIndexBits = 18;
-constexpr uint32_t kGenerationShift = kIndexShift + kIndexBits;  // 20
-constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
+constexpr uint32_t kIndexShift = HandleTable::kIndexShift;
+constexpr uint32_t kGenerationShift = HandleTable::kGenerationShift;
+constexpr uint32_t kIndexMask = HandleTable::kIndexMask;
 constexpr uint16_t kGenerationLimit = 0xFFF;  // 12 bits
 
 HandleValue Pack(uint32_t index, uint16_t generation) {
@@ -34,16 +33,6 @@ HandleValue HandleTable::Insert(std::shared_ptr<Object> object, Process* owner) 
   return Pack(index, entry.generation);
 }
 
-const HandleTable::Entry* HandleTable::Find(HandleValue value) const {
-  if (value & ((1u << kIndexShift) - 1)) return nullptr;
-  uint32_t index = (value >> kIndexShift) & kIndexMask;
-  uint16_t generation = static_cast<uint16_t>(value >> kGenerationShift);
-  if (index == 0 || index >= entries_.size()) return nullptr;
-  const Entry& entry = entries_[index];
-  if (entry.generation != generation || !entry.object) return nullptr;
-  return &entry;
-}
-
 std::shared_ptr<Object> HandleTable::Lookup(HandleValue value) const {
   const Entry* entry = Find(value);
   return entry ? entry->object : nullptr;
@@ -52,13 +41,6 @@ std::shared_ptr<Object> HandleTable::Lookup(HandleValue value) const {
 Process* HandleTable::OwnerOf(HandleValue value) const {
   const Entry* entry = Find(value);
   return entry ? entry->owner : nullptr;
-}
-
-const std::shared_ptr<Object>* HandleTable::Peek(HandleValue value, Process** owner) const {
-  const Entry* entry = Find(value);
-  if (!entry) return nullptr;
-  if (owner) *owner = entry->owner;
-  return &entry->object;
 }
 
 std::shared_ptr<Object> HandleTable::Remove(HandleValue value) {

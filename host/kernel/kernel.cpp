@@ -33,6 +33,11 @@ size_t Kernel::NewServiceSlot() {
   return next.fetch_add(1, std::memory_order_relaxed);
 }
 
+size_t Extensions::NewSlot() {
+  static std::atomic<size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 // --- Threads and processes ------------------------------------------------------------------------
 
 Thread::Thread(Kernel& kernel, Process& process, std::u16string name, int priority)

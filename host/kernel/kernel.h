@@ -139,13 +139,9 @@ class Kernel {
   template <class T>
   T& Get() {
     static const size_t slot = NewServiceSlot();
-    if (slot < serviceSlots_.size() && serviceSlots_[slot]) return *static_cast<T*>(serviceSlots_[slot]);
-    auto service = std::make_unique<T>(*this);
-    T* raw = service.get();
-    services_.push_back(std::move(service));
-    if (serviceSlots_.size() <= slot) serviceSlots_.resize(slot + 1, nullptr);
-    serviceSlots_[slot] = raw;
-    return *raw;
+    if (slot < serviceSlots_.size() && serviceSlots_[slot]) [[likely]]
+      return *static_cast<T*>(serviceSlots_[slot]);
+    return Create<T>(slot);
   }
 
   // Halts the unit from any host thread: every unit thread stops at its next platform call (one that
@@ -170,6 +166,16 @@ class Kernel {
 
  private:
   static size_t NewServiceSlot();
+  // Get's first use of a service, out of line so that finding one stays a few instructions.
+  template <class T>
+  [[gnu::noinline]] T& Create(size_t slot) {
+    auto service = std::make_unique<T>(*this);
+    T* raw = service.get();
+    services_.push_back(std::move(service));
+    if (serviceSlots_.size() <= slot) serviceSlots_.resize(slot + 1, nullptr);
+    serviceSlots_[slot] = raw;
+    return *raw;
+  }
   friend class Scheduler;
 class CpuPin;
   friend class Attachment;

@@ -280,7 +280,7 @@ void Scheduler::PreemptionPoint(Thread& self) {
     CarryOutHalt(self);
   if (kernel_.options().breakAtMs && !self.attached_) [[unlikely]]
     BreakAt(self);
-  if (mode_ == ClockMode::Real) FireTimers(Now());
+  if (mode_ == ClockMode::Real && !timers_.empty()) FireTimers(Now());
   Thread* best = PeekReady();
   if (best && best->priority_ < self.priority_) {
     MakeReady(self, /*front=*/true);

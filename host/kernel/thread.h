@@ -23,28 +23,44 @@ class Extensions {
  public:
   template <class T, class... Args>
   T& Get(Args&&... args) {
-    auto& slot = slots_[Key<T>()];
-    if (!slot) slot = std::make_shared<T>(std::forward<Args>(args)...);
-    return *static_cast<T*>(slot.get());
+    const size_t slot = Slot<T>();
+    if (slot < slots_.size() && slots_[slot]) [[likely]]
+      return *static_cast<T*>(slots_[slot].get());
+    return Create<T>(slot, std::forward<Args>(args)...);
   }
   template <class T>
   T* Find() const {
-    auto it = slots_.find(Key<T>());
-    return it == slots_.end() ? nullptr : static_cast<T*>(it->second.get());
+    const size_t slot = Slot<T>();
+    return slot < slots_.size() ? static_cast<T*>(slots_[slot].get()) : nullptr;
   }
   template <class T>
   void Erase() {
-    slots_.erase(Key<T>());
+    if (const size_t slot = Slot<T>(); slot < slots_.size()) slots_[slot].reset();
   }
-  void Clear() { slots_.clear(); }
+  // Destroys what every slot holds; a destructor that looks for another slot's data meanwhile finds none.
+  void Clear() {
+    std::vector<std::shared_ptr<void>> slots = std::move(slots_);
+    slots_.clear();
+    while (!slots.empty()) slots.pop_back();
+  }
 
  private:
+  // Each type has a slot of its own, the same on every thread and process, so that finding its
+  // data is an index: the window manager finds the thread's in nearly every call.
+  static size_t NewSlot();
   template <class T>
-  static const void* Key() {
-    static const char key = 0;
-    return &key;
+  static size_t Slot() {
+    static const size_t slot = NewSlot();
+    return slot;
   }
-  std::map<const void*, std::shared_ptr<void>> slots_;
+  template <class T, class... Args>
+  [[gnu::noinline]] T& Create(size_t slot, Args&&... args) {
+    auto made = std::make_shared<T>(std::forward<Args>(args)...);
+    if (slots_.size() <= slot) slots_.resize(slot + 1);
+    slots_[slot] = made;
+    return *made;
+  }
+  std::vector<std::shared_ptr<void>> slots_;
 };
 
 // What a blocked thread waits for; linked into the waiter list of every object it waits on.

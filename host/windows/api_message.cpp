@@ -387,20 +387,27 @@ UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC l
     }
   }
   MessageQueue& queue = *Manager().Current().queue;
-  const UINT elapse = std::clamp<UINT>(uElapse, kMinTimerPeriod, 0x7FFFFFFF);
-  auto existing = std::find_if(queue.timers.begin(), queue.timers.end(),
-                               [&](const Timer& t) { return t.hwnd == hWnd && t.id == nIDEvent; });
-  if (!hWnd && existing == queue.timers.end()) {
-    // A thread timer gets an identifier of its own.
+  // A period of INFINITE makes a timer that never goes off and that KillTimer cannot destroy (the
+  // device's SetTimer page); any other is at least kMinTimerPeriod, as the desktop documents.
+  const bool never = uElapse == INFINITE;
+  const UINT elapse = never ? INFINITE : std::clamp<UINT>(uElapse, kMinTimerPeriod, 0x7FFFFFFF);
+  auto existing = queue.timers.end();
+  if (hWnd) {
+    existing = std::find_if(queue.timers.begin(), queue.timers.end(),
+                            [&](const Timer& t) { return t.hwnd == hWnd && t.id == nIDEvent; });
+  } else {
+    // A thread timer's nIDEvent is ignored: each one is new, with an identifier of its own.
     nIDEvent = 1;
     while (std::any_of(queue.timers.begin(), queue.timers.end(),
                        [&](const Timer& t) { return !t.hwnd && t.id == nIDEvent; }))
       ++nIDEvent;
   }
-  Timer timer{hWnd, nIDEvent, elapse, lpTimerFunc, TheKernel().Now() + elapse};
+  Timer timer{hWnd, nIDEvent, elapse, lpTimerFunc, never ? UINT64_MAX : TheKernel().Now() + elapse};
+  // A timer that never goes off gives its thread nothing to do.
+  timer.fired = never;
   if (existing != queue.timers.end()) {
     // Set again, it goes on as the timer it was.
-    timer.fired = existing->fired;
+    timer.fired = timer.fired || existing->fired;
     *existing = timer;
   } else {
     queue.timers.push_back(timer);
@@ -411,12 +418,14 @@ UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC l
 BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
   UNIT_CALL("KillTimer");
   MessageQueue& queue = *Manager().Current().queue;
-  const size_t removed =
-      std::erase_if(queue.timers, [&](const Timer& t) { return t.hwnd == hWnd && t.id == uIDEvent; });
-  if (removed == 0) {
+  auto timer = std::find_if(queue.timers.begin(), queue.timers.end(),
+                            [&](const Timer& t) { return t.hwnd == hWnd && t.id == uIDEvent; });
+  // A timer set with a period of INFINITE stays (the device's SetTimer page).
+  if (timer == queue.timers.end() || timer->elapse == INFINITE) {
     SetError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  queue.timers.erase(timer);
   return TRUE;
 }
 

@@ -34,16 +34,14 @@ extern "C" {
 BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
   UNIT_CALL("InvalidateRect");
   WindowManager& wm = Manager();
-  if (!hWnd || hWnd == wm.desktop()) {
+  // Without a window the device does nothing and answers FALSE.
+  if (!hWnd) {
+    SetError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if (hWnd == wm.desktop()) {
     // Every window, with the rectangle in screen coordinates.
-    for (Window* top : wm.topLevels()) {
-      if (!lpRect) {
-        Invalidate(*top, nullptr, bErase != FALSE);
-        continue;
-      }
-      const RECT mine = gdi::Offset(*lpRect, -top->rect.left, -top->rect.top);
-      Invalidate(*top, &mine, bErase != FALSE);
-    }
+    InvalidateScreen(lpRect, bErase != FALSE);
     return TRUE;
   }
   auto window = wm.Resolve(hWnd);

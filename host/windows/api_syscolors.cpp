@@ -50,7 +50,8 @@ BOOL WINAPI SetSysColors(int cElements, const INT* lpaElements, const COLORREF* 
   SystemColors& colors = TheKernel().Get<SystemColors>();
   for (int i = 0; i < cElements; ++i) colors.Set(elements[i], lpaRgbValues[i]);
   PostMessageW(HWND_BROADCAST, WM_SYSCOLORCHANGE, 0, 0);
-  InvalidateRect(nullptr, nullptr, TRUE);
+  // Every visible window repaints in the new colours.
+  unit::windows::InvalidateScreen(nullptr, true);
   return TRUE;
 }
 

@@ -89,6 +89,9 @@ WNDPROC ProcFromLong(LONG value, const void* caller);
 // repaint. Its children are not touched: every window clips its children.
 void Invalidate(Window& window, const RECT* area, bool erase);
 void InvalidateRegion(Window& window, const gdi::RegionShape& area, bool erase);
+// Every visible window, its children too, repaints what of it lies in `screen` (screen
+// coordinates; null for all of it).
+void InvalidateScreen(const RECT* screen, bool erase);
 // Takes `area` (null: everything) out of what the window must repaint.
 void Validate(Window& window, const RECT* area);
 void ValidateRegion(Window& window, const gdi::RegionShape& area);

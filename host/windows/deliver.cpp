@@ -278,11 +278,12 @@ bool Retrieve(MSG* msg, const MessageFilter& filter, bool remove, bool wait) {
   ThreadState& state = wm.Current();
   // A program that looks at its queue has finished starting: its windows come forward no more by
   // themselves.
-  wm.ForegroundOf(CurrentThread()->process()).startup = false;
+  if (ProcessForeground& foreground = wm.ForegroundOf(CurrentThread()->process()); foreground.startup)
+    foreground.startup = false;
   MessageQueue& queue = *state.queue;
   for (;;) {
     queue.arrived = 0;
-    ServeSent(state);
+    if (!queue.sent.empty()) ServeSent(state);
     const uint64_t now = TheKernel().Now();
     bool translated = false;
     uint64_t traced = 0;

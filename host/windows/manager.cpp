@@ -10,9 +10,22 @@
 
 namespace unit::windows {
 
-WindowManager& Manager() { return TheKernel().Get<WindowManager>(); }
+namespace {
+
+// The window manager of the one kernel there is (kernel.h): nearly every call asks for it, often
+// more than once.
+WindowManager* g_manager = nullptr;
+
+}  // namespace
+
+WindowManager& Manager() {
+  if (g_manager) [[likely]]
+    return *g_manager;
+  return TheKernel().Get<WindowManager>();
+}
 
 WindowManager::WindowManager(Kernel& kernel) : kernel_(kernel), screen_(kernel.Get<gdi::Screen>()) {
+  g_manager = this;
   screen_.SetWindowSource([this] { return ScreenWindows(); });
 
   // The desktop window stands for the screen behind every top-level window. It has no thread, so
@@ -27,7 +40,10 @@ WindowManager::WindowManager(Kernel& kernel) : kernel_(kernel), screen_(kernel.G
   desktop_ = desktopWindow_->hwnd = ToHandle<HWND>(value);
 }
 
-WindowManager::~WindowManager() { screen_.SetWindowSource(nullptr); }
+WindowManager::~WindowManager() {
+  screen_.SetWindowSource(nullptr);
+  if (g_manager == this) g_manager = nullptr;
+}
 
 std::shared_ptr<Window> WindowManager::Lookup(HWND hwnd) const {
   if (!hwnd) return nullptr;

@@ -91,6 +91,22 @@ void Invalidate(Window& window, const RECT* area, bool erase) {
   AddUpdate(window, RegionShape::Of(mine), erase);
 }
 
+void InvalidateScreen(const RECT* screen, bool erase) {
+  auto walk = [&](auto& self, Window& window) -> void {
+    if (!window.visible()) return;
+    if (screen) {
+      const POINT o = window.ScreenOrigin();
+      const RECT mine = gdi::Offset(*screen, -o.x, -o.y);
+      Invalidate(window, &mine, erase);
+    } else {
+      Invalidate(window, nullptr, erase);
+    }
+    for (Window* child : window.children) self(self, *child);
+  };
+  const std::vector<Window*> tops = Manager().topLevels();
+  for (Window* top : tops) walk(walk, *top);
+}
+
 void InvalidateRegion(Window& window, const RegionShape& area, bool erase) {
   if (!Paintable(window)) return;
   AddUpdate(window, Within(area, RegionShape::Of(window.client())), erase);

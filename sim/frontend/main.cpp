@@ -5,8 +5,26 @@
 
 #include "commands/command_line.h"
 #include "commands/commands.h"
+#include "kernel/host_module.h"
 #include "unit/parts.h"
 #include "unit/private_folder.h"
+#include "window/window_module.h"
+
+namespace {
+
+// `unitsim interactive`, through the window module, loaded only for it.
+int InteractiveCommand(const unitsim::CommandLine& line) {
+  static const unit::HostModule module{"unitsim_window.so", UNIT_WINDOW_MODULE, "the window module"};
+  std::string error;
+  auto entry = reinterpret_cast<decltype(&unitsim_window_main)>(unit::HostModuleEntry(module, unitsim::kWindowEntry, &error));
+  if (!entry) {
+    std::fprintf(stderr, "unitsim: %s\n", error.c_str());
+    return 2;
+  }
+  return entry(line);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace unitsim;

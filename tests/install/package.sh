@@ -71,4 +71,14 @@ UNIT_MODULE_PATH= LD_DEBUG=files LD_DEBUG_OUTPUT="$work/loader" "$root/usr/bin/u
   { cat "$work/camera.txt"; fail "the camera cannot film a picture from the package"; }
 grep -q "calling init: $root/usr/lib/unitsim/host/unitsim_media.so" "$work"/loader.* ||
   fail "the installed program did not load the installed media module"
+# Without the media module a video for the camera is refused at the start, with the module's file
+# and the loader's reason.
+rm "$root/usr/lib/unitsim/host/unitsim_media.so"
+: >"$work/clip.mp4"
+status=0
+UNIT_MODULE_PATH= "$root/usr/bin/unitsim" run --no-progress --shots "$work/shots" --camera "$work/clip.mp4" \
+    "$work/camera.scn" >"$work/no-media.txt" 2>&1 || status=$?
+[ "$status" = 2 ] || { cat "$work/no-media.txt"; fail "without the media module the camera's video gave status $status"; }
+expected="unitsim: --camera $work/clip.mp4: the media module $root/usr/lib/unitsim/host/unitsim_media.so cannot be loaded: cannot open shared object file: No such file or directory"
+grep -qxF "$expected" "$work/no-media.txt" || { cat "$work/no-media.txt"; fail "without the media module: not the message expected"; }
 echo "package test: $(basename "$deb") and $(basename "$dev") install and run: $(tail -1 "$work/run.txt")"

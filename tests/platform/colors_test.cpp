@@ -102,6 +102,9 @@ TEST_F(PlatformTest, SetSysColorsChangesTheColoursTheirBrushesAndTellsTheWindows
   ASSERT_NE(RegisterClassW(&wc), 0);
   HWND window = CreateWindowExW(0, TEXT("ColourWatcher"), TEXT(""), WS_VISIBLE, 0, 0, 100, 100, NULL, NULL, NULL, NULL);
   ASSERT_NE(window, nullptr);
+  HWND child = CreateWindowExW(0, TEXT("ColourWatcher"), TEXT(""), WS_CHILD | WS_VISIBLE, 50, 50, 30, 30, window, NULL,
+                               NULL, NULL);
+  ASSERT_NE(child, nullptr);
   msgseq::Pump();
   const COLORREF before = GetSysColor(COLOR_BTNFACE);
   HBRUSH brush = GetSysColorBrush(COLOR_BTNFACE);
@@ -122,6 +125,9 @@ TEST_F(PlatformTest, SetSysColorsChangesTheColoursTheirBrushesAndTellsTheWindows
   EXPECT_EQ(g_colorChanges, 1);
   EXPECT_EQ(Pixel565(GetPixel(dc, 20, 20)), Pixel565(green)) << "the window repainted with the new colour";
   ReleaseDC(window, dc);
+  HDC childDc = GetDC(child);
+  EXPECT_EQ(Pixel565(GetPixel(childDc, 10, 10)), Pixel565(green)) << "and so did its child";
+  ReleaseDC(child, childDc);
   EXPECT_TRUE(SetSysColors(1, &element, &before));
 
   if (OnTheUnit()) {

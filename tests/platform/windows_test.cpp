@@ -1188,6 +1188,17 @@ TEST_F(WindowTest, TheUpdateRegionIsKeptAsARegion) {
   DeleteObject(g_blue);
 }
 
+// InvalidateRect without a window: on the device it does nothing and answers FALSE; the desktop
+// invalidates and redraws every window.
+TEST_F(WindowTest, InvalidateRectWantsAWindow) {
+  HWND window = Make(1, WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
+  Pump();
+  EXPECT_EQ(InvalidateRect(NULL, NULL, TRUE), PerPlatform(FALSE, TRUE));
+  RECT update;
+  if (OnTheUnit()) EXPECT_FALSE(GetUpdateRect(window, &update, FALSE));
+  Pump();
+}
+
 // Shrinking a window invalidates nothing of it; growing invalidates what it gained, and all of it
 // when its class asks to be redrawn for that change (CS_HREDRAW, CS_VREDRAW). A child's parent
 // repaints what the child no longer covers.
@@ -1310,6 +1321,33 @@ TEST_F(WindowTest, TimersComeOnTheUnitClockOnceHoweverLate) {
   DispatchMessageW(&forged);
   EXPECT_EQ(g_timerCalls, 1) << "only a procedure the thread set is called";
   KillTimer(NULL, id);
+}
+
+// Timers as the device's SetTimer and KillTimer pages have them: a thread timer's nIDEvent is
+// ignored, each call makes a new timer (the desktop replaces the thread timer of that identifier);
+// a period of INFINITE never goes off and KillTimer cannot destroy it (the desktop takes it as its
+// longest period, and destroys it); a window's timer set again is replaced; KillTimer of a timer
+// that is not there fails.
+TEST_F(WindowTest, TimersFollowTheDevicesSetTimerAndKillTimer) {
+  HWND window = Make(1, WS_POPUP);
+  const UINT_PTR first = SetTimer(NULL, 0, 1000, NULL);
+  ASSERT_NE(first, 0u);
+  const UINT_PTR again = SetTimer(NULL, first, 1000, NULL);
+  ASSERT_NE(again, 0u);
+  EXPECT_EQ(again != first, OnTheUnit()) << "a new thread timer, or the one of that identifier";
+  EXPECT_TRUE(KillTimer(NULL, first));
+  if (again != first) EXPECT_TRUE(KillTimer(NULL, again));
+
+  EXPECT_EQ(SetTimer(window, 4, INFINITE, NULL), 4u);
+  Sleep(50);
+  MSG msg;
+  EXPECT_FALSE(PeekMessageW(&msg, window, WM_TIMER, WM_TIMER, PM_REMOVE));
+  EXPECT_EQ(KillTimer(window, 4), PerPlatform(FALSE, TRUE));
+  EXPECT_EQ(SetTimer(window, 4, 10, NULL), 4u) << "set again with a period, it is replaced";
+  EXPECT_TRUE(KillTimer(window, 4));
+  SetLastError(0);
+  EXPECT_FALSE(KillTimer(window, 4));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
 TEST_F(WindowTest, MsgWaitWakesForObjectsForNewMessagesAndForTimers) {

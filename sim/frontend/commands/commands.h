@@ -14,7 +14,6 @@ namespace unitsim {
 int RunCommand(const CommandLine& line);
 int CheckCommand(const CommandLine& line);
 int DemoCommand(const CommandLine& line);
-int InteractiveCommand(const CommandLine& line);
 int SoakCommand(const CommandLine& line);
 int JUnitMergeCommand(const CommandLine& line);
 int SendCommand(const CommandLine& line);

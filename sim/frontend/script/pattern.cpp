@@ -1,12 +1,12 @@
-// The checks' regular expressions, compiled and searched by RE2 on UTF-8, so that they match per
-// character and never backtrack.
+// The checks' regular expressions: what a check may ask for, and RE2 through the regular-expression
+// module (pattern_engine.h), loaded when the first expression is compiled.
 #include "script/pattern.h"
-
-#include <re2/re2.h>
 
 #include <algorithm>
 #include <cstdint>
 
+#include "kernel/host_module.h"
+#include "script/pattern_engine.h"
 #include "utf.h"
 
 namespace unitsim {
@@ -45,27 +45,17 @@ bool TooManyCopies(const std::u16string& pattern) {
   return false;
 }
 
-// RE2's reason, with what a user of other engines' syntax reached for named.
-std::string Refusal(const re2::RE2& regex) {
-  const std::string& argument = regex.error_arg();
-  switch (regex.error_code()) {
-    case re2::RE2::ErrorBadEscape:
-      if (argument.size() >= 2 && argument[1] >= '1' && argument[1] <= '9')
-        return "a back-reference (" + argument + ") cannot be matched without backtracking: write what it repeats";
-      break;
-    case re2::RE2::ErrorMissingParen:
-    case re2::RE2::ErrorBadPerlOp:
-    case re2::RE2::ErrorRepeatArgument:
-      if (argument.starts_with("(?=") || argument.starts_with("(?!") || argument.starts_with("(?<=") ||
-          argument.starts_with("(?<!"))
-        return "a look-around (" + argument.substr(0, 3) + "...) cannot be matched without backtracking";
-      break;
-    case re2::RE2::ErrorPatternTooLarge:
-      return "a regular expression this large cannot be matched";
-    default:
-      break;
-  }
-  return "not a regular expression: " + regex.error();
+// The engine: built into a program that compiles the module's source with its own (the fuzz
+// target, UNITSIM_PATTERN_BUILT_IN), else the module's; null, with the loader's reason, without it.
+const PatternEngine* Engine(std::string* error) {
+#ifdef UNITSIM_PATTERN_BUILT_IN
+  (void)error;
+  return unitsim_pattern_engine();
+#else
+  static const unit::HostModule module{"unitsim_pattern.so", UNIT_PATTERN_MODULE, "the regular-expression module"};
+  auto entry = reinterpret_cast<decltype(&unitsim_pattern_engine)>(unit::HostModuleEntry(module, kPatternEngineEntry, error));
+  return entry ? entry() : nullptr;
+#endif
 }
 
 }  // namespace
@@ -83,17 +73,12 @@ std::optional<Pattern> Pattern::Compile(const std::u16string& pattern, bool igno
     *error = "a regular expression repeats at most " + std::to_string(kMaxCopies) + " times in all ({n})";
     return std::nullopt;
   }
-  re2::RE2::Options options;
-  options.set_encoding(re2::RE2::Options::EncodingUTF8);
-  options.set_case_sensitive(!ignoreCase);  // every letter's case, not only ASCII's
-  options.set_log_errors(false);
-  options.set_max_mem(kMaxProgramBytes);
-  auto regex = std::make_shared<re2::RE2>(Utf8(pattern), options);
-  if (!regex->ok()) {
-    *error = Refusal(*regex);
-    return std::nullopt;
-  }
+  const PatternEngine* engine = Engine(error);
+  if (!engine) return std::nullopt;
+  auto regex = engine->compile(Utf8(pattern), ignoreCase, kMaxProgramBytes, error);
+  if (!regex) return std::nullopt;
   Pattern compiled;
+  compiled.engine_ = engine;
   compiled.regex_ = std::move(regex);
   return compiled;
 }
@@ -102,7 +87,7 @@ bool Pattern::Search(const std::u16string& text) const {
   std::u16string line = text.substr(0, kMaxText);
   // A line's end is not part of what it says.
   while (!line.empty() && (line.back() == u'\n' || line.back() == u'\r')) line.pop_back();
-  return re2::RE2::PartialMatch(Utf8(line), *regex_);
+  return engine_->search(regex_.get(), Utf8(line));
 }
 
 }  // namespace unitsim

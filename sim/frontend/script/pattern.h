@@ -8,11 +8,9 @@
 #include <optional>
 #include <string>
 
-namespace re2 {
-class RE2;
-}
-
 namespace unitsim {
+
+struct PatternEngine;
 
 class Pattern {
  public:
@@ -22,7 +20,8 @@ class Pattern {
   bool Search(const std::u16string& text) const;
 
  private:
-  std::shared_ptr<const re2::RE2> regex_;
+  const PatternEngine* engine_ = nullptr;
+  std::shared_ptr<const void> regex_;
 };
 
 }  // namespace unitsim

@@ -38,6 +38,7 @@
 #include "window/pc_keyboard.h"
 #include "window/recorder.h"
 #include "window/unit_state.h"
+#include "window/window_module.h"
 #include "windows/input.h"
 
 namespace unitsim {
@@ -815,7 +816,7 @@ std::string RecordingHeader(const CommandLine& line, const Start& start) {
 
 }  // namespace
 
-int InteractiveCommand(const CommandLine& line) {
+int WindowCommand(const CommandLine& line) {
   Console console(false);
   auto start = ReadStart(line, console);
   if (!start) return 2;
@@ -994,3 +995,8 @@ int InteractiveCommand(const CommandLine& line) {
 }
 
 }  // namespace unitsim
+
+// The window module's entry (window/window_module.h).
+extern "C" __attribute__((visibility("default"))) int unitsim_window_main(const unitsim::CommandLine& line) {
+  return unitsim::WindowCommand(line);
+}
