@@ -12,6 +12,8 @@
 #include "wince/files.h"
 #include "wince/user.h"
 #include "wince/controls.h"
+#include "wince/menus.h"
+#include "wince/dialogs.h"
 #include "wince/gdi.h"
 #include "wince/loader.h"
 #include "wince/sound.h"

@@ -30,6 +30,7 @@ const char* ObjectTypeName(ObjectType type) {
     case ObjectType::Region: return "region";
     case ObjectType::Icon: return "icon";
     case ObjectType::Accelerators: return "accelerators";
+    case ObjectType::Menu: return "menu";
     case ObjectType::Internal: return "internal";
   }
   return "object";

@@ -33,6 +33,7 @@ enum class ObjectType : uint8_t {
   Region,
   Icon,
   Accelerators,
+  Menu,
   Internal,
 };
 

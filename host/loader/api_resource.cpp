@@ -117,9 +117,8 @@ HACCEL WINAPI LoadAcceleratorsW(HINSTANCE hInstance, LPCWSTR lpTableName) {
     SetError(ERROR_RESOURCE_DATA_NOT_FOUND);
     return nullptr;
   }
-  auto table = std::make_shared<AcceleratorTable>();
-  table->entries = std::move(*records);
-  return static_cast<HACCEL>(MakeHandle(table));
+  // The table is the window manager's object, which TranslateAcceleratorW reads.
+  return CreateAcceleratorTableW(records->data(), static_cast<int>(records->size()));
 }
 
 HRSRC WINAPI FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType) {

@@ -1,4 +1,5 @@
-// Objects behind the resource handles: icons, accelerator tables and found resources. Each keeps
+// Objects behind the resource handles: icons and found resources (accelerator tables are the
+// window manager's, windows/accelerators.h). Each keeps
 // its module loaded while it lives, since its data lies in the module.
 #pragma once
 
@@ -20,11 +21,6 @@ struct IconObject final : Object {
   int height = 0;
   std::span<const uint8_t> image;  // the RT_ICON image: a DIB with its AND mask
   std::vector<uint8_t> own;        // the image of a system icon, which has no module
-};
-
-struct AcceleratorTable final : Object {
-  AcceleratorTable() : Object(ObjectType::Accelerators) {}
-  std::vector<ACCEL> entries;
 };
 
 struct ResourceInfo final : Object {

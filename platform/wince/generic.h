@@ -59,6 +59,7 @@ typedef LPWIN32_FIND_DATAW LPWIN32_FIND_DATA;
 #define GetMessage GetMessageW
 #define PeekMessage PeekMessageW
 #define DispatchMessage DispatchMessageW
+#define CreateAcceleratorTable CreateAcceleratorTableW
 #define TranslateAccelerator TranslateAcceleratorW
 #define PostMessage PostMessageW
 #define PostThreadMessage PostThreadMessageW
@@ -77,6 +78,11 @@ typedef LPCREATESTRUCTW LPCREATESTRUCT;
 #define SendDlgItemMessage SendDlgItemMessageW
 #define GetDlgItemText GetDlgItemTextW
 #define SetDlgItemText SetDlgItemTextW
+
+// wince/menus.h
+#define AppendMenu AppendMenuW
+#define InsertMenu InsertMenuW
+#define LoadMenu LoadMenuW
 
 // wince/gdi.h
 #define GetObject GetObjectW

@@ -162,6 +162,26 @@ BOOL WINAPI SipSetInfo(SIPINFO* pSipInfo);
 typedef enum tagSIPSTATE { SIP_UP = 0, SIP_DOWN, SIP_FORCEDOWN, SIP_UNCHANGED, SIP_INPUTDIALOG } SIPSTATE;
 BOOL WINAPI SHSipPreference(HWND hwnd, SIPSTATE st);
 
+// The command bar (commctrl): a strip along the top of a window's client area that shows the
+// window's menu and, at its right, the close button (a tap posts WM_CLOSE to the window) and the
+// optional help (WM_HELP) and OK (WM_COMMAND with IDOK) buttons.
+#define CMDBAR_HELP 0x0001
+#define CMDBAR_OK 0x0002
+#ifndef WM_HELP
+#define WM_HELP 0x0053
+#endif
+HWND WINAPI CommandBar_Create(HINSTANCE hInst, HWND hwndParent, int idCmdBar);
+BOOL WINAPI CommandBar_InsertMenubar(HWND hwndCB, HINSTANCE hInst, WORD idMenu, int iButton);
+// pszMenu names a MENU resource of hInst, or is an HMENU when hInst is null.
+BOOL WINAPI CommandBar_InsertMenubarEx(HWND hwndCB, HINSTANCE hInst, LPWSTR pszMenu, int iButton);
+BOOL WINAPI CommandBar_AddAdornments(HWND hwndCB, DWORD dwFlags, DWORD dwReserved);
+int WINAPI CommandBar_Height(HWND hwndCB);
+HMENU WINAPI CommandBar_GetMenu(HWND hwndCB, int iButton);
+BOOL WINAPI CommandBar_DrawMenuBar(HWND hwndCB, int iButton);
+BOOL WINAPI CommandBar_Show(HWND hwndCB, BOOL fShow);
+BOOL WINAPI CommandBar_IsVisible(HWND hwndCB);
+#define CommandBar_Destroy(hwndCB) DestroyWindow(hwndCB)
+
 #ifdef __cplusplus
 }
 

@@ -117,8 +117,8 @@ TEST_F(PlatformTest, ResourcesOfAModule) {
   // The type is there, the name is not: as the viewer asks for accelerator table 109.
   EXPECT_EQ(LoadAcceleratorsW((HINSTANCE)probe, MAKEINTRESOURCEW(109)), nullptr);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_RESOURCE_NAME_NOT_FOUND);
-  EXPECT_EQ(FindResourceW(probe, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(5)), nullptr);
-  EXPECT_EQ(GetLastError(), (DWORD)ERROR_RESOURCE_TYPE_NOT_FOUND) << "no dialogs at all";
+  EXPECT_EQ(FindResourceW(probe, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(10)), nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_RESOURCE_TYPE_NOT_FOUND) << "no RCDATA at all";
   HRSRC found = FindResourceW(probe, MAKEINTRESOURCEW(107), RT_GROUP_ICON);
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(SizeofResource(probe, found), 6u + 2 * 14u) << "a group of two images";

@@ -168,7 +168,7 @@ TEST(RcReader, MalformedScriptsNameThePlace) {
       {"END", "t.rc:1:1: error: unexpected 'END' outside a resource statement"},
       // Resources and their files.
       {"1 FOO \"x\"", "t.rc:1:3: error: unknown resource type 'FOO'"},
-      {"1 DIALOG 0, 0, 10, 10", "t.rc:1:3: error: DIALOG resources are not supported"},
+      {"1 MENUEX BEGIN END", "t.rc:1:3: error: MENUEX resources are not supported"},
       {"1 2 \"ok.bmp\"", "t.rc:1:3: error: user-defined resource types are not supported"},
       {"1", "t.rc:1:2: error: expected a resource type after 1, found end of file"},
       {"0 BITMAP \"ok.bmp\"", "t.rc:1:1: error: resource id 0 is out of range (1 to 65535)"},
@@ -192,11 +192,127 @@ TEST(RcReader, MalformedScriptsNameThePlace) {
       {"1 ACCELERATORS BEGIN \"a\" 1 END", "t.rc:1:26: error: expected ',' after the accelerator key, found '1'"},
       {"1 ACCELERATORS BEGIN \"a\", 70000 END", "t.rc:1:27: error: command id 70000 is out of range (0 to 65535)"},
       {"1 ACCELERATORS BEGIN END", "t.rc:1:1: error: accelerator table 1 has no entries"},
+      // Menus.
+      {"1 MENU BEGIN END", "t.rc:1:1: error: menu 1 has no items"},
+      {"1 MENU BEGIN POPUP \"&File\" BEGIN END END", "t.rc:1:14: error: popup \"&File\" has no items"},
+      {"1 MENU BEGIN MENUITEM \"Open\" 5 END", "t.rc:1:30: error: expected ',' after the text of the menu item, found '5'"},
+      {"1 MENU BEGIN MENUITEM \"Open\", 5, BOLD END", "t.rc:1:34: error: unknown menu option 'BOLD'"},
+      {"1 MENU BEGIN ITEM \"Open\", 5 END", "t.rc:1:14: error: expected MENUITEM, POPUP or END in a MENU, found 'ITEM'"},
+      {"1 MENU BEGIN MENUITEM \"Open\", 5", "t.rc:1:32: error: end of file inside a MENU: END is missing"},
+      // Dialogs.
+      {"1 DIALOG 0, 0, 10 BEGIN END", "t.rc:1:19: error: expected ',' after the dialog's width, found 'BEGIN'"},
+      {"1 DIALOG 0, 0, 10, 10 STYLE WS_POPUP BEGIN END", "t.rc:1:29: error: expected a style, found 'WS_POPUP', which is not defined"},
+      {"1 DIALOG 0, 0, 10, 10 BEGIN BUTTON \"x\", 1, 0, 0, 5, 5 END", "t.rc:1:29: error: unknown control statement 'BUTTON'"},
+      {"1 DIALOG 0, 0, 10, 10 BEGIN PUSHBUTTON \"x\", 1, 0, 0, 5 END", "t.rc:1:56: error: expected ',' after the control's width, found 'END'"},
+      {"1 DIALOG 0, 0, 10, 10 BEGIN LTEXT \"x\", 70000, 0, 0, 5, 5 END", "t.rc:1:40: error: control id 70000 is out of range (-1 to 65535)"},
+      {"1 DIALOG 0, 0, 40000, 10 BEGIN END", "t.rc:1:16: error: width 40000 is out of range (-32768 to 32767)"},
+      {"1 DIALOG 0, 0, 10, 10 BEGIN", "t.rc:1:28: error: end of file inside a DIALOG: END is missing"},
+      {"1 DIALOG 0, 0, 1, 1 {}\n1 DIALOGEX 0, 0, 1, 1 {}", "t.rc:2:1: error: DIALOG 1 is already defined"},
+      // Version information.
+      {"1 VERSIONINFO BEGIN STRING \"x\" END", "t.rc:1:21: error: expected BLOCK, VALUE or END in VERSIONINFO, found 'STRING'"},
+      {"1 VERSIONINFO FILEVERSION 1,70000 BEGIN END", "t.rc:1:29: error: version number 70000 is out of range (0 to 65535)"},
   };
   for (const auto& c : cases) {
     Reader reader;
     EXPECT_EQ(reader.Error(c.script), c.error) << c.script;
   }
+}
+
+// The bytes of the one resource a script makes.
+std::string OnlyResource(const std::string& script) {
+  Reader reader;
+  unitrc::ReadResult result = reader.Read(script);
+  if (result.error) return "error: " + result.error->Format();
+  if (result.script->resources.size() != 1) return "resources: " + std::to_string(result.script->resources.size());
+  const auto& data = result.script->resources[0].data;
+  return std::string(data.begin(), data.end());
+}
+
+std::string Wide(std::u16string_view text) {
+  std::string out;
+  for (char16_t unit : text) out += Le16(unit);
+  return out + Le16(0);
+}
+
+TEST(RcReader, MenusAreItemsDepthFirstWithTheLastOfEachLevelMarked) {
+  const std::string menu = OnlyResource(
+      "1 MENU BEGIN\n"
+      "  POPUP \"&File\" BEGIN\n"
+      "    MENUITEM \"&Open\", 10, CHECKED GRAYED\n"
+      "    MENUITEM SEPARATOR\n"
+      "    MENUITEM \"E&xit\", 11\n"
+      "  END\n"
+      "  MENUITEM \"&Help\", 12, HELP\n"
+      "END\n");
+  EXPECT_EQ(menu, Le16(0) + Le16(0) +                                      // header
+                      Le16(0x10) + Wide(u"&File") +                          // popup: no id
+                      Le16(0x09) + Le16(10) + Wide(u"&Open") +              // MF_CHECKED | MF_GRAYED
+                      Le16(0) + Le16(0) + Wide(u"") +                        // separator
+                      Le16(0x80) + Le16(11) + Wide(u"E&xit") +              // MF_END closes the popup
+                      Le16(0x4080) + Le16(12) + Wide(u"&Help"));            // MF_HELP | MF_END
+}
+
+TEST(RcReader, DialogTemplatesHoldTheStylesTheStatementsImply) {
+  // A plain template: header, no menu, the dialog class, caption, font; each item 4-aligned with
+  // the system's classes as ordinals and the statement's styles with WS_CHILD | WS_VISIBLE.
+  const std::string plain = OnlyResource(
+      "1 DIALOG 5, 6, 100, 50\n"
+      "STYLE 0x80000000 | 0x80\n"
+      "CAPTION \"Hi\"\n"
+      "FONT 8, \"Tahoma\"\n"
+      "BEGIN\n"
+      "  DEFPUSHBUTTON \"OK\", 1, 2, 3, 40, 14\n"
+      "  LTEXT \"a\", -1, 0, 0, 10, 8, NOT 0x00020000\n"
+      "  CONTROL \"\", 7, \"edit\", 0x80, 1, 2, 3, 4, 0x200\n"
+      "  ICON 5, 8, 1, 2\n"
+      "END\n");
+  std::string header = Le32(0x80000000 | 0x80 | 0x00C00000 | 0x40) + Le32(0) + Le16(4) + Le16(5) + Le16(6) +
+                       Le16(100) + Le16(50) + Le16(0) + Le16(0) + Wide(u"Hi") + Le16(8) + Wide(u"Tahoma");
+  auto align = [](std::string s) { return s + std::string((4 - s.size() % 4) % 4, '\0'); };
+  std::string expected = align(header);
+  expected = align(expected + Le32(0x50010001) + Le32(0) + Le16(2) + Le16(3) + Le16(40) + Le16(14) + Le16(1) +
+                   Le16(0xFFFF) + Le16(0x80) + Wide(u"OK") + Le16(0));
+  expected = align(expected + Le32(0x50000000) + Le32(0) + Le16(0) + Le16(0) + Le16(10) + Le16(8) + Le16(0xFFFF) +
+                   Le16(0xFFFF) + Le16(0x82) + Wide(u"a") + Le16(0));
+  expected = align(expected + Le32(0x50000080) + Le32(0x200) + Le16(1) + Le16(2) + Le16(3) + Le16(4) + Le16(7) +
+                   Le16(0xFFFF) + Le16(0x81) + Wide(u"") + Le16(0));
+  expected += Le32(0x50000003) + Le32(0) + Le16(1) + Le16(2) + Le16(0) + Le16(0) + Le16(8) + Le16(0xFFFF) +
+              Le16(0x82) + Le16(0xFFFF) + Le16(5) + Le16(0);
+  EXPECT_EQ(plain, expected);
+
+  // The extended template: version and signature first, DWORD ids, the font's weight, italic and
+  // character set; no STYLE gives WS_POPUP | WS_BORDER | WS_SYSMENU.
+  const std::string extended = OnlyResource(
+      "1 DIALOGEX 0, 0, 10, 10, 99\n"
+      "FONT 9, \"Tahoma\", 700, 1, 0\n"
+      "BEGIN\n"
+      "  EDITTEXT 3, 1, 2, 3, 4, 0x0080, 0, 42\n"
+      "END\n");
+  header = Le16(1) + Le16(0xFFFF) + Le32(99) + Le32(0) + Le32(0x80000000 | 0x00800000 | 0x00080000 | 0x40) +
+           Le16(1) + Le16(0) + Le16(0) + Le16(10) + Le16(10) + Le16(0) + Le16(0) + Wide(u"") + Le16(9) + Le16(700) +
+           std::string{1, 0} + Wide(u"Tahoma");
+  expected = align(header) + Le32(42) + Le32(0) + Le32(0x50810080) + Le16(1) + Le16(2) + Le16(3) + Le16(4) +
+             Le32(3) + Le16(0xFFFF) + Le16(0x81) + Wide(u"") + Le16(0);
+  EXPECT_EQ(extended, expected);
+}
+
+TEST(RcReader, VersionInformationIsNestedBlocksWithTheirLengths) {
+  const std::string version = OnlyResource(
+      "1 VERSIONINFO FILEVERSION 1,2,3,4 PRODUCTVERSION 5,6 FILETYPE 1\n"
+      "BEGIN\n"
+      "  BLOCK \"VarFileInfo\" BEGIN VALUE \"Translation\", 0x409, 1200 END\n"
+      "END\n");
+  auto block = [](std::u16string key, uint16_t valueLength, uint16_t type, std::string value) {
+    std::string body = Le16(valueLength) + Le16(type) + Wide(key);
+    body += std::string((4 - (body.size() + 2) % 4) % 4, '\0') + value;
+    return Le16(static_cast<unsigned>(body.size() + 2)) + body;
+  };
+  const std::string translation = block(u"Translation", 4, 0, Le16(0x409) + Le16(1200));
+  const std::string varInfo = block(u"VarFileInfo", 0, 0, translation);
+  const std::string fixed = Le32(0xFEEF04BD) + Le32(0x00010000) + Le32(0x00010002) + Le32(0x00030004) +
+                            Le32(0x00050006) + Le32(0) + Le32(0) + Le32(0) + Le32(0) + Le32(1) + Le32(0) + Le32(0) +
+                            Le32(0);
+  EXPECT_EQ(version, block(u"VS_VERSION_INFO", 52, 0, fixed + varInfo));
 }
 
 TEST(RcReader, RunawayInputStopsWithAnError) {

@@ -9,14 +9,15 @@
 namespace unitrc {
 namespace {
 
-enum : uint16_t { kBitmap = 2, kIcon = 3, kString = 6, kAccelerator = 9, kGroupIcon = 14 };
+enum : uint16_t {
+  kBitmap = 2, kIcon = 3, kMenu = 4, kDialog = 5, kString = 6, kAccelerator = 9, kGroupIcon = 14, kVersion = 16
+};
 
 // Accepted after a resource type and ignored: they steered 16-bit Windows' memory manager.
 const char* const kMemoryFlags[] = {"PRELOAD", "LOADONCALL", "FIXED", "MOVEABLE", "DISCARDABLE",
                                     "PURE",    "IMPURE",     "SHARED", "NONSHARED"};
 // Standard resource statements this compiler does not build.
-const char* const kOtherTypes[] = {"CURSOR", "DIALOG", "DIALOGEX", "MENU", "MENUEX", "RCDATA", "VERSIONINFO",
-                                   "MESSAGETABLE", "FONT", "HTML", "TOOLBAR", "DLGINCLUDE", "TEXTINCLUDE",
+const char* const kOtherTypes[] = {"CURSOR", "MENUEX", "RCDATA", "MESSAGETABLE", "FONT", "HTML", "TOOLBAR", "DLGINCLUDE", "TEXTINCLUDE",
                                    "PLUGPLAY", "VXD", "ANICURSOR", "ANIICON", "DLGINIT", "MANIFEST"};
 
 bool IsOneOf(const Token& token, std::span<const char* const> words) {
@@ -33,6 +34,9 @@ std::string TypeName(uint16_t type) {
     case kBitmap: return "BITMAP";
     case kIcon: return "icon image";
     case kAccelerator: return "ACCELERATORS";
+    case kMenu: return "MENU";
+    case kDialog: return "DIALOG";
+    case kVersion: return "VERSIONINFO";
     case kGroupIcon: return "ICON";
     default: return "resource type " + std::to_string(type);
   }
@@ -151,6 +155,16 @@ std::vector<Resource> Parser::Parse() {
     } else if (type.IsWord("ACCELERATORS")) {
       Take();
       Accelerators(name, where);
+    } else if (type.IsWord("MENU")) {
+      Take();
+      Menu(name, where);
+    } else if (type.IsWord("DIALOG") || type.IsWord("DIALOGEX")) {
+      const bool extended = type.IsWord("DIALOGEX");
+      Take();
+      Dialog(name, where, extended);
+    } else if (type.IsWord("VERSIONINFO")) {
+      Take();
+      VersionInfo(name, where);
     } else if (IsOneOf(type, kOtherTypes)) {
       Fail(type.where, type.text + " resources are not supported");
     } else if (type.kind == TokenKind::Identifier) {

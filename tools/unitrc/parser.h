@@ -1,5 +1,6 @@
 // The statements of a resource script, over the preprocessed tokens: LANGUAGE, STRINGTABLE, and the
-// BITMAP, ICON and ACCELERATORS resources. Builds every resource in the platform's binary format.
+// BITMAP, ICON, ACCELERATORS, MENU, DIALOG, DIALOGEX and VERSIONINFO resources. Builds every
+// resource in the platform's binary format.
 #pragma once
 
 #include <map>
@@ -9,6 +10,7 @@
 #include "formats.h"
 #include "lexer.h"
 #include "sources.h"
+#include "templates.h"
 
 namespace unitrc {
 
@@ -36,6 +38,19 @@ class Parser {
   void Bitmap(const ResourceId& name, const Position& where);
   void Icon(const ResourceId& name, const Position& where);
   void Accelerators(const ResourceId& name, const Position& where);
+  // parser_templates.cpp: the resources that describe windows.
+  void Menu(const ResourceId& name, const Position& where);
+  std::vector<MenuItem> MenuItems(int depth);
+  void Dialog(const ResourceId& name, const Position& where, bool extended);
+  DialogControl Control(bool extended);
+  void VersionInfo(const ResourceId& name, const Position& where);
+  std::vector<VersionNode> VersionBlock(int depth);
+  uint32_t ReadStyle(uint32_t value);
+  NameOrOrdinal ReadText(const std::string& what);
+  int16_t ReadCoordinate(const std::string& what);
+  void ExpectComma(const std::string& what);
+  std::u16string ReadStringLiteral(const std::string& what);
+
   void Add(ResourceId type, ResourceId name, uint16_t language, Bytes data, const Position& where);
 
   std::vector<Token> tokens_;
