@@ -59,6 +59,29 @@ TEST(Statements, ThePensStatementsReadBack) {
   EXPECT_EQ(PenWords(W::Drag), "drag");
 }
 
+// What the window writes for its buttons reads back as the statement it did.
+TEST(Statements, FixedStatementsReadBack) {
+  using Cam = stmt::Camera::What;
+  using Pow = stmt::Power::What;
+  const std::pair<std::string, StatementBody> written[] = {
+      {FixedStatement<stmt::Camera{Cam::PlugOut}>(), stmt::Camera{Cam::PlugOut}},
+      {FixedStatement<stmt::Camera{Cam::PictureFound}>(), stmt::Camera{Cam::PictureFound}},
+      {FixedStatement<stmt::Power{Pow::Key}>(), stmt::Power{Pow::Key}},
+      {FixedStatement<stmt::Sip{stmt::Sip::What::Hide}>(), stmt::Sip{stmt::Sip::What::Hide}},
+      {FixedStatement<stmt::ExitRequest{}>(), stmt::ExitRequest{}},
+  };
+  for (const auto& [text, body] : written) {
+    ASSERT_FALSE(text.empty());
+    const ParseResult parsed = ParseScript(text + "\n", "fixed.scn");
+    ASSERT_TRUE(parsed.ok()) << text;
+    ASSERT_EQ(parsed.script.statements.size(), 1u) << text;
+    EXPECT_EQ(parsed.script.statements[0].body.index(), body.index()) << text;
+    EXPECT_EQ(parsed.script.statements[0].row->words, text);
+  }
+  EXPECT_EQ(FixedStatement<stmt::Camera{Cam::PlugOut}>(), "camera plug-out");
+  EXPECT_EQ(FixedStatement<stmt::Power{Pow::Suspend}>(), "suspend");
+}
+
 // keys.inc, which scripts written before the names were built in include, names the same points.
 TEST(Statements, TheBuiltInKeysAreWhereKeysIncHasThem) {
   std::ifstream in(std::string(SCENARIO_FIXTURES) + "/../keyboard/keys.inc");

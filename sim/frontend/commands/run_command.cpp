@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -83,7 +83,8 @@ bool ImageUsable(const CommandLine& line, Console& console) {
   if (std::filesystem::is_regular_file(line.image / "registry.reg", error) &&
       std::filesystem::is_directory(line.image / "storage", error))
     return true;
-  console.Error("unitsim: --image " + line.image.string() + ": not a unit image (a folder with registry.reg and storage/)");
+  console.Error("unitsim: --image " + line.image.string() +
+                ": not a unit image (a folder with registry.reg and storage/)");
   return false;
 }
 
@@ -94,8 +95,9 @@ std::variant<Shard, std::string> ShardOf(const CommandLine& line) {
   if (!index && !total) return Shard{};
   if (!index || !total) return std::string("GTEST_SHARD_INDEX and GTEST_TOTAL_SHARDS are set together");
   auto shard = ParseShard(std::string(index) + "/" + total);
-  if (!shard) return "GTEST_SHARD_INDEX=" + std::string(index) + " GTEST_TOTAL_SHARDS=" + total +
-                     ": the index is 0 to the count less one";
+  if (!shard)
+    return "GTEST_SHARD_INDEX=" + std::string(index) + " GTEST_TOTAL_SHARDS=" + total +
+           ": the index is 0 to the count less one";
   return *shard;
 }
 
@@ -248,9 +250,10 @@ std::optional<ScriptResult> RunInWorker(std::string& why, const CommandLine& lin
   std::error_code error;
   std::filesystem::create_directories(shots, error);
   const std::filesystem::path resultFile = shots / (".result-" + std::to_string(::getpid()) + ".xml");
-  std::vector<std::string> args{"unitsim", "run", "--no-progress", "--shard", "0/1", "--worker-shots", shots.string(),
-                                "--worker-result", resultFile.string(), "--artifacts", artifacts.string(),
-                                "--seed", std::to_string(line.seed), "--worker-parent", std::to_string(::getpid())};
+  std::vector<std::string> args{
+      "unitsim",          "run",          "--no-progress",           "--shard",           "0/1",
+      "--worker-shots",   shots.string(), "--worker-result",         resultFile.string(), "--artifacts",
+      artifacts.string(), "--seed",       std::to_string(line.seed), "--worker-parent",   std::to_string(::getpid())};
   if (!line.image.empty()) args.insert(args.end(), {"--image", line.image.string()});
   for (const auto& folder : line.modules) args.insert(args.end(), {"--modules", folder.string()});
   if (line.clock) args.insert(args.end(), {"--clock", *line.clock == unit::ClockMode::Real ? "real" : "virtual"});
@@ -313,7 +316,8 @@ std::optional<ScriptResult> RunInWorker(std::string& why, const CommandLine& lin
 void PrintSlowest(Console& console, const std::vector<ScriptResult>& results, const std::vector<size_t>& mine,
                   size_t count) {
   std::vector<size_t> order = mine;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return results[a].seconds > results[b].seconds; });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return results[a].seconds > results[b].seconds; });
   order.resize(std::min(order.size(), count));
   console.Line("slowest " + Plural(order.size(), "script", "scripts") + ":");
   for (const size_t i : order) {
@@ -327,8 +331,8 @@ void PrintSlowest(Console& console, const std::vector<ScriptResult>& results, co
 // a `quit` (or a signal) ends it.
 void HoldOpen(const CommandLine& line, const std::string& file, Runner& runner, Console& console) {
   std::string error;
-  auto server = remote::ConsoleServer::Open(std::get<remote::ConsoleAddress>(remote::ParseConsoleAddress(line.console)),
-                                            &error);
+  auto server =
+      remote::ConsoleServer::Open(std::get<remote::ConsoleAddress>(remote::ParseConsoleAddress(line.console)), &error);
   console.ClearProgress();
   if (!server) {
     console.Error("unitsim: --console " + line.console + ": " + error);
@@ -348,97 +352,153 @@ void HoldOpen(const CommandLine& line, const std::string& file, Runner& runner, 
 
 }  // namespace
 
-int RunCommand(const CommandLine& line) {
-  // The first SIGINT or SIGTERM lets the scripts in hand finish their step; the report is still
-  // written. A worker does not outlive the run that started it.
-  sim::WindDownOnFirstSignal(line.workerParent ? nullptr
-                                                : "the scripts running finish their step and the report is "
-                                                  "written; a second signal stops at once\n");
-  if (line.workerParent) {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != static_cast<pid_t>(line.workerParent)) return ExitNotRun;
+// One `unitsim run`: its scripts read and selected for this shard, run one by one or side by side
+// (each in this process or in a worker), and reported with the totals, JUnit and the page.
+class ScriptsRun {
+ public:
+  ScriptsRun(const CommandLine& line, Console& console, Shard part, std::filesystem::path shots,
+             std::filesystem::path artifacts, std::vector<Named> named)
+      : line(line),
+        console(console),
+        part(part),
+        shots(std::move(shots)),
+        artifacts(std::move(artifacts)),
+        named(std::move(named)) {
+    for (const auto& script : this->named) folders.push_back(ShotFolder(script.file));
   }
-  Console console(line.progress);
-  const auto shard = ShardOf(line);
-  if (auto* error = std::get_if<std::string>(&shard)) {
-    console.Error("unitsim: " + *error);
-    return ExitUsage;
-  }
-  const std::filesystem::path shots = line.shots.empty() ? std::filesystem::path("unitsim-shots") : line.shots;
-  // What failed checks leave goes beside the screenshots unless told.
-  const std::filesystem::path artifacts =
-      !line.artifacts.empty() ? line.artifacts : std::filesystem::path(shots.lexically_normal().string() + "-artifacts");
-  const auto started = std::chrono::steady_clock::now();
-  if (!CameraUsable(line, console, line.clock.value_or(unit::ClockMode::Virtual)) || !ImageUsable(line, console))
-    return ExitUsage;
-  const std::vector<Named> named = Scripts(line.files);
-  if (named.empty()) {
-    console.Error("unitsim: no scenario scripts in " + line.files[0]);
-    return ExitNotRun;
-  }
-  std::vector<std::filesystem::path> folders;
-  for (const auto& script : named) folders.push_back(ShotFolder(script.file));
 
-  // Every script is read first: -k and --tag select by the tags in it, and the shards divide what
-  // is selected (a script that cannot be read counts as selected, so that one shard reports it).
-  std::vector<std::variant<ParseResult, std::string>> parsed;
-  std::vector<ScriptResult> results(named.size());
-  std::vector<size_t> selected;
-  for (size_t i = 0; i < named.size(); ++i) {
-    results[i].file = named[i].file;
-    results[i].suite = named[i].suite;
-    parsed.push_back(Read(named[i].file, false));
-    auto* script = std::get_if<ParseResult>(&parsed.back());
-    if (script && script->ok()) results[i].tags = script->script.tags;
-    if (script && script->ok() && !Selected(line, named[i].file, script->script))
-      results[i].kind = ScriptResult::Kind::NotSelected;
-    else
-      selected.push_back(i);
-  }
-  // The shards count the selected scripts in the order of their paths, whatever the order of the
-  // command line's arguments, so that every machine makes the same split.
-  const Shard& part = std::get<Shard>(shard);
-  std::vector<size_t> byPath = selected;
-  std::stable_sort(byPath.begin(), byPath.end(),
-                   [&](size_t a, size_t b) { return folders[a].generic_string() < folders[b].generic_string(); });
-  std::vector<bool> ours(named.size(), false);
-  for (size_t n = 0; n < byPath.size(); ++n)
-    if (n % part.count == part.index) ours[byPath[n]] = true;
-  std::vector<size_t> mine;
-  for (const size_t i : selected)
-    if (ours[i]) mine.push_back(i);
-  if (line.list) {
-    for (const size_t i : mine) console.Line(named[i].file);
-    return ExitPassed;
-  }
-  if (part.count > 1)
-    console.Line("shard " + std::to_string(part.index) + "/" + std::to_string(part.count) + ": " +
-                 std::to_string(mine.size()) + " of " + Plural(selected.size(), "script", "scripts"));
-
-  // The GIF of the one script, when asked for.
-  std::unique_ptr<GifWriter> gif;
-  if (!line.gif.empty()) {
-    std::string error;
-    if (!(gif = GifWriter::Open(line.gif, line.gifRate, &error))) {
-      console.Error("unitsim: " + error);
-      return ExitUsage;
+  // Reads every script and picks those this machine runs.
+  void Select() {
+    // Every script is read first: -k and --tag select by the tags in it, and the shards divide what
+    // is selected (a script that cannot be read counts as selected, so that one shard reports it).
+    results.resize(named.size());
+    for (size_t i = 0; i < named.size(); ++i) {
+      results[i].file = named[i].file;
+      results[i].suite = named[i].suite;
+      parsed.push_back(Read(named[i].file, false));
+      auto* script = std::get_if<ParseResult>(&parsed.back());
+      if (script && script->ok()) results[i].tags = script->script.tags;
+      if (script && script->ok() && !Selected(line, named[i].file, script->script))
+        results[i].kind = ScriptResult::Kind::NotSelected;
+      else
+        selected.push_back(i);
     }
+    // The shards count the selected scripts in the order of their paths, whatever the order of the
+    // command line's arguments, so that every machine makes the same split.
+    std::vector<size_t> byPath = selected;
+    std::stable_sort(byPath.begin(), byPath.end(),
+                     [&](size_t a, size_t b) { return folders[a].generic_string() < folders[b].generic_string(); });
+    std::vector<bool> ours(named.size(), false);
+    for (size_t n = 0; n < byPath.size(); ++n)
+      if (n % part.count == part.index) ours[byPath[n]] = true;
+    for (const size_t i : selected)
+      if (ours[i]) mine.push_back(i);
   }
+
+  // --list: the scripts this machine would run.
+  void List() {
+    for (const size_t i : mine) console.Line(named[i].file);
+  }
+
+  // Says what part of the selection a shard runs, and opens the GIF of the one script when asked
+  // for; false, with the reason on the console, when it cannot be written.
+  bool Begin() {
+    if (part.count > 1)
+      console.Line("shard " + std::to_string(part.index) + "/" + std::to_string(part.count) + ": " +
+                   std::to_string(mine.size()) + " of " + Plural(selected.size(), "script", "scripts"));
+    if (!line.gif.empty()) {
+      std::string error;
+      if (!(gif = GifWriter::Open(line.gif, line.gifRate, &error))) {
+        console.Error("unitsim: " + error);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Runs the scripts of this machine, --jobs of them at once.
+  void RunAll() {
+    output = std::make_unique<OrderedOutput>(console, mine.size());
+    auto worker = [&] {
+      for (size_t slot; (slot = next++) < mine.size();) RunOne(slot);
+    };
+    std::vector<std::jthread> workers;
+    for (size_t n = 1; n < std::min<size_t>(line.jobs, mine.size()); ++n) workers.emplace_back(worker);
+    worker();
+  }
+
+  // The run's report: references two scripts wrote, the totals, the worker's result, JUnit, the
+  // page; the exit status.
+  int Report(std::chrono::steady_clock::time_point started) {
+    // Scripts of one run that wrote the same reference: the later one replaced the picture of the
+    // earlier, and fails.
+    std::map<std::string, std::string> writers;
+    for (const size_t i : mine)
+      for (const auto& reference : results[i].references) {
+        auto [at, first] = writers.emplace(reference, results[i].file);
+        if (first) continue;
+        ScriptResult& result = results[i];
+        if (result.kind == ScriptResult::Kind::Passed) result.kind = ScriptResult::Kind::Failed;
+        const std::string error =
+            result.file + ": wrote the reference " + reference + ", which " + at->second + " wrote in this run";
+        result.error += (result.error.empty() ? "" : "\n") + error;
+        console.Line("FAIL  " + error);
+      }
+    size_t checks = 0;
+    for (const size_t i : mine) checks += results[i].checks;
+    std::vector<ScriptResult> counted;
+    for (size_t i = 0; i < results.size(); ++i)
+      if (results[i].kind == ScriptResult::Kind::NotSelected || std::find(mine.begin(), mine.end(), i) != mine.end())
+        counted.push_back(results[i]);
+    const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    if (line.durations && mine.size() > 1) PrintSlowest(console, results, mine, line.durations);
+    console.Line(TotalsLine(counted) + " (" + Plural(mine.size(), "script", "scripts") + ", " +
+                 Plural(checks, "check", "checks") + ", " + Seconds(wall.count()) + " of wall time)");
+    if (!line.workerResult.empty()) {
+      if (mine.size() != 1) return ExitUsage;
+      if (std::string error = SaveResult(line.workerResult, results[mine[0]]); !error.empty()) {
+        console.Error("unitsim: " + error);
+        return ExitNotRun;
+      }
+    }
+    if (!line.junit.empty()) {
+      std::vector<ScriptResult> run;
+      for (const size_t i : mine) run.push_back(results[i]);
+      if (std::string error = WriteJUnit(line.junit, run, artifacts); !error.empty()) {
+        console.Error("unitsim: " + error);
+        return ExitNotRun;
+      }
+    }
+    if (!line.html.empty()) {
+      std::vector<ScriptResult> run;
+      for (const size_t i : mine) run.push_back(results[i]);
+      if (std::string error = WriteHtmlReport(line.html, JUnitText(run, artifacts), artifacts); !error.empty()) {
+        console.Error("unitsim: " + error);
+        return ExitNotRun;
+      }
+    }
+    if (const char* status = std::getenv("GTEST_SHARD_STATUS_FILE"); status && *status && part.count > 1) {
+      // The convention's sign that the program knows of shards.
+      unit::WriteWhole(status, std::string_view());
+    }
+    if (const int signal = sim::EndingSignal()) return 128 + signal;
+    return StatusOf(counted);
+  }
+
+ private:
   // The trace of each script: the file given, or with several scripts one for each in a folder
   // named as the file without its extension, at the path of the script's screenshots, so that no
   // two scripts share one.
-  auto traceOf = [&](size_t i) -> std::filesystem::path {
+  std::filesystem::path traceOf(size_t i) const {
     if (line.trace.empty() || mine.size() == 1) return line.trace;
     const std::filesystem::path& t = line.trace;
     const std::string extension = t.extension().empty() ? std::string(".json") : t.extension().string();
     return t.parent_path() / t.stem() / (folders[i].string() + extension);
-  };
-  OrderedOutput output(console, mine.size());
-  std::atomic<size_t> next{0};
-  // The script that made --fail-fast stop the run, once one has.
-  std::mutex stopLock;
-  std::optional<std::string> stoppedBy;
-  auto runOne = [&](size_t slot) {
+  }
+
+  // One script of the run, at its place `slot` among this machine's.
+  void RunOne(size_t slot) {
+    OrderedOutput& output = *this->output;
     const size_t i = mine[slot];
     ScriptResult& result = results[i];
     const std::string& file = result.file;
@@ -488,109 +548,9 @@ int RunCommand(const CommandLine& line) {
         output.Line(slot, text);
       }
     } else {
-      // Screenshots of each script go into a folder named after it.
-      RunOptions options = BaseOptions(line, line.workerShots.empty() ? shots / folders[i] : line.workerShots);
-      const std::string counter =
-          mine.size() > 1 ? "[" + std::to_string(slot + 1) + "/" + std::to_string(mine.size()) + "] " : "";
-      Target* current = nullptr;
-      options.onStatement = [&](const Statement& statement, size_t) {
-        output.Progress(counter + file + ":" + std::to_string(statement.where.line) +
-                        (current ? "  unit " + Seconds(current->Now()) : "") + "  " + statement.source);
-      };
-      if (line.log) options.onNote = [&](const std::string& note) { say("-- " + note); };
-      options.interrupted = [] { return sim::EndingSignal() != 0; };
-      if (gif) {
-        // Each action's effect, and the screen every frame's time while the unit runs.
-        options.onStatement = [&, progress = options.onStatement](const Statement& statement, size_t index) {
-          if (current) gif->Offer(current->Screen(), current->Now());
-          progress(statement, index);
-        };
-      }
-      options.onBoot = [&](Target& target) {
-        current = &target;
-        if (gif) {
-          gif->Offer(target.Screen(), target.Now());
-          target.WatchRuns([&] { gif->Offer(current->Screen(), current->Now()); },
-                           static_cast<uint64_t>(1000 / line.gifRate));
-        }
-        if (line.log) {
-          auto show = [&](const LogLine& logged) {
-            say(unit::FormatLogLine(
-                unit::LogLine{logged.time, logged.processId, logged.threadId, logged.process, logged.text}));
-          };
-          // The lines written while the unit booted, then each line as it comes.
-          for (const auto& logged : target.Log()) show(logged);
-          target.Subscribe(show);
-        }
-      };
-      std::string failures;
-      // A worker is given its script's own folder.
-      Artifacts kept(line.workerShots.empty() ? artifacts / folders[i] : artifacts);
-      options.artifacts = &kept;
-      Runner runner(script->script, BootUnit, options);
-      // The script's own report: what the console runs after it is not the script's.
-      const RunReport report = runner.Run();
-      if (!line.console.empty() && runner.target() && !report.halted) HoldOpen(line, file, runner, console);
-      result.attachments = kept.written();
-      // What the run writes besides the script's own statements; each one lost fails the run.
-      std::vector<std::string> lost;
-      if (const auto trace = traceOf(i); !trace.empty() && runner.target()) {
-        if (std::string error = WriteTrace(trace, Recorded(*runner.target())); !error.empty())
-          lost.push_back("the trace: " + error);
-      }
-      const bool ran = runner.target() != nullptr;
-      if (gif && ran) {
-        std::string error;
-        if (gif->Close(runner.target()->Screen(), runner.target()->Now(), &error))
-          say("wrote " + std::to_string(gif->frames()) + " frames to " + line.gif.string());
-        else
-          lost.push_back("the GIF: " + error);
-      }
-      if (ran)
-        if (std::string error = runner.target()->Shutdown(); !error.empty()) lost.push_back(error);
-      for (const auto& error : kept.errors()) lost.push_back("what the check left: " + error);
-      result.checks = report.checks;
-      result.unitTime = report.unitTime;
-      result.failures = report.failures;
-      if (report.error) result.error = report.error->ToString();
-      const std::string summary =
-          Plural(report.checks, "check", "checks") + ", unit time " + std::to_string(report.unitTime) + " ms";
-      for (const auto& failure : report.failures) failures += failure.ToString() + "\n";
-      if (report.error) failures += report.error->ToString() + "\n";
-      for (const auto& [reference, where] : report.references) {
-        const std::string wrote = "wrote the reference " + reference.string() + " (" + where.file + ":" +
-                                  std::to_string(where.line) + ")";
-        say(wrote);
-        result.references.push_back(reference.string());
-      }
-      for (const auto& error : lost) {
-        failures += file + ": not written: " + error + "\n";
-        result.error += (result.error.empty() ? "" : "\n") + file + ": not written: " + error;
-      }
-      if (!kept.written().empty()) failures += "what the failed checks left: " + kept.folder().string() + "/\n";
-      if (ran && (report.outputLost || !lost.empty())) {
-        // The script ran, but what it was to leave is not all there.
-        result.kind = ScriptResult::Kind::Error;
-        say("ERROR " + file + "  (an output could not be written; " + summary + ")\n" + failures);
-      } else if (report.passed()) {
-        result.kind = ScriptResult::Kind::Passed;
-        say("PASS  " + file + "  (" + summary + ")");
-      } else if (report.interrupted) {
-        // Stopped from outside: it neither passed nor failed.
-        result.kind = ScriptResult::Kind::Error;
-        say("ERROR " + file + "  (interrupted; " + summary + ")\n" + failures);
-      } else if (!ran || report.halted) {
-        // The set-up failed and the script never ran, or the unit had to be halted.
-        result.kind = ScriptResult::Kind::Error;
-        say("ERROR " + file + "  (" + (ran ? "halted" : "could not run") + "; " + summary + ")\n" + failures);
-      } else {
-        result.kind = ScriptResult::Kind::Failed;
-        const std::string why = report.failures.empty() ? "stopped" : std::to_string(report.failures.size()) + " failed";
-        say("FAIL  " + file + "  (" + why + "; " + summary + ")\n" + failures);
-      }
+      RunHere(i, slot, result, say);
     }
-    result.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     if (!line.trace.empty() && result.kind != ScriptResult::Kind::Skipped && script && script->ok())
       result.trace = traceOf(i);
     if (line.failFast && (result.kind == ScriptResult::Kind::Failed || result.kind == ScriptResult::Kind::Error)) {
@@ -598,69 +558,171 @@ int RunCommand(const CommandLine& line) {
       if (!stoppedBy) stoppedBy = file;
     }
     output.Done(slot);
-  };
-  auto worker = [&] {
-    for (size_t slot; (slot = next++) < mine.size();) runOne(slot);
-  };
-  {
-    std::vector<std::jthread> workers;
-    for (size_t n = 1; n < std::min<size_t>(line.jobs, mine.size()); ++n) workers.emplace_back(worker);
-    worker();
   }
 
-  // Scripts of one run that wrote the same reference: the later one replaced the picture of the
-  // earlier, and fails.
-  std::map<std::string, std::string> writers;
-  for (const size_t i : mine)
-    for (const auto& reference : results[i].references) {
-      auto [at, first] = writers.emplace(reference, results[i].file);
-      if (first) continue;
-      ScriptResult& result = results[i];
-      if (result.kind == ScriptResult::Kind::Passed) result.kind = ScriptResult::Kind::Failed;
-      const std::string error = result.file + ": wrote the reference " + reference + ", which " + at->second +
-                                " wrote in this run";
-      result.error += (result.error.empty() ? "" : "\n") + error;
-      console.Line("FAIL  " + error);
+  // A script run in this process: its screenshots, artifacts, trace and GIF, and its result.
+  void RunHere(size_t i, size_t slot, ScriptResult& result, const std::function<void(const std::string&)>& say) {
+    OrderedOutput& output = *this->output;
+    const std::string& file = result.file;
+    auto* script = std::get_if<ParseResult>(&parsed[i]);
+    // Screenshots of each script go into a folder named after it.
+    RunOptions options = BaseOptions(line, line.workerShots.empty() ? shots / folders[i] : line.workerShots);
+    const std::string counter =
+        mine.size() > 1 ? "[" + std::to_string(slot + 1) + "/" + std::to_string(mine.size()) + "] " : "";
+    Target* current = nullptr;
+    options.onStatement = [&](const Statement& statement, size_t) {
+      output.Progress(counter + file + ":" + std::to_string(statement.where.line) +
+                      (current ? "  unit " + Seconds(current->Now()) : "") + "  " + statement.source);
+    };
+    if (line.log) options.onNote = [&](const std::string& note) { say("-- " + note); };
+    options.interrupted = [] { return sim::EndingSignal() != 0; };
+    if (gif) {
+      // Each action's effect, and the screen every frame's time while the unit runs.
+      options.onStatement = [&, progress = options.onStatement](const Statement& statement, size_t index) {
+        if (current) gif->Offer(current->Screen(), current->Now());
+        progress(statement, index);
+      };
     }
-  size_t checks = 0;
-  for (const size_t i : mine) checks += results[i].checks;
-  std::vector<ScriptResult> counted;
-  for (size_t i = 0; i < results.size(); ++i)
-    if (results[i].kind == ScriptResult::Kind::NotSelected || std::find(mine.begin(), mine.end(), i) != mine.end())
-      counted.push_back(results[i]);
-  const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-  if (line.durations && mine.size() > 1) PrintSlowest(console, results, mine, line.durations);
-  console.Line(TotalsLine(counted) + " (" + Plural(mine.size(), "script", "scripts") + ", " +
-               Plural(checks, "check", "checks") + ", " + Seconds(wall.count()) + " of wall time)");
-  if (!line.workerResult.empty()) {
-    if (mine.size() != 1) return ExitUsage;
-    if (std::string error = SaveResult(line.workerResult, results[mine[0]]); !error.empty()) {
-      console.Error("unitsim: " + error);
-      return ExitNotRun;
+    options.onBoot = [&](Target& target) {
+      current = &target;
+      if (gif) {
+        gif->Offer(target.Screen(), target.Now());
+        target.WatchRuns([&] { gif->Offer(current->Screen(), current->Now()); },
+                         static_cast<uint64_t>(1000 / line.gifRate));
+      }
+      if (line.log) {
+        auto show = [&](const LogLine& logged) {
+          say(unit::FormatLogLine(
+              unit::LogLine{logged.time, logged.processId, logged.threadId, logged.process, logged.text}));
+        };
+        // The lines written while the unit booted, then each line as it comes.
+        for (const auto& logged : target.Log()) show(logged);
+        target.Subscribe(show);
+      }
+    };
+    std::string failures;
+    // A worker is given its script's own folder.
+    Artifacts kept(line.workerShots.empty() ? artifacts / folders[i] : artifacts);
+    options.artifacts = &kept;
+    Runner runner(script->script, BootUnit, options);
+    // The script's own report: what the console runs after it is not the script's.
+    const RunReport report = runner.Run();
+    if (!line.console.empty() && runner.target() && !report.halted) HoldOpen(line, file, runner, console);
+    result.attachments = kept.written();
+    // What the run writes besides the script's own statements; each one lost fails the run.
+    std::vector<std::string> lost;
+    if (const auto trace = traceOf(i); !trace.empty() && runner.target()) {
+      if (std::string error = WriteTrace(trace, Recorded(*runner.target())); !error.empty())
+        lost.push_back("the trace: " + error);
+    }
+    const bool ran = runner.target() != nullptr;
+    if (gif && ran) {
+      std::string error;
+      if (gif->Close(runner.target()->Screen(), runner.target()->Now(), &error))
+        say("wrote " + std::to_string(gif->frames()) + " frames to " + line.gif.string());
+      else
+        lost.push_back("the GIF: " + error);
+    }
+    if (ran)
+      if (std::string error = runner.target()->Shutdown(); !error.empty()) lost.push_back(error);
+    for (const auto& error : kept.errors()) lost.push_back("what the check left: " + error);
+    result.checks = report.checks;
+    result.unitTime = report.unitTime;
+    result.failures = report.failures;
+    if (report.error) result.error = report.error->ToString();
+    const std::string summary =
+        Plural(report.checks, "check", "checks") + ", unit time " + std::to_string(report.unitTime) + " ms";
+    for (const auto& failure : report.failures) failures += failure.ToString() + "\n";
+    if (report.error) failures += report.error->ToString() + "\n";
+    for (const auto& [reference, where] : report.references) {
+      const std::string wrote =
+          "wrote the reference " + reference.string() + " (" + where.file + ":" + std::to_string(where.line) + ")";
+      say(wrote);
+      result.references.push_back(reference.string());
+    }
+    for (const auto& error : lost) {
+      failures += file + ": not written: " + error + "\n";
+      result.error += (result.error.empty() ? "" : "\n") + file + ": not written: " + error;
+    }
+    if (!kept.written().empty()) failures += "what the failed checks left: " + kept.folder().string() + "/\n";
+    if (ran && (report.outputLost || !lost.empty())) {
+      // The script ran, but what it was to leave is not all there.
+      result.kind = ScriptResult::Kind::Error;
+      say("ERROR " + file + "  (an output could not be written; " + summary + ")\n" + failures);
+    } else if (report.passed()) {
+      result.kind = ScriptResult::Kind::Passed;
+      say("PASS  " + file + "  (" + summary + ")");
+    } else if (report.interrupted) {
+      // Stopped from outside: it neither passed nor failed.
+      result.kind = ScriptResult::Kind::Error;
+      say("ERROR " + file + "  (interrupted; " + summary + ")\n" + failures);
+    } else if (!ran || report.halted) {
+      // The set-up failed and the script never ran, or the unit had to be halted.
+      result.kind = ScriptResult::Kind::Error;
+      say("ERROR " + file + "  (" + (ran ? "halted" : "could not run") + "; " + summary + ")\n" + failures);
+    } else {
+      result.kind = ScriptResult::Kind::Failed;
+      const std::string why = report.failures.empty() ? "stopped" : std::to_string(report.failures.size()) + " failed";
+      say("FAIL  " + file + "  (" + why + "; " + summary + ")\n" + failures);
     }
   }
-  if (!line.junit.empty()) {
-    std::vector<ScriptResult> run;
-    for (const size_t i : mine) run.push_back(results[i]);
-    if (std::string error = WriteJUnit(line.junit, run, artifacts); !error.empty()) {
-      console.Error("unitsim: " + error);
-      return ExitNotRun;
-    }
+
+  const CommandLine& line;
+  Console& console;
+  const Shard part;
+  const std::filesystem::path shots, artifacts;
+  const std::vector<Named> named;
+  std::vector<std::filesystem::path> folders;  // of each script's screenshots, from the shots' folder
+  std::vector<std::variant<ParseResult, std::string>> parsed;
+  std::vector<ScriptResult> results;
+  std::vector<size_t> selected;  // by -k and --tag
+  std::vector<size_t> mine;      // of those, this shard's
+  std::unique_ptr<GifWriter> gif;
+  std::unique_ptr<OrderedOutput> output;
+  std::atomic<size_t> next{0};
+  // The script that made --fail-fast stop the run, once one has.
+  std::mutex stopLock;
+  std::optional<std::string> stoppedBy;
+};
+
+int RunCommand(const CommandLine& line) {
+  // The first SIGINT or SIGTERM lets the scripts in hand finish their step; the report is still
+  // written. A worker does not outlive the run that started it.
+  sim::WindDownOnFirstSignal(line.workerParent ? nullptr
+                                               : "the scripts running finish their step and the report is "
+                                                 "written; a second signal stops at once\n");
+  if (line.workerParent) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != static_cast<pid_t>(line.workerParent)) return ExitNotRun;
   }
-  if (!line.html.empty()) {
-    std::vector<ScriptResult> run;
-    for (const size_t i : mine) run.push_back(results[i]);
-    if (std::string error = WriteHtmlReport(line.html, JUnitText(run, artifacts), artifacts); !error.empty()) {
-      console.Error("unitsim: " + error);
-      return ExitNotRun;
-    }
+  Console console(line.progress);
+  const auto shard = ShardOf(line);
+  if (auto* error = std::get_if<std::string>(&shard)) {
+    console.Error("unitsim: " + *error);
+    return ExitUsage;
   }
-  if (const char* status = std::getenv("GTEST_SHARD_STATUS_FILE"); status && *status && part.count > 1) {
-    // The convention's sign that the program knows of shards.
-    unit::WriteWhole(status, std::string_view());
+  const std::filesystem::path shots = line.shots.empty() ? std::filesystem::path("unitsim-shots") : line.shots;
+  // What failed checks leave goes beside the screenshots unless told.
+  const std::filesystem::path artifacts = !line.artifacts.empty()
+                                              ? line.artifacts
+                                              : std::filesystem::path(shots.lexically_normal().string() + "-artifacts");
+  const auto started = std::chrono::steady_clock::now();
+  if (!CameraUsable(line, console, line.clock.value_or(unit::ClockMode::Virtual)) || !ImageUsable(line, console))
+    return ExitUsage;
+  const std::vector<Named> named = Scripts(line.files);
+  if (named.empty()) {
+    console.Error("unitsim: no scenario scripts in " + line.files[0]);
+    return ExitNotRun;
   }
-  if (const int signal = sim::EndingSignal()) return 128 + signal;
-  return StatusOf(counted);
+  ScriptsRun run(line, console, std::get<Shard>(shard), shots, artifacts, named);
+  run.Select();
+  if (line.list) {
+    run.List();
+    return ExitPassed;
+  }
+  if (!run.Begin()) return ExitUsage;
+  run.RunAll();
+  return run.Report(started);
 }
 
 // The exit status is run's for the same scripts: a script that cannot be read or has errors could
@@ -689,8 +751,7 @@ int CheckCommand(const CommandLine& line) {
         if (const auto* launch = std::get_if<stmt::Launch>(&statement.body))
           if (LocateProgram(launch->program, folders).empty())
             missing += statement.where.file + ":" + std::to_string(statement.where.line) + ":" +
-                       std::to_string(statement.where.column) + ": " + ProgramNotFound(launch->program, folders) +
-                       "\n";
+                       std::to_string(statement.where.column) + ": " + ProgramNotFound(launch->program, folders) + "\n";
     }
     if (!missing.empty()) {
       ++stopped;

@@ -13,11 +13,6 @@ namespace unitsim {
 class LineParser;
 using Parsed = std::optional<StatementBody>;
 
-// A statement that takes no arguments and is always the same.
-template <auto Body>
-Parsed Fixed(LineParser&) {
-  return StatementBody{Body};
-}
 
 // -- The script's own structure (parser.cpp): names, includes, blocks, tags.
 Parsed ParsePoint(LineParser& line);

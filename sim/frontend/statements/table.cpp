@@ -141,6 +141,12 @@ std::string Forms(const StatementRow& row) {
 
 }  // namespace
 
+std::string_view WordsOf(ParseFn parse) {
+  for (const StatementRow& row : kStatements)
+    if (row.parse == parse) return row.words;
+  return {};
+}
+
 std::string_view PenWords(stmt::Pen::What what) {
   ParseFn parse = nullptr;
   switch (what) {
@@ -163,9 +169,7 @@ std::string_view PenWords(stmt::Pen::What what) {
       parse = ParseDrag;
       break;
   }
-  for (const StatementRow& row : kStatements)
-    if (row.parse == parse) return row.words;
-  return {};
+  return WordsOf(parse);
 }
 
 std::string PenStatement(stmt::Pen::What what, Point at) {

@@ -47,6 +47,22 @@ struct StatementRow {
 
 std::span<const StatementRow> StatementTable();
 
+// A statement that takes no arguments and is always the same: its row's parse function.
+template <auto Body>
+std::optional<StatementBody> Fixed(LineParser&) {
+  return StatementBody{Body};
+}
+
+// The words of the row that reads its lines with `parse` ("camera plug-out"); empty when none does.
+std::string_view WordsOf(ParseFn parse);
+// The statement that is always `Body`, written back from its row, as the window prints what it did
+// and its recorder writes it: FixedStatement<stmt::Camera{stmt::Camera::What::PlugOut}>() is
+// "camera plug-out".
+template <auto Body>
+std::string FixedStatement() {
+  return std::string(WordsOf(&Fixed<Body>));
+}
+
 // The words of the pen's row for `what` ("tap", "pen down", "drag"), and the statement that puts
 // the pen there ("pen down 120 45"), as the window and its recorder write them.
 std::string_view PenWords(stmt::Pen::What what);

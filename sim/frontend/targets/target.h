@@ -149,11 +149,11 @@ class Target {
   // The top-level windows in z-order, the uppermost first (the interactive window's lamps).
   virtual std::vector<WindowState> Windows() { return {}; }
   // The name of a process of the unit by its id (Notepad.exe), or empty.
-  virtual std::u16string ProcessName(uint32_t processId) { return {}; }
+  virtual std::u16string ProcessName(uint32_t /*processId*/) { return {}; }
   // Every key event the unit's programs give from now on, as the stand-in reports it (empty: no
   // more); the observer is called on the giving unit thread, so it must neither block nor act on
   // the unit.
-  virtual void ObserveKeys(unit::windows::KeyObserver observer) {}
+  virtual void ObserveKeys(unit::windows::KeyObserver /*observer*/) {}
   // The unit's font engine, which the interactive window's frame draws its text with; null when
   // there is none.
   virtual unit::gdi::FontEngine* Fonts() { return nullptr; }

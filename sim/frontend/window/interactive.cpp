@@ -367,9 +367,15 @@ class Window final : public InteractiveHost {
     if (recorder_ && status.ok()) recorder_->Add(inputTime_, statement);
   }
 
-  void Camera(stmt::Camera::What what, const char* statement) { Done(statement, target_->Camera(what)); }
+  template <stmt::Camera::What What>
+  void Camera() {
+    Done(FixedStatement<stmt::Camera{What}>(), target_->Camera(What));
+  }
 
-  void Power(stmt::Power::What what, const char* statement) { Done(statement, target_->Power(what)); }
+  template <stmt::Power::What What>
+  void Power() {
+    Done(FixedStatement<stmt::Power{What}>(), target_->Power(What));
+  }
 
   void Launch(const std::u16string& program) { Done("launch " + unit::ToUtf8(program), target_->Launch(program, u"")); }
 
@@ -378,7 +384,7 @@ class Window final : public InteractiveHost {
     exit.window.by = WindowRef::By::Class;
     exit.window.className = u"Backeye";
     exit.message.number = MessageByName("WM_BACKEYE_EXIT").value_or(0x7002);
-    Done("exit-request", target_->Message(exit));
+    Done(FixedStatement<stmt::ExitRequest{}>(), target_->Message(exit));
   }
 
   bool Running(const std::u16string_view windowClass) {
@@ -402,14 +408,19 @@ class Window final : public InteractiveHost {
 
   void TogglePanel() {
     const bool shown = PanelShown();
-    Done(shown ? "sip hide" : "sip show", target_->Sip(shown ? stmt::Sip::What::Hide : stmt::Sip::What::Show));
+    using W = stmt::Sip::What;
+    Done(shown ? FixedStatement<stmt::Sip{W::Hide}>() : FixedStatement<stmt::Sip{W::Show}>(),
+         target_->Sip(shown ? W::Hide : W::Show));
   }
 
   void ToggleDirectDraw() {
     ddraw_ = !ddraw_;
     stmt::Display display;
     display.what = ddraw_ ? stmt::Display::What::DirectDrawStart : stmt::Display::What::DirectDrawStop;
-    Done(ddraw_ ? "display ddraw-start" : "display ddraw-stop", target_->Display(display));
+    using W = stmt::Display::What;
+    Done(ddraw_ ? FixedStatement<stmt::Display{W::DirectDrawStart, 0}>()
+                : FixedStatement<stmt::Display{W::DirectDrawStop, 0}>(),
+         target_->Display(display));
   }
 
   void Screenshot() {
@@ -463,18 +474,18 @@ class Window final : public InteractiveHost {
     if (peer >= 0 && peer < static_cast<int>(kPeerCount)) return TogglePeer(static_cast<size_t>(peer));
     switch (button) {
       case Button::PowerKey:
-        return Power(stmt::Power::What::Key, "power-key");
+        return Power<stmt::Power::What::Key>();
       case Button::CameraPlug:
-        return target_->CameraNow().plugged ? Camera(stmt::Camera::What::PlugOut, "camera plug-out")
-                                            : Camera(stmt::Camera::What::PlugIn, "camera plug-in");
+        return target_->CameraNow().plugged ? Camera<stmt::Camera::What::PlugOut>()
+                                            : Camera<stmt::Camera::What::PlugIn>();
       case Button::PictureFound:
-        return Camera(stmt::Camera::What::PictureFound, "camera picture-found");
+        return Camera<stmt::Camera::What::PictureFound>();
       case Button::PictureLost:
-        return Camera(stmt::Camera::What::PictureLost, "camera picture-lost");
+        return Camera<stmt::Camera::What::PictureLost>();
       case Button::Suspend:
-        return Power(stmt::Power::What::Suspend, "suspend");
+        return Power<stmt::Power::What::Suspend>();
       case Button::Resume:
-        return Power(stmt::Power::What::Resume, "resume");
+        return Power<stmt::Power::What::Resume>();
       case Button::ExitRequest:
         return ExitRequest();
       case Button::Notepad:
