@@ -12,6 +12,7 @@
 #include "wince/files.h"
 #include "wince/user.h"
 #include "wince/controls.h"
+#include "wince/clipboard.h"
 #include "wince/menus.h"
 #include "wince/dialogs.h"
 #include "wince/gdi.h"

@@ -10,6 +10,7 @@ void RegisterClasses() {
   // A button keeps its state in its window's extra bytes, as the platform's does.
   windows::AddSystemClass(u"BUTTON", CS_DBLCLKS, ButtonProc)->windowExtra = sizeof(LONG);
   windows::AddSystemClass(u"STATIC", 0, StaticProc);
+  windows::AddSystemClass(u"EDIT", CS_DBLCLKS, EditProc);
   windows::AddSystemClass(u"SCROLLBAR", CS_DBLCLKS, ScrollBarProc);
   windows::AddSystemClass(u"LISTBOX", CS_DBLCLKS, ListBoxProc);
   windows::AddSystemClass(u"COMBOBOX", CS_DBLCLKS, ComboBoxProc);

@@ -1,25 +1,24 @@
-// Notepad.exe: a text application with one edit line. It shows what is typed into it and keeps
-// the line as its window text, so that a screenshot shows the text and anyone can read it with
-// GetWindowTextW. The window fills the screen; a docked input panel lies above its lower part.
-#include "line.h"
+// Notepad.exe: a text application with one edit line, the system's EDIT control, which takes the
+// keys and the pen while the program has the focus. The window keeps the line as its own text
+// too, so that anyone can read it with GetWindowTextW on the application's window; the window
+// fills the screen, and a docked input panel lies above its lower part.
+#include <string>
+
 #include "wince.h"
 
 namespace {
 
 constexpr const WCHAR* kClass = u"Notepad";
+constexpr int kEditId = 100;
 
-// The edit line's box, in client coordinates.
+// The edit line's frame, in client coordinates; the control lies inside it, placed so that its
+// text begins 8 pixels in from the frame's left and 10 down from its top.
 constexpr RECT kBox = {16, 48, 784, 88};
 constexpr int kTextX = kBox.left + 8;
 constexpr int kTextY = kBox.top + 10;
+constexpr int kEditMargin = 1;  // the control's own margin before its text
 
-notepad::Line g_line;
-
-// The window text mirrors the line, so that WM_GETTEXT answers it without asking us.
-void Changed(HWND hwnd) {
-  DefWindowProcW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(g_line.text().c_str()));
-  InvalidateRect(hwnd, nullptr, TRUE);
-}
+HWND g_edit = nullptr;
 
 void Paint(HWND hwnd) {
   PAINTSTRUCT ps{};
@@ -39,36 +38,35 @@ void Paint(HWND hwnd) {
                   {kBox.left, kBox.top, kBox.left + 1, kBox.bottom},
                   {kBox.right - 1, kBox.top, kBox.right, kBox.bottom}};
   for (const RECT& edge : edges) FillRect(dc, &edge, frame);
-
-  const std::u16string& text = g_line.text();
-  ExtTextOutW(dc, kTextX, kTextY, 0, nullptr, text.c_str(), static_cast<UINT>(text.size()), nullptr);
-
-  SIZE before{};
-  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(g_line.caret()), &before);
-  RECT caret = {kTextX + before.cx, kBox.top + 6, kTextX + before.cx + 2, kBox.bottom - 6};
-  FillRect(dc, &caret, frame);
   EndPaint(hwnd, &ps);
+}
+
+// The window's text follows the line's.
+void Mirror(HWND hwnd) {
+  std::u16string text(static_cast<size_t>(GetWindowTextLengthW(g_edit)) + 1, u'\0');
+  GetWindowTextW(g_edit, text.data(), static_cast<int>(text.size()));
+  DefWindowProcW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 LRESULT CALLBACK NotepadProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_CHAR:
-      if (g_line.Type(static_cast<char16_t>(wParam))) Changed(hwnd);
+    case WM_CREATE:
+      g_edit = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | ES_LEFT | ES_AUTOHSCROLL,
+                               kTextX - kEditMargin, kTextY, kBox.right - 1 - (kTextX - kEditMargin),
+                               kBox.bottom - 1 - kTextY, hwnd, reinterpret_cast<HMENU>(kEditId),
+                               reinterpret_cast<CREATESTRUCTW*>(lParam)->hInstance, nullptr);
+      return g_edit ? 0 : -1;
+    case WM_SETFOCUS:
+      // The keys go to the line.
+      SetFocus(g_edit);
       return 0;
-    case WM_KEYDOWN:
-      switch (wParam) {
-        case VK_LEFT: g_line.Left(); break;
-        case VK_RIGHT: g_line.Right(); break;
-        case VK_HOME: g_line.Home(); break;
-        case VK_END: g_line.End(); break;
-        case VK_DELETE: g_line.Delete(); break;
-        default: return 0;
-      }
-      Changed(hwnd);
+    case WM_COMMAND:
+      if (LOWORD(wParam) == kEditId && HIWORD(wParam) == EN_CHANGE) Mirror(hwnd);
       return 0;
     case WM_SETTEXT:
-      g_line.Set(lParam ? reinterpret_cast<const WCHAR*>(lParam) : u"");
-      Changed(hwnd);
+      // A text given to the application goes into its line.
+      SetWindowTextW(g_edit, lParam ? reinterpret_cast<const WCHAR*>(lParam) : u"");
+      Mirror(hwnd);
       return TRUE;
     case WM_PAINT:
       Paint(hwnd);
