@@ -130,3 +130,6 @@ typedef LPENUMLOGFONTW LPENUMLOGFONT;
 #define LoadCursor LoadCursorW
 typedef STARTUPINFOW STARTUPINFO;
 typedef LPSTARTUPINFOW LPSTARTUPINFO;
+
+// wince/sound.h
+#define PlaySound PlaySoundW
