@@ -1,4 +1,4 @@
-// Exported calls: resources of a module (strings, bitmaps, icons, accelerator tables).
+// Exported calls: resources of a module (strings, bitmaps, icons, images, accelerator tables).
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
 #include "kernel/text.h"
@@ -46,6 +46,31 @@ const unit_resource* FindIn(HINSTANCE instance, LPCWSTR type, LPCWSTR name, std:
   return Find(*table, *typeKey, *nameKey);
 }
 
+// An icon of a module's group, in the image nearest the size asked for (IDI_APPLICATION with a
+// null instance is the system's own).
+HICON IconOfSize(HINSTANCE instance, LPCWSTR name, int width, int height) {
+  if (instance == nullptr && name == IDI_APPLICATION) return ApplicationIcon();
+  std::shared_ptr<Module> module;
+  const unit_resource* group = FindIn(instance, RT_GROUP_ICON, name, module);
+  if (!group) return nullptr;
+  auto entries = ReadIconGroup(ResourceBytes(*group));
+  const IconGroupEntry* best = entries ? ChooseIconImage(*entries, width, height) : nullptr;
+  const unit_resource* image =
+      best ? FindResourceEntry(*static_cast<const unit_resource_table*>(module->resources()),
+                               ResourceKey::Id(3), ResourceKey::Id(best->iconId))
+           : nullptr;
+  if (!image) {
+    SetError(ERROR_RESOURCE_DATA_NOT_FOUND);
+    return nullptr;
+  }
+  auto icon = std::make_shared<IconObject>();
+  icon->module = module;
+  icon->width = best->width;
+  icon->height = best->height;
+  icon->image = ResourceBytes(*image);
+  return static_cast<HICON>(MakeHandle(icon));
+}
+
 }  // namespace
 
 extern "C" {
@@ -78,26 +103,39 @@ HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName) {
 
 HICON WINAPI LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName) {
   UNIT_CALL("LoadIconW");
-  if (hInstance == nullptr && lpIconName == IDI_APPLICATION) return ApplicationIcon();
-  std::shared_ptr<Module> module;
-  const unit_resource* group = FindIn(hInstance, RT_GROUP_ICON, lpIconName, module);
-  if (!group) return nullptr;
-  auto entries = ReadIconGroup(ResourceBytes(*group));
-  const IconGroupEntry* best = entries ? ChooseIconImage(*entries, 32, 32) : nullptr;
-  const unit_resource* image =
-      best ? FindResourceEntry(*static_cast<const unit_resource_table*>(module->resources()),
-                               ResourceKey::Id(3), ResourceKey::Id(best->iconId))
-           : nullptr;
-  if (!image) {
-    SetError(ERROR_RESOURCE_DATA_NOT_FOUND);
+  return IconOfSize(hInstance, lpIconName, 32, 32);
+}
+
+// Bitmaps, icons and cursors of a module, as CE has LoadImageW: from resources alone (no
+// LR_LOADFROMFILE), a bitmap at its own size (cxDesired and cyDesired 0), icons and cursors at the
+// size asked for or the system's; fuLoad is 0, or the LR_DEFAULTCOLOR and LR_DEFAULTSIZE it
+// behaves as.
+HANDLE WINAPI LoadImageW(HINSTANCE hinst, LPCWSTR lpszName, UINT uType, int cxDesired, int cyDesired, UINT fuLoad) {
+  UNIT_CALL("LoadImageW");
+  if ((fuLoad & ~static_cast<UINT>(LR_DEFAULTCOLOR | LR_DEFAULTSIZE)) != 0 || cxDesired < 0 || cyDesired < 0) {
+    SetError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  auto icon = std::make_shared<IconObject>();
-  icon->module = module;
-  icon->width = best->width;
-  icon->height = best->height;
-  icon->image = ResourceBytes(*image);
-  return static_cast<HICON>(MakeHandle(icon));
+  switch (uType) {
+    case IMAGE_BITMAP: {
+      if (cxDesired != 0 || cyDesired != 0) {
+        SetError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+      }
+      std::shared_ptr<Module> module;
+      const unit_resource* entry = FindIn(hinst, RT_BITMAP, lpszName, module);
+      if (!entry) return nullptr;
+      auto bytes = ResourceBytes(*entry);
+      return gdi::CreateBitmapFromDib(bytes.data(), bytes.size());
+    }
+    case IMAGE_ICON:
+      return IconOfSize(hinst, lpszName, cxDesired ? cxDesired : 32, cyDesired ? cyDesired : 32);
+    case IMAGE_CURSOR:
+      return LoadCursorW(hinst, lpszName);
+    default:
+      SetError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+  }
 }
 
 BOOL WINAPI DestroyIcon(HICON hIcon) {

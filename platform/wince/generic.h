@@ -126,6 +126,7 @@ typedef LPENUMLOGFONTW LPENUMLOGFONT;
 #define LoadBitmap LoadBitmapW
 #define LoadIcon LoadIconW
 #define LoadAccelerators LoadAcceleratorsW
+#define LoadImage LoadImageW
 #define FindResource FindResourceW
 #define LoadCursor LoadCursorW
 typedef STARTUPINFOW STARTUPINFO;

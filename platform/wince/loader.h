@@ -70,6 +70,13 @@ HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName);
 HICON WINAPI LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName);
 HACCEL WINAPI LoadAcceleratorsW(HINSTANCE hInstance, LPCWSTR lpTableName);
 BOOL WINAPI DestroyIcon(HICON hIcon);
+// LoadImageW: what it loads, and the load flags CE behaves as though they were given.
+#define IMAGE_BITMAP 0
+#define IMAGE_ICON 1
+#define IMAGE_CURSOR 2
+#define LR_DEFAULTCOLOR 0x0000
+#define LR_DEFAULTSIZE 0x0040
+HANDLE WINAPI LoadImageW(HINSTANCE hinst, LPCWSTR lpszName, UINT uType, int cxDesired, int cyDesired, UINT fuLoad);
 // The system's own icon, with a null instance.
 #define IDI_APPLICATION MAKEINTRESOURCEW(32512)
 // Icons drawn: the AND mask, the image, or both (the image through its mask).
