@@ -256,6 +256,37 @@ TEST_F(EditTest, LineMessagesAnswerForEachLine) {
   EXPECT_EQ(Text(line), WString(TEXT("single"))) << "a single line takes no Enter";
 }
 
+// A page that does not scroll across wraps a long line after the last word that fits, and again
+// when it is made wider or narrower.
+TEST_F(EditTest, APageWithoutAutoHScrollWrapsItsLines) {
+  const WCHAR text[] = TEXT("alpha beta gamma delta epsilon zeta eta theta");
+  HWND page = Edit(ES_MULTILINE | ES_AUTOVSCROLL, text, 5, 100, 120);
+  ASSERT_NE(page, nullptr);
+  const LRESULT lines = SendMessageW(page, EM_GETLINECOUNT, 0, 0);
+  EXPECT_GT(lines, 2);
+  RECT client;
+  GetClientRect(page, &client);
+  HDC dc = GetDC(page);
+  for (LRESULT line = 1; line < lines; ++line) {
+    const LRESULT start = SendMessageW(page, EM_LINEINDEX, line, 0);
+    ASSERT_GT(start, 0) << line;
+    EXPECT_EQ(text[start - 1], ' ') << "line " << line << " begins a word";
+    EXPECT_NE(text[start], ' ') << line;
+    const LRESULT before = SendMessageW(page, EM_LINEINDEX, line - 1, 0);
+    WString shown(text + before, static_cast<size_t>(start - before));
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &extent);
+    EXPECT_LE(extent.cx, client.right) << "line " << line - 1 << " fits";
+  }
+  ReleaseDC(page, dc);
+  EXPECT_EQ(SendMessageW(page, EM_LINEFROMCHAR, wcslen(text), 0), lines - 1);
+  EXPECT_EQ(Text(page), WString(text)) << "a wrap adds nothing to the text";
+
+  MoveWindow(page, 10, 10, 290, 120, TRUE);
+  EXPECT_LT(SendMessageW(page, EM_GETLINECOUNT, 0, 0), lines) << "wider, fewer lines";
+}
+
 // EM_REPLACESEL, the one change that can be undone (twice undone, it is done again), the
 // modification flag, and the limit on what the user types.
 TEST_F(EditTest, ReplaceUndoModifyAndLimit) {

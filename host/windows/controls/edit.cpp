@@ -40,7 +40,22 @@ bool Multiline(HWND hwnd) { return (StyleOf(hwnd) & ES_MULTILINE) != 0; }
 // The control's record goes with its window (controls/state.h), made at WM_CREATE.
 Edit* Create(HWND hwnd) {
   Edit* e = MakeState<Edit>(hwnd);
-  if (e) e->text = EditText(Multiline(hwnd));
+  if (!e) return nullptr;
+  e->text = EditText(Multiline(hwnd));
+  // A page that does not scroll across wraps its lines at the control's width.
+  if ((StyleOf(hwnd) & (ES_MULTILINE | ES_AUTOHSCROLL)) == ES_MULTILINE) {
+    e->text.SetWrap([hwnd](std::u16string_view line) -> size_t {
+      HDC dc = GetDC(hwnd);
+      RECT client;
+      GetClientRect(hwnd, &client);
+      INT fit = 0;
+      SIZE extent{};
+      GetTextExtentExPointW(dc, line.data(), static_cast<int>(line.size()), client.right - 2 * kMargin, &fit, nullptr,
+                            &extent);
+      ReleaseDC(hwnd, dc);
+      return static_cast<size_t>(std::max(0, fit));
+    });
+  }
   return e;
 }
 
@@ -505,6 +520,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
       return 1;  // the paint fills the whole control
     case WM_SIZE:
+      e.text.Rewrap();
       ScrollToCaret(hwnd, e);
       Redraw(hwnd);
       return 0;

@@ -7,9 +7,29 @@ namespace unit::controls {
 
 void EditText::Index() {
   lines_.assign(1, 0);
+  hard_.clear();
   if (!multiline_) return;
-  for (size_t at = text_.find(u"\r\n"); at != std::u16string::npos; at = text_.find(u"\r\n", at + 2))
-    lines_.push_back(at + 2);
+  for (size_t start = 0;;) {
+    const size_t brk = text_.find(u"\r\n", start);
+    const size_t end = brk == std::u16string::npos ? text_.size() : brk;
+    for (size_t at = start; fit_ && at < end;) {
+      const size_t fit = std::max<size_t>(1, fit_(std::u16string_view(text_).substr(at, end - at)));
+      if (at + fit >= end) break;
+      // After the last space that fits, or the one just past the edge, with the spaces after it.
+      size_t cut = at + fit;
+      const size_t space = text_.rfind(u' ', at + fit);
+      if (space != std::u16string::npos && space > at) cut = space + 1;
+      while (cut < end && text_[cut] == u' ') ++cut;
+      if (cut >= end) break;
+      lines_.push_back(cut);
+      hard_.push_back(false);
+      at = cut;
+    }
+    if (brk == std::u16string::npos) break;
+    lines_.push_back(brk + 2);
+    hard_.push_back(true);
+    start = brk + 2;
+  }
 }
 
 size_t EditText::Clamp(size_t offset) const {
@@ -67,7 +87,7 @@ void EditText::Undo() {
 }
 
 size_t EditText::LineLength(size_t line) const {
-  const size_t next = line + 1 < lines_.size() ? lines_[line + 1] - 2 : text_.size();
+  const size_t next = line + 1 < lines_.size() ? lines_[line + 1] - (hard_[line] ? 2 : 0) : text_.size();
   return next - lines_[line];
 }
 

@@ -1,10 +1,13 @@
 // The text of an edit control apart from its window: the characters, the selection, the lines,
 // the modification flag and the one change that can be undone. Offsets count UTF-16 code units,
 // as the platform's messages do. A multi-line text breaks its lines at "\r\n", which counts as
-// two characters of the text but is never stood inside: the caret moves over it in one step.
+// two characters of the text but is never stood inside: the caret moves over it in one step; with
+// a wrap it also breaks a line that is too long after the last space that fits (or, in a word
+// longer than the line, after the last character that fits), the spaces staying on the line.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +50,15 @@ class EditText {
   bool modified() const { return modified_; }
   void SetModified(bool modified) { modified_ = modified; }
 
+  // How many of a line's characters fit across the control (at least one is taken); none: the
+  // lines break at "\r\n" alone. Rewrap breaks them again, after the control changed its width.
+  using Fit = std::function<size_t(std::u16string_view)>;
+  void SetWrap(Fit fit) {
+    fit_ = std::move(fit);
+    Index();
+  }
+  void Rewrap() { Index(); }
+
   size_t LineCount() const { return lines_.size(); }
   size_t LineStart(size_t line) const { return lines_[line]; }
   size_t LineLength(size_t line) const;  // without its line break
@@ -67,6 +79,8 @@ class EditText {
   std::u16string text_;
   size_t anchor_ = 0, caret_ = 0;
   std::vector<size_t> lines_;  // where each line starts
+  std::vector<bool> hard_;     // whether each line but the last ends with "\r\n"
+  Fit fit_;
 
   bool modified_ = false;
   bool canUndo_ = false;

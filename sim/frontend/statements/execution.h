@@ -114,11 +114,14 @@ class Execution {
   std::vector<std::u16string> expectedCrashes;
   // What `expect invariants` follows of the unit's history, from its first use on.
   std::shared_ptr<UnitInvariants> invariants;
-  // Paced mode: the statement waiting for unit time, and until when.
-  std::optional<uint64_t> waitUntil;
-  // Paced mode: frames to let pass before the next statement, so that the input a statement gave
-  // the window has been handled and drawn before the script looks.
-  int framesToPass = 0;
+  // Paced mode (the interactive window, which never blocks on unit time), apart from the rest:
+  // the statement waiting for unit time and until when, and the frames to let pass before the
+  // next statement, so that the input a statement gave the window has been handled and drawn
+  // before the script looks.
+  struct Paced {
+    std::optional<uint64_t> waitUntil;
+    int framesToPass = 0;
+  } paced;
 
   bool booted() const { return target != nullptr; }
   // Ends the script with an error at the statement.

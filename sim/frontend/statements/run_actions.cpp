@@ -99,8 +99,8 @@ Outcome RunWait(Execution& run, const Statement&, const stmt::Wait& wait) {
     target.RunFor(run.Budget(wait.ms));
     return Outcome::Next;
   }
-  if (!run.waitUntil) run.waitUntil = target.Now() + run.Budget(wait.ms);
-  return target.Now() < *run.waitUntil ? Outcome::Pause : Outcome::Next;
+  if (!run.paced.waitUntil) run.paced.waitUntil = target.Now() + run.Budget(wait.ms);
+  return target.Now() < *run.paced.waitUntil ? Outcome::Pause : Outcome::Next;
 }
 
 Outcome RunIdle(Execution& run, const Statement& statement, const stmt::Idle& idle) {

@@ -170,9 +170,9 @@ Outcome RunWaitForLog(Execution& run, const Statement& statement, const stmt::Wa
   const LogQuery query{wait.text, false, {}, std::nullopt};
   Target& target = *run.target;
   if (run.options.paced) {
-    if (!run.waitUntil) run.waitUntil = target.Now() + run.Limit(wait.timeoutMs);
+    if (!run.paced.waitUntil) run.paced.waitUntil = target.Now() + run.Limit(wait.timeoutMs);
     if (FindLine(target.Log(), query, run.cursors.log) != kNoLine) return Outcome::Next;
-    if (target.Now() < *run.waitUntil) return Outcome::Pause;
+    if (target.Now() < *run.paced.waitUntil) return Outcome::Pause;
   } else if (target.WaitForLog(wait.text, run.Limit(wait.timeoutMs), run.cursors.log) != kNoLine) {
     return Outcome::Next;
   }

@@ -16,13 +16,13 @@ constexpr int kFramesAfterInput = 2;
 Outcome RunClick(Execution& run, const Statement& statement, const stmt::Click& click) {
   if (Status status = run.options.interactive->Click(click.at, click.doubleClick); !status.ok())
     return run.Fail(statement, status);
-  run.framesToPass = kFramesAfterInput;
+  run.paced.framesToPass = kFramesAfterInput;
   return Outcome::Settle;
 }
 
 Outcome RunPress(Execution& run, const Statement& statement, const stmt::PressKey& key) {
   if (Status status = run.options.interactive->PressKey(key.key); !status.ok()) return run.Fail(statement, status);
-  run.framesToPass = kFramesAfterInput;
+  run.paced.framesToPass = kFramesAfterInput;
   return Outcome::Settle;
 }
 

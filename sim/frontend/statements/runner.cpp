@@ -82,14 +82,14 @@ Outcome Execution::NotIdle(const Statement& statement, const Status& status) {
 }
 
 Outcome Execution::PacedIdle(const Statement& statement, uint64_t limitMs) {
-  if (!waitUntil) waitUntil = target->Now() + Limit(limitMs);
+  if (!paced.waitUntil) paced.waitUntil = target->Now() + Limit(limitMs);
   const Status status = target->RunUntilIdle(0);
   if (status.ok()) {
-    waitUntil.reset();
+    paced.waitUntil.reset();
     return Outcome::Next;
   }
-  if (target->Now() < *waitUntil) return Outcome::Pause;
-  waitUntil.reset();
+  if (target->Now() < *paced.waitUntil) return Outcome::Pause;
+  paced.waitUntil.reset();
   return NotIdle(statement, status);
 }
 
@@ -198,8 +198,8 @@ bool Runner::TimedOut(const Statement& statement) {
 bool Runner::Advance() {
   if (finished_) return false;
   if (!booted_ && !Boot()) return false;
-  if (run_.framesToPass > 0) {
-    --run_.framesToPass;
+  if (run_.paced.framesToPass > 0) {
+    --run_.paced.framesToPass;
     return true;
   }
   while (next_ < Count()) {
@@ -217,14 +217,14 @@ bool Runner::Advance() {
         run_.report.interrupted = true;
         break;
       }
-      if (!run_.waitUntil && run_.options.onStatement) run_.options.onStatement(statement, next_);
+      if (!run_.paced.waitUntil && run_.options.onStatement) run_.options.onStatement(statement, next_);
       outcome = Execute(statement);
       if (outcome == Outcome::Pause) return true;
-      run_.waitUntil.reset();
+      run_.paced.waitUntil.reset();
       if (outcome == Outcome::Settle && run_.autoIdle) {
         if (run_.options.paced) {
           settling_ = true;
-          if (run_.framesToPass > 0) return true;  // the window hands the input over first
+          if (run_.paced.framesToPass > 0) return true;  // the window hands the input over first
           continue;
         }
         if (Status status = run_.Settle(); !status.ok())
@@ -234,7 +234,7 @@ bool Runner::Advance() {
     if (!Look(statement)) outcome = Outcome::Stop;
     if (outcome == Outcome::Stop) break;
     ++next_;
-    if (run_.framesToPass > 0) return true;
+    if (run_.paced.framesToPass > 0) return true;
   }
   if (!run_.report.error && run_.timeoutPassed && Count() > 0)
     run_.Fail(At(Count() - 1), "the script's timeout of " + Ms(*run_.script.timeoutMs) + " of unit time has passed");
@@ -283,12 +283,12 @@ Outcome Runner::Execute(const Statement& statement) {
   if (kind == Kind::SetUp) return run_.Fail(statement, "set-up comes before the first action");
   if (kind == Kind::Check) {
     run_.checkSeen = true;
-    if (!run_.waitUntil) ++run_.report.checks;  // a check that waits is counted once
+    if (!run_.paced.waitUntil) ++run_.report.checks;  // a check that waits is counted once
     return statement.row->run(run_, statement);
   }
   // What changes the unit begins a step; a note, a seed or the auto-idle setting do not, so they
   // can stand between the checks of one step.
-  if (run_.checkSeen && !run_.waitUntil && kind != Kind::Setting) run_.BeginStep();
+  if (run_.checkSeen && !run_.paced.waitUntil && kind != Kind::Setting) run_.BeginStep();
   return statement.row->run(run_, statement);
 }
 
