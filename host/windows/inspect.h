@@ -51,5 +51,13 @@ std::u16string MessageBoxText(HWND box);
 // IDCANCEL, ...), 0 for the box's first button. Null `box` means the uppermost one. False when
 // there is no such box or it has no such button.
 bool DismissMessageBox(HWND box = nullptr, int result = 0);
+// Answers it with the button whose label is `label` ("No"); false when it has none.
+bool DismissMessageBox(HWND box, std::u16string_view label);
+// The labels of a message box's buttons, in order (null `box`: the uppermost one).
+std::vector<std::u16string> MessageBoxButtons(HWND box);
+// The uppermost visible dialog of the dialog manager, or null, and a tap on its button labelled
+// `label` (without its '&' marks); false when it has no such enabled button.
+HWND FindDialog();
+bool PressDialogButton(HWND dialog, std::u16string_view label);
 
 }  // namespace unit::windows

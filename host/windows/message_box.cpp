@@ -1,5 +1,6 @@
-// The message box behind MessageBoxW: a topmost box of the calling thread with the text and its
-// buttons, drawn with the GDI, and a message loop of its own on that thread until a button is
+// The message box behind MessageBoxW: a topmost box of the calling thread with the text, the icon
+// of its MB_ICON style and its buttons (the MB_DEFBUTTON one framed as the default), drawn with the
+// GDI, and a message loop of its own on that thread until a button is
 // tapped (or the box is answered from outside, DismissMessageBox). Meanwhile the thread goes on
 // handling what is sent or posted to its other windows; the owner window, if any, is disabled for
 // that time.
@@ -9,6 +10,7 @@
 #include "kernel/text.h"
 #include "wince.h"
 #include "windows/classes.h"
+#include "windows/controls/controls.h"
 #include "windows/core.h"
 #include "windows/inspect.h"
 
@@ -21,11 +23,11 @@ constexpr int kButtonWidth = 72;
 constexpr int kButtonHeight = 28;
 constexpr int kButtonGap = 8;
 constexpr int kMinWidth = 200;
+constexpr int kIconSize = 32;
 
 constexpr COLORREF kFrameColor = RGB(0, 0, 0);
 constexpr COLORREF kCaptionColor = RGB(0, 0, 128);
 constexpr COLORREF kFaceColor = RGB(212, 208, 200);
-constexpr COLORREF kPressedColor = RGB(128, 128, 128);
 
 struct Button {
   int id;
@@ -37,6 +39,9 @@ struct Box {
   std::vector<Button> buttons;
   std::vector<RECT> buttonRects;  // client coordinates
   RECT textRect{};
+  UINT icon = 0;     // MB_ICONHAND, MB_ICONQUESTION, MB_ICONEXCLAMATION, MB_ICONASTERISK or 0
+  RECT iconRect{};
+  size_t defaultButton = 0;  // what Enter presses
   int pressed = -1;  // index of the button the pen went down on
   int result = 0;
   bool done = false;
@@ -80,6 +85,62 @@ void Fill(HDC dc, const RECT& area, COLORREF color) {
   DeleteObject(brush);
 }
 
+// The icons as the platform's scheme draws them: a red disc with a white cross (MB_ICONHAND), a
+// blue disc with a white question mark or letter i (MB_ICONQUESTION, MB_ICONASTERISK), a yellow
+// triangle with a black exclamation mark (MB_ICONEXCLAMATION).
+void PaintIcon(HDC dc, const RECT& r, UINT icon) {
+  struct Look {
+    UINT icon;
+    COLORREF fill;
+    COLORREF mark;
+    const char16_t* glyph;
+  };
+  static constexpr Look kLooks[] = {{MB_ICONHAND, RGB(255, 0, 0), RGB(255, 255, 255), u"X"},
+                                    {MB_ICONQUESTION, RGB(0, 0, 255), RGB(255, 255, 255), u"?"},
+                                    {MB_ICONEXCLAMATION, RGB(255, 255, 0), RGB(0, 0, 0), u"!"},
+                                    {MB_ICONASTERISK, RGB(0, 0, 255), RGB(255, 255, 255), u"i"}};
+  const Look* look = nullptr;
+  for (const Look& l : kLooks)
+    if (l.icon == icon) look = &l;
+  if (!look) return;
+  HBRUSH brush = CreateSolidBrush(look->fill);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+  HGDIOBJ oldBrush = SelectObject(dc, brush);
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  if (icon == MB_ICONEXCLAMATION) {
+    const POINT triangle[] = {{(r.left + r.right) / 2, r.top + 1}, {r.right - 1, r.bottom - 2}, {r.left, r.bottom - 2}};
+    Polygon(dc, triangle, 3);
+  } else {
+    Ellipse(dc, r.left, r.top, r.right, r.bottom);
+  }
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBrush);
+  DeleteObject(pen);
+  DeleteObject(brush);
+  SetTextColor(dc, look->mark);
+  RECT mark = r;
+  if (icon == MB_ICONEXCLAMATION) mark.top += 6;
+  DrawTextW(dc, look->glyph, 1, &mark, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+// A push button of the box: a raised edge, sunk while pressed; the default one framed.
+void PaintButton(HDC dc, RECT r, const char16_t* label, bool pressed, bool isDefault) {
+  if (isDefault) {
+    FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+    InflateRect(&r, -1, -1);
+  }
+  if (pressed) {
+    controls::Edge(dc, r, COLOR_BTNSHADOW, COLOR_BTNSHADOW);
+  } else {
+    controls::Edge(dc, r, COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW);
+    controls::Edge(dc, r, COLOR_3DLIGHT, COLOR_BTNSHADOW);
+  }
+  FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+  if (pressed) OffsetRect(&r, 1, 1);
+  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  DrawTextW(dc, label, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
 void Paint(HWND hwnd, Box& box) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
@@ -102,13 +163,9 @@ void Paint(HWND hwnd, Box& box) {
   SetTextColor(dc, RGB(0, 0, 0));
   RECT text = box.textRect;
   DrawTextW(dc, box.text.c_str(), static_cast<int>(box.text.size()), &text, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
-  for (size_t i = 0; i < box.buttons.size(); ++i) {
-    const RECT& r = box.buttonRects[i];
-    Fill(dc, r, kFrameColor);
-    RECT face{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
-    Fill(dc, face, static_cast<int>(i) == box.pressed ? kPressedColor : kFaceColor);
-    DrawTextW(dc, box.buttons[i].label, -1, &face, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  }
+  PaintIcon(dc, box.iconRect, box.icon);
+  for (size_t i = 0; i < box.buttons.size(); ++i)
+    PaintButton(dc, box.buttonRects[i], box.buttons[i].label, static_cast<int>(i) == box.pressed, i == box.defaultButton);
   EndPaint(hwnd, &ps);
 }
 
@@ -161,7 +218,7 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     }
     case WM_KEYDOWN:
-      if (wParam == VK_RETURN) Answer(*box, box->buttons.front().id);
+      if (wParam == VK_RETURN) Answer(*box, box->buttons[box->defaultButton].id);
       if (wParam == VK_ESCAPE && HasButton(*box, IDCANCEL)) Answer(*box, IDCANCEL);
       if (wParam == VK_ESCAPE && box->buttons.size() == 1) Answer(*box, box->buttons.front().id);
       return 0;
@@ -184,17 +241,19 @@ RECT Layout(Box& box, int screenWidth, int screenHeight) {
   SIZE extent{};
   GetTextExtentPoint32W(dc, box.text.c_str(), static_cast<int>(box.text.size()), &extent);
   const int buttonsWidth = static_cast<int>(box.buttons.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
-  const int width = std::clamp(std::max<int>(extent.cx, buttonsWidth) + 2 * kMargin + 2, kMinWidth,
+  const int iconWidth = box.icon ? kIconSize + kMargin : 0;
+  const int width = std::clamp(std::max<int>(extent.cx + iconWidth, buttonsWidth) + 2 * kMargin + 2, kMinWidth,
                                std::max(kMinWidth, screenWidth - 20));
-  RECT measure{0, 0, width - 2 * kMargin - 2, 0};
+  RECT measure{0, 0, width - 2 * kMargin - 2 - iconWidth, 0};
   DrawTextW(dc, box.text.c_str(), static_cast<int>(box.text.size()), &measure,
             DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
   DeleteDC(dc);
-  const int textHeight = std::max<int>(measure.bottom - measure.top, 1);
+  const int textHeight = std::max<int>(measure.bottom - measure.top, box.icon ? kIconSize : 1);
   const int height = 1 + kCaptionHeight + kMargin + textHeight + kMargin + kButtonHeight + kMargin + 1;
 
-  box.textRect =
-      RECT{1 + kMargin, 1 + kCaptionHeight + kMargin, width - 1 - kMargin, 1 + kCaptionHeight + kMargin + textHeight};
+  const int top = 1 + kCaptionHeight + kMargin;
+  box.iconRect = RECT{1 + kMargin, top, 1 + kMargin + kIconSize, top + kIconSize};
+  box.textRect = RECT{1 + kMargin + iconWidth, top, width - 1 - kMargin, top + textHeight};
   int x = (width - buttonsWidth) / 2;
   const int y = box.textRect.bottom + kMargin;
   for (size_t i = 0; i < box.buttons.size(); ++i) {
@@ -202,8 +261,8 @@ RECT Layout(Box& box, int screenWidth, int screenHeight) {
     x += kButtonWidth + kButtonGap;
   }
   const int left = (screenWidth - width) / 2;
-  const int top = std::max(0, (screenHeight - height) / 2);
-  return RECT{left, top, left + width, top + height};
+  const int boxTop = std::max(0, (screenHeight - height) / 2);
+  return RECT{left, boxTop, left + width, boxTop + height};
 }
 
 }  // namespace
@@ -238,6 +297,25 @@ bool DismissMessageBox(HWND hwnd, int result) {
   return true;
 }
 
+bool DismissMessageBox(HWND hwnd, std::u16string_view label) {
+  UNIT_CALL("DismissMessageBox");
+  if (!hwnd) hwnd = FindMessageBox();
+  Box* box = TheBoxes().Find(hwnd);
+  if (!box) return false;
+  for (const Button& button : box->buttons)
+    if (label == button.label) return DismissMessageBox(hwnd, button.id);
+  return false;
+}
+
+std::vector<std::u16string> MessageBoxButtons(HWND hwnd) {
+  UNIT_CALL("MessageBoxButtons");
+  std::vector<std::u16string> labels;
+  if (!hwnd) hwnd = FindMessageBox();
+  if (Box* box = TheBoxes().Find(hwnd))
+    for (const Button& button : box->buttons) labels.emplace_back(button.label);
+  return labels;
+}
+
 int MessageBoxCore(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) {
   WindowManager& wm = Manager();
   std::shared_ptr<Window> owner;
@@ -255,12 +333,16 @@ int MessageBoxCore(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) {
   } forget{&box};
   box.text = std::u16string(View(lpText));
   box.buttons = ButtonsOf(uType);
-  if (box.buttons.empty()) {
+  box.icon = uType & MB_ICONMASK;
+  const size_t defaultButton = (uType & MB_DEFMASK) >> 8;
+  if (box.buttons.empty() || (box.icon && box.icon > MB_ICONASTERISK)) {
     SetError(ERROR_INVALID_PARAMETER);
     return 0;
   }
+  // A default beyond the buttons there are is the first, as on the platform.
+  box.defaultButton = defaultButton < box.buttons.size() ? defaultButton : 0;
   const RECT place = Layout(box, wm.screen().width(), wm.screen().height());
-  auto cls = AddSystemClass(u"Dialog", 0, BoxProc);
+  auto cls = AddSystemClass(u"MessageBox", 0, BoxProc);
 
   // The owner takes no input while the box is up.
   const HWND ownerTop = owner ? owner->top().hwnd : nullptr;

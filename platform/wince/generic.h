@@ -84,6 +84,18 @@ typedef LPCREATESTRUCTW LPCREATESTRUCT;
 #define InsertMenu InsertMenuW
 #define LoadMenu LoadMenuW
 
+// wince/dialogs.h
+#define CreateDialogIndirectParam CreateDialogIndirectParamW
+#define CreateDialogParam CreateDialogParamW
+#define DialogBoxIndirectParam DialogBoxIndirectParamW
+#define DialogBoxParam DialogBoxParamW
+#define DefDlgProc DefDlgProcW
+#define IsDialogMessage IsDialogMessageW
+#define CreateDialog CreateDialogW
+#define CreateDialogIndirect CreateDialogIndirectW
+#define DialogBox DialogBoxW
+#define DialogBoxIndirect DialogBoxIndirectW
+
 // wince/gdi.h
 #define GetObject GetObjectW
 #define DrawText DrawTextW

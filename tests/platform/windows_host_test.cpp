@@ -287,6 +287,37 @@ TEST_F(HostTest, AMessageBoxIsDrawnAndAnsweredByATapOrFromOutside) {
   EXPECT_EQ(g_result, IDNO);
 }
 
+// The box's icon stands left of the text, Enter presses the MB_DEFBUTTON button, and the host
+// answers a box by a button's label.
+TEST_F(HostTest, AMessageBoxHasItsIconItsDefaultButtonAndItsLabels) {
+  BoxRequest request{TEXT("Save the changes?"), MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2};
+  g_result = -1;
+  HANDLE thread = CreateThread(NULL, 0, BoxThread, &request, 0, NULL);
+  ASSERT_TRUE(RunUntilIdle());
+  HWND box = uw::FindMessageBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(uw::MessageBoxButtons(box), (std::vector<std::u16string>{u"Yes", u"No", u"Cancel"}));
+  auto state = uw::DescribeWindow(box);
+  ASSERT_TRUE(state);
+  // The icon: a blue disc 32 pixels across, below the caption at the left margin.
+  unit::gdi::Surface shot = uw::Screenshot();
+  EXPECT_EQ(shot.At(state->rect.left + 1 + 12 + 4, state->rect.top + 1 + 24 + 12 + 16), 0x001F) << "blue";
+  keybd_event(VK_RETURN, 0, 0, 0);
+  keybd_event(VK_RETURN, 0, KEYEVENTF_KEYUP, 0);
+  EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(g_result, IDNO) << "the second button is the default";
+
+  request = BoxRequest{TEXT("Stop the camera?"), MB_RETRYCANCEL | MB_ICONHAND};
+  thread = CreateThread(NULL, 0, BoxThread, &request, 0, NULL);
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_FALSE(uw::DismissMessageBox(nullptr, std::u16string_view(u"No")));
+  EXPECT_TRUE(uw::DismissMessageBox(nullptr, std::u16string_view(u"Retry")));
+  EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(g_result, IDRETRY);
+  EXPECT_EQ(MessageBoxW(NULL, TEXT("x"), NULL, MB_OK | 0x50), 0) << "no such icon";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
 TEST_F(HostTest, AcceleratorsTurnTheirKeysIntoCommands) {
   ASSERT_NE(Register(TEXT("Plain"), 0), 0);
   HWND window = Make(TEXT("Plain"), 1, RECT{0, 0, 10, 10});

@@ -60,7 +60,8 @@ class FakeTarget final : public Target {
   std::optional<WindowState> FindWindow(const WindowRef&) override { return std::nullopt; }
   std::vector<ProcessState> Processes() override { return {}; }
   std::optional<std::u16string> MessageBoxText() override { return std::nullopt; }
-  Status DismissMessageBox() override { return Result("dismiss"); }
+  Status DismissMessageBox(std::u16string_view) override { return Result("dismiss"); }
+  Status PressDialogButton(std::u16string_view) override { return Result("dismiss"); }
   Status Camera(stmt::Camera::What what) override { return Result("camera " + std::to_string(static_cast<int>(what))); }
   CameraState CameraNow() override { return {}; }
   Status SetCamera(const sim::CameraFootage& footage) override { return Result("camera source " + footage.path.string()); }

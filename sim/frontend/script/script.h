@@ -163,7 +163,12 @@ struct Pen {
 struct Sip {
   enum class What { Show, Hide, On, Off } what = What::Show;
 };
-struct DismissMessageBox {};
+// Answers the uppermost message box (with the button of that label, or its first), or presses
+// the button of that label on the uppermost dialog.
+struct DismissMessageBox {
+  std::u16string button;
+  bool dialog = false;
+};
 struct Wait {
   uint64_t ms = 0;
 };

@@ -73,6 +73,8 @@ Parsed ParseIdle(LineParser& line);
 Parsed ParseScreenshot(LineParser& line);
 Parsed ParseMonkey(LineParser& line);
 Parsed ParseNote(LineParser& line);
+Parsed ParseDismissMessageBox(LineParser& line);
+Parsed ParseDismissDialog(LineParser& line);
 
 Outcome RunLaunch(Execution& run, const Statement& statement, const stmt::Launch& launch);
 Outcome RunClose(Execution& run, const Statement& statement, const stmt::Close& close);

@@ -123,6 +123,16 @@ std::optional<StatementBody> ParseMonkey(LineParser& line) {
   return monkey;
 }
 
+std::optional<StatementBody> ParseDismissMessageBox(LineParser& line) {
+  stmt::DismissMessageBox dismiss;
+  if (!line.AtEnd()) dismiss.button = line.String("the button's label");
+  return dismiss;
+}
+
+std::optional<StatementBody> ParseDismissDialog(LineParser& line) {
+  return stmt::DismissMessageBox{line.String("the button's label"), true};
+}
+
 std::optional<StatementBody> ParseNote(LineParser& line) { return stmt::Note{line.StringToken("the note").text}; }
 
 }  // namespace unitsim

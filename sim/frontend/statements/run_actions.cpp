@@ -89,8 +89,9 @@ Outcome RunSip(Execution& run, const Statement& statement, const stmt::Sip& sip)
   return Done(run, statement, run.target->Sip(sip.what));
 }
 
-Outcome RunDismiss(Execution& run, const Statement& statement, const stmt::DismissMessageBox&) {
-  return Done(run, statement, run.target->DismissMessageBox());
+Outcome RunDismiss(Execution& run, const Statement& statement, const stmt::DismissMessageBox& dismiss) {
+  if (dismiss.dialog) return Done(run, statement, run.target->PressDialogButton(dismiss.button));
+  return Done(run, statement, run.target->DismissMessageBox(dismiss.button));
 }
 
 Outcome RunWait(Execution& run, const Statement&, const stmt::Wait& wait) {

@@ -166,7 +166,10 @@ class Target {
   // "Notepad.exe (process 0x10A): 1 window, 2 bitmap handles". Empty when nothing is left.
   virtual std::vector<std::string> Leftovers() { return {}; }
   virtual std::optional<std::u16string> MessageBoxText() = 0;  // the box on top, if any
-  virtual Status DismissMessageBox() = 0;
+  // With the button of that label, or (empty) the first.
+  virtual Status DismissMessageBox(std::u16string_view button = {}) = 0;
+  // Taps the button of that label on the uppermost dialog.
+  virtual Status PressDialogButton(std::u16string_view button) = 0;
 
   // -- The board and the power manager.
   virtual Status Camera(stmt::Camera::What what) = 0;

@@ -191,8 +191,22 @@ class UnitTarget final : public Target {
     return unit::windows::MessageBoxText(box);
   }
 
-  Status DismissMessageBox() override {
-    if (!unit::windows::DismissMessageBox()) return Status::Fail("no message box to dismiss");
+  Status DismissMessageBox(std::u16string_view button) override {
+    HWND box = unit::windows::FindMessageBox();
+    if (!box) return Status::Fail("no message box to dismiss");
+    if (button.empty()) return unit::windows::DismissMessageBox(box) ? Status{} : Status::Fail("no message box to dismiss");
+    if (unit::windows::DismissMessageBox(box, button)) return {};
+    std::string labels;
+    for (const std::u16string& label : unit::windows::MessageBoxButtons(box))
+      labels += (labels.empty() ? "\"" : ", \"") + unit::ToUtf8(label) + "\"";
+    return Status::Fail("the message box has no button \"" + unit::ToUtf8(std::u16string(button)) + "\": it has " + labels);
+  }
+
+  Status PressDialogButton(std::u16string_view button) override {
+    HWND dialog = unit::windows::FindDialog();
+    if (!dialog) return Status::Fail("no dialog is shown");
+    if (!unit::windows::PressDialogButton(dialog, button))
+      return Status::Fail("the dialog has no enabled button \"" + unit::ToUtf8(std::u16string(button)) + "\"");
     return {};
   }
 
