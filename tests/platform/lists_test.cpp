@@ -245,6 +245,7 @@ TEST_F(ListControlTest, TheUserSelectsWithThePenAndTheKeys) {
   msgseq::g_log.clear();
   TapItem(quiet, 3);
   EXPECT_EQ(SendMessageW(quiet, LB_GETCURSEL, 0, 0), 3);
+  EXPECT_EQ(SendMessageW(quiet, WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS | DLGC_WANTCHARS) << "a dialog leaves it the keys";
   EXPECT_TRUE(Matches({{1, WM_COMMAND, sent | wparam, MAKEWPARAM(5, LBN_SETFOCUS)}}));
 
   HWND multi = List(LBS_MULTIPLESEL, items);
@@ -564,6 +565,14 @@ TEST_F(ListControlTest, TheKeysMoveAComboBoxsChoice) {
   EXPECT_TRUE(Matches({{1, WM_COMMAND, sent | wparam, MAKEWPARAM(8, CBN_DROPDOWN)},
                        {1, WM_COMMAND, sent | wparam, MAKEWPARAM(8, CBN_SELENDCANCEL)},
                        {1, WM_COMMAND, sent | wparam, MAKEWPARAM(8, CBN_CLOSEUP)}}));
+  // In a dialog, Enter and Escape are the open list's, and the arrows always the combo box's.
+  MSG enter{combo, WM_KEYDOWN, VK_RETURN, 0};
+  EXPECT_EQ(SendMessageW(combo, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&enter)) & DLGC_WANTMESSAGE, 0);
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  EXPECT_NE(SendMessageW(combo, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&enter)) & DLGC_WANTMESSAGE, 0);
+  EXPECT_NE(SendMessageW(combo, WM_GETDLGCODE, 0, 0) & DLGC_WANTARROWS, 0);
+  SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  msgseq::g_log.clear();
   SendMessageW(combo, CB_SETCURSEL, 2, 0);
   EXPECT_TRUE(Matches({})) << "a program's own choice is not told";
   SetFocus(parent_);

@@ -482,6 +482,15 @@ LRESULT ComboProc(HWND hwnd, ComboState& s, UINT message, WPARAM wParam, LPARAM 
       SetWindowTextW(s.edit, reinterpret_cast<LPCWSTR>(lParam));
       s.setting = false;
       return TRUE;
+    case WM_GETDLGCODE: {
+      // The arrows and letters are the combo box's; so are Enter and Escape while its list is
+      // open, which close it rather than the dialog.
+      LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+      const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+      if (s.dropped && msg && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
+        code |= DLGC_WANTMESSAGE;
+      return code;
+    }
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH:
       // CBS_DROPDOWN's text is its field's.

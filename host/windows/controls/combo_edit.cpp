@@ -31,6 +31,11 @@ LRESULT CALLBACK FieldProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     if (message == WM_KEYDOWN) SendMessageW(GetParent(hwnd), WM_KEYDOWN, wParam, lParam);
     return 0;
   }
+  if (message == WM_GETDLGCODE) {
+    // The field keeps what its combo box keeps, beside its own keys.
+    return CallWindowProcW(g_editProc, hwnd, message, wParam, lParam) |
+           SendMessageW(GetParent(hwnd), WM_GETDLGCODE, wParam, lParam);
+  }
   return CallWindowProcW(g_editProc, hwnd, message, wParam, lParam);
 }
 

@@ -731,6 +731,8 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_ENABLE:
       InvalidateRect(hwnd, NULL, TRUE);
       return 0;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;  // a dialog leaves the arrows and letters to the list
     default:
       return DefWindowProcW(hwnd, message, wParam, lParam);
   }
