@@ -17,5 +17,6 @@
 #include "wince/dialogs.h"
 #include "wince/gdi.h"
 #include "wince/loader.h"
+#include "wince/sound.h"
 #include "wince/com.h"
 #include "wince/handheld.h"

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -33,7 +34,11 @@ const Planted& ThePlanted() {
   return planted;
 }
 
+std::atomic<bool (*)(int)> g_taken{nullptr};
+
 }  // namespace
+
+void WaitAtFaultPointsFor(bool (*taken)(int signal)) { g_taken = taken; }
 
 bool FaultPoint(std::string_view name) {
   const Planted& planted = ThePlanted();
@@ -44,6 +49,10 @@ bool FaultPoint(std::string_view name) {
   }
   // To the process, not this thread, so that the thread that takes the signals gets it.
   ::kill(::getpid(), planted.signal);
+  // The signal thread takes it in its own time; the step goes on once it has (within a few seconds,
+  // however loaded the machine), as it would after a signal that came a moment earlier.
+  if (auto* taken = g_taken.load())
+    for (int waited = 0; waited < 5000 && !taken(planted.signal); ++waited) ::usleep(1000);
   return false;
 }
 

@@ -12,4 +12,8 @@ namespace unit {
 // True when the step is to fail here (errno is then EIO).
 bool FaultPoint(std::string_view name);
 
+// Where another thread takes the process's signals: `taken` says whether it has taken and acted
+// on a signal, and a point that sends one waits for that, so the step after it sees it noted.
+void WaitAtFaultPointsFor(bool (*taken)(int signal));
+
 }  // namespace unit

@@ -124,3 +124,6 @@ typedef LPLOGFONTW LPLOGFONT;
 #define LoadCursor LoadCursorW
 typedef STARTUPINFOW STARTUPINFO;
 typedef LPSTARTUPINFOW LPSTARTUPINFO;
+
+// wince/sound.h
+#define PlaySound PlaySoundW

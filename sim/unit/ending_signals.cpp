@@ -15,6 +15,7 @@ namespace {
 
 std::atomic<bool> g_windDown{false};
 std::atomic<int> g_noted{0};
+std::atomic<int> g_taken{0};
 std::atomic<const char*> g_notice{nullptr};
 
 std::mutex& Lock() {
@@ -58,10 +59,14 @@ bool NoteEndingSignal(int number) {
       (void)!::write(STDERR_FILENO, name, std::strlen(name));
       (void)!::write(STDERR_FILENO, notice, std::strlen(notice));
     }
+    g_taken = number;
     return true;
   }
   for (const pid_t group : Groups()) ::kill(-group, SIGKILL);
+  g_taken = number;
   return false;
 }
+
+int TakenSignal() { return g_taken.load(); }
 
 }  // namespace sim

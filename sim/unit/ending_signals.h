@@ -24,5 +24,7 @@ void WorkerGroupEnded(pid_t group);
 // winds down, passing it on to the workers (true: the process goes on); otherwise kills the
 // workers' groups (false: the process is to end now).
 bool NoteEndingSignal(int number);
+// The last signal the signal thread took and acted on, or 0.
+int TakenSignal();
 
 }  // namespace sim

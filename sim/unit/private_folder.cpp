@@ -190,6 +190,7 @@ void RemovePrivateFoldersOnSignals() {
     sigemptyset(&signals);
     for (int number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, number);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    unit::WaitAtFaultPointsFor([](int number) { return TakenSignal() == number; });
     std::thread([signals] {
       int number = 0;
       do {

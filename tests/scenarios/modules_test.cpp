@@ -34,7 +34,7 @@ TEST(OwnPrograms, ModulesListsTheFoldersInTheOrderTheyAreSearchedAndWhatEachHold
   const std::string& out = listed.output;
   EXPECT_EQ(listed.status, 0) << out;
   const size_t environment = out.find("/nonexistent-folder  (UNIT_MODULE_PATH)\n  no such folder\n");
-  const size_t own = out.find(kPrograms + "  (--modules)\n  programs:\n    Asker.exe\n    Ticker.exe\n");
+  const size_t own = out.find(kPrograms + "  (--modules)\n  programs:\n    Asker.exe\n    Chime.exe\n    Ticker.exe\n");
   const size_t nothing = out.find(empty + "  (--modules)\n  no programs or libraries\n");
   const size_t unit = out.find("  (the unit's own)\n  programs:\n");
   ASSERT_NE(environment, std::string::npos) << out;

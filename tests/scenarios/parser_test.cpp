@@ -73,6 +73,8 @@ const ErrorCase kErrors[] = {
     {"UnknownMessage", "post \"Backeye\" WM_FROB\n", "1:16", "unknown message 'WM_FROB'"},
     {"PeerMessageNotRecorded", "expect peer mobile-tv received WM_CLOSE\n", "1:32", "a peer records"},
     {"EmptyLogText", "expect log \"\"\n", "1:12", "an empty text matches every line"},
+    {"EmptySound", "expect sound \"\"\n", "1:14", "an empty name is no sound"},
+    {"TwoSounds", "expect sound SystemHand SystemQuestion\n", "1:25", "unexpected 'SystemQuestion'"},
     {"ScreenshotNameWithSlash", "screenshot a/b\n", "1:12", "only letters, digits"},
     {"FileNotFromRoot", "file APP\\x.txt = \"a\"\n", "1:6", "named from the root"},
     {"WideTextAsAnsi", "file \\a.txt = ansi \"Мир\"\n", "1:20", "ansi text holds only"},

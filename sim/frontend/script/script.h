@@ -230,6 +230,12 @@ struct ExpectRecord {
   bool negate = false;
   std::vector<FieldMatch> fields;
 };
+// A sound the unit made in the step (its "sound: ..." debug lines): any, an event's, or a file's.
+struct ExpectSound {
+  bool negate = false;
+  std::u16string alias;  // SystemHand, SystemDefault, ...
+  std::u16string file;   // \Windows\Alarm1.wav
+};
 struct ExpectPin {
   std::string state;  // closed, opened, configured, running
 };
@@ -314,7 +320,7 @@ using StatementBody =
                  stmt::ExitRequest, stmt::Pen, stmt::Sip, stmt::DismissMessageBox, stmt::Wait, stmt::Idle,
                  stmt::AutoIdle, stmt::Screenshot, stmt::Monkey, stmt::Note, stmt::Type, stmt::Key, stmt::ExpectLog,
                  stmt::WaitForLog, stmt::ExpectWindow, stmt::ExpectRecord, stmt::ExpectPin, stmt::ExpectRegistry,
-                 stmt::ExpectPeer, stmt::ExpectText, stmt::ExpectPixel, stmt::ExpectRegion, stmt::ExpectScreen,
+                 stmt::ExpectPeer, stmt::ExpectSound, stmt::ExpectText, stmt::ExpectPixel, stmt::ExpectRegion, stmt::ExpectScreen,
                  stmt::ExpectProcess, stmt::ExpectMessageBox, stmt::ExpectPanel, stmt::ExpectTime, stmt::ExpectInvariants, stmt::ExpectCrash, stmt::Click,
                  stmt::PressKey, stmt::ExpectShown, stmt::Quit>;
 

@@ -106,6 +106,8 @@ Parsed ParseExpectNoAvInput(LineParser& line);
 Parsed ParseExpectPin(LineParser& line);
 Parsed ParseExpectRegistry(LineParser& line);
 Parsed ParseExpectPeer(LineParser& line);
+Parsed ParseExpectSound(LineParser& line);
+Parsed ParseExpectNoSound(LineParser& line);
 Parsed ParseExpectText(LineParser& line);
 Parsed ParseExpectPixel(LineParser& line);
 Parsed ParseExpectRegion(LineParser& line);
@@ -124,6 +126,7 @@ Outcome RunExpectRecord(Execution& run, const Statement& statement, const stmt::
 Outcome RunExpectPin(Execution& run, const Statement& statement, const stmt::ExpectPin& expect);
 Outcome RunExpectRegistry(Execution& run, const Statement& statement, const stmt::ExpectRegistry& expect);
 Outcome RunExpectPeer(Execution& run, const Statement& statement, const stmt::ExpectPeer& expect);
+Outcome RunExpectSound(Execution& run, const Statement& statement, const stmt::ExpectSound& expect);
 Outcome RunExpectText(Execution& run, const Statement& statement, const stmt::ExpectText& expect);
 Outcome RunExpectPixel(Execution& run, const Statement& statement, const stmt::ExpectPixel& expect);
 Outcome RunExpectRegion(Execution& run, const Statement& statement, const stmt::ExpectRegion& expect);

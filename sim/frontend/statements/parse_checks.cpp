@@ -151,6 +151,23 @@ std::optional<StatementBody> ParseExpectPeer(LineParser& line) {
   return peer;
 }
 
+// `expect [no] sound [ALIAS | "file"]`: a word names an event's sound, a quoted text a file.
+std::optional<StatementBody> ExpectSound(LineParser& line, bool negate) {
+  stmt::ExpectSound sound;
+  sound.negate = negate;
+  if (line.AtEnd()) return sound;
+  const Token& token = line.Next("an event's sound (SystemHand) or a file in double quotes");
+  if (token.wide.empty()) line.Fail(token, "an empty name is no sound");
+  if (token.kind == Token::Kind::String)
+    sound.file = token.wide;
+  else
+    sound.alias = token.wide;
+  return sound;
+}
+
+std::optional<StatementBody> ParseExpectSound(LineParser& line) { return ExpectSound(line, false); }
+std::optional<StatementBody> ParseExpectNoSound(LineParser& line) { return ExpectSound(line, true); }
+
 std::optional<StatementBody> ParseExpectText(LineParser& line) {
   stmt::ExpectText text;
   if (line.Accept("matches")) {

@@ -158,7 +158,40 @@ void CheckPeer(Execution& run, const Statement& statement, const stmt::ExpectPee
              seen.empty() ? "nothing from " + std::string(peer->name) + " in the step" : "its lines:" + seen);
 }
 
+// The step's sounds are the unit's "sound: " lines (host/sound): "alias NAME", "file PATH" or
+// "memory"; names and paths compare without case, as the device's do.
+void CheckSound(Execution& run, const Statement& statement, const stmt::ExpectSound& expect) {
+  const auto& log = run.target->Log();
+  const std::u16string prefix = u"sound: ";
+  const std::u16string wanted = !expect.alias.empty() ? u"alias " + expect.alias
+                                : !expect.file.empty() ? u"file " + expect.file
+                                                       : std::u16string();
+  auto matches = [&](const LogLine& line) {
+    if (!line.text.starts_with(prefix)) return false;
+    return wanted.empty() || unit::EqualsNoCase(std::u16string_view(line.text).substr(prefix.size()), wanted);
+  };
+  const std::string what = wanted.empty() ? "a sound" : "the sound " + Utf8(wanted);
+  size_t found = kNoLine;
+  for (size_t i = run.cursors.logStart; i < log.size() && found == kNoLine; ++i)
+    if (matches(log[i])) found = i;
+  if (expect.negate) {
+    if (found != kNoLine) run.Failed(statement, "no " + what.substr(what.find(' ') + 1) + " in " + run.StepDescription(), QuoteLine(log[found]));
+    return;
+  }
+  if (found != kNoLine) return;
+  std::string heard;
+  for (size_t i = run.cursors.logStart; i < log.size(); ++i)
+    if (log[i].text.starts_with(prefix)) heard += "\n" + QuoteLine(log[i]);
+  run.Failed(statement, what + " in " + run.StepDescription(),
+             heard.empty() ? "no sound in the step" : "the step's sounds:" + heard);
+}
+
 }  // namespace
+
+Outcome RunExpectSound(Execution& run, const Statement& statement, const stmt::ExpectSound& expect) {
+  CheckSound(run, statement, expect);
+  return Outcome::Next;
+}
 
 Outcome RunExpectLog(Execution& run, const Statement& statement, const stmt::ExpectLog& expect) {
   CheckLog(run, statement, expect);

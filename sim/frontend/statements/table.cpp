@@ -104,6 +104,8 @@ const StatementRow kStatements[] = {
     {"expect pin", "closed | opened | configured | running", "the state of the camera pin in the device", F::Check, K::Check, ParseExpectPin, Call<RunExpectPin>},
     {"expect registry", "KEY NAME = VALUE | KEY NAME missing", "the value as a program reads it", F::Check, K::Check, ParseExpectRegistry, Call<RunExpectRegistry>},
     {"expect peer", "NAME received MESSAGE [wParam] | NAME not received MESSAGE | NAME received nothing", "a peer program recorded the broadcast in the step (`WM_AVIN_BEGIN`, `WM_AVIN_END`, `MTK3351_AV-IN`), or did not", F::Check, K::Check, ParseExpectPeer, Call<RunExpectPeer>},
+    {"expect sound", "[ALIAS] | \"file\"", "the unit made a sound in the step: any, an event's (`SystemHand`, `SystemDefault`: MessageBeep plays these) or a file's (PlaySound); the unit has no audio and logs each sound as a line `sound: ...`", F::Check, K::Check, ParseExpectSound, Call<RunExpectSound>},
+    {"expect no sound", "[ALIAS] | \"file\"", "it made none (or not that one) in the step", F::Check, K::Check, ParseExpectNoSound, Call<RunExpectSound>},
     {"expect text", "\"text\" | contains \"text\" | matches /regex/", "the text application's line is exactly this, holds it, or matches the expression", F::Check, K::Check, ParseExpectText, Call<RunExpectText>},
     {"expect pixel", "POINT [not] COLOUR [tolerance N]", "the screen's colour there", F::Check, K::Check, ParseExpectPixel, Call<RunExpectPixel>},
     {"expect region", "L T R B COLOUR [tolerance N]", "every pixel of the region", F::Check, K::Check, ParseExpectRegion, Call<RunExpectRegion>},
