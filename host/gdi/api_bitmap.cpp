@@ -22,7 +22,12 @@ bool FitsLimits(int width, int height, int bpp) {
 
 HBITMAP Publish(std::shared_ptr<Bitmap> bitmap) { return static_cast<HBITMAP>(MakeHandle(std::move(bitmap))); }
 
-RGBQUAD Entry(uint8_t r, uint8_t g, uint8_t b) { return RGBQUAD{b, g, r, 0}; }
+
+}  // namespace
+
+namespace unit::gdi {
+
+static RGBQUAD Entry(uint8_t r, uint8_t g, uint8_t b) { return RGBQUAD{b, g, r, 0}; }
 
 // The colours a bitmap of 2, 4 or 8 bits per pixel starts with: for 2 bits the four greys; for 4
 // bits the sixteen colours of the default palette; for 8 bits those of the default palette's
@@ -58,7 +63,7 @@ std::vector<RGBQUAD> DefaultColours(int bpp) {
   return colours;
 }
 
-}  // namespace
+}  // namespace unit::gdi
 
 extern "C" {
 

@@ -17,7 +17,7 @@ namespace {
 // The records GetObjectW fills in, laid out as the platform's 32-bit LOGBRUSH, LOGPEN and
 // LOGFONTW.
 struct LogBrush32 {
-  UINT style;  // 0 solid, 1 hollow
+  UINT style;  // BS_SOLID, BS_NULL, BS_PATTERN or BS_DIBPATTERN
   COLORREF color;
   uint32_t hatch;
 };
@@ -191,8 +191,12 @@ int WINAPI GetObjectW(HGDIOBJ h, int c, LPVOID pv) {
       return CopyOut(&record, sizeof record, c, pv);
     }
     case ObjectType::Brush: {
-      auto color = static_cast<Brush&>(*object).color();
-      LogBrush32 record{color ? 0u : 1u, color.value_or(0), 0};
+      const auto& brush = static_cast<Brush&>(*object);
+      const auto color = brush.color();
+      // A pattern brush names its bitmap; a DIB's pattern names how its colours were given.
+      LogBrush32 record{static_cast<UINT>(color ? BS_SOLID : BS_NULL), color.value_or(0), 0};
+      if (brush.tile()) record = brush.fromDib() ? LogBrush32{BS_DIBPATTERN, DIB_RGB_COLORS, 0}
+                                                 : LogBrush32{BS_PATTERN, 0, brush.bitmapHandle()};
       return CopyOut(&record, sizeof record, c, pv);
     }
     case ObjectType::Pen: {

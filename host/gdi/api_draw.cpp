@@ -21,8 +21,9 @@ RECT ToTarget(const DeviceContext::Target& t, int64_t x, int64_t y, int64_t cx, 
   return ClampedRect(x + t.origin.x, y + t.origin.y, x + t.origin.x + cx, y + t.origin.y + cy);
 }
 
-std::optional<COLORREF> BrushColor(const DeviceContext& dc) {
-  return dc.brush.object ? dc.brush.object->color() : std::nullopt;
+// The selected brush, its pattern laid from the context's logical origin.
+Pattern BrushPattern(const DeviceContext& dc, const DeviceContext::Target& t) {
+  return dc.brush.object ? dc.brush.object->PatternAt(t.origin) : Pattern{};
 }
 
 // The source pixels [first, last] that destination pixel `p` stands for: one, or several when the
@@ -113,7 +114,7 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, 
   const RECT area{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right), static_cast<LONG>(bottom)};
   BlitSource source{&stretched, 0, 0, std::nullopt, src->bkColor};
   t.Damage(area);
-  Blit(target, area, &source, BrushColor(*dc), index);
+  Blit(target, area, &source, BrushPattern(*dc, t), index);
   return TRUE;
 }
 
@@ -150,13 +151,13 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
   const RECT area = ToTarget(t, x, y, cx, cy);
   t.Damage(area);
   if (!src) {
-    Blit(target, area, nullptr, BrushColor(*dc), index);
+    Blit(target, area, nullptr, BrushPattern(*dc, t), index);
     return TRUE;
   }
   const DeviceContext::Target s = src->target();
   const RECT from = ToTarget(s, x1, y1, 0, 0);
   BlitSource source{&s.raster, from.left, from.top, s.clip, src->bkColor};
-  Blit(target, area, &source, BrushColor(*dc), index);
+  Blit(target, area, &source, BrushPattern(*dc, t), index);
   return TRUE;
 }
 
@@ -176,7 +177,7 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   const DeviceContext::Target t = dc->target();
   const RECT area = ToTarget(t, left, top, width, height);
   t.Damage(area);
-  Blit(BlitTarget{&t.raster, t.clip, dc->textColor, dc->bkColor, t.pieces}, area, nullptr, BrushColor(*dc), index);
+  Blit(BlitTarget{&t.raster, t.clip, dc->textColor, dc->bkColor, t.pieces}, area, nullptr, BrushPattern(*dc, t), index);
   return TRUE;
 }
 
@@ -198,7 +199,8 @@ int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   const auto [top, bottom] = span(lprc->top, lprc->bottom);
   const RECT area = ToTarget(t, left, top, right - left, bottom - top);
   t.Damage(area);
-  Blit(BlitTarget{&t.raster, t.clip, 0, 0xFFFFFF, t.pieces}, area, nullptr, brush->color(), RopIndex(PATCOPY));
+  Blit(BlitTarget{&t.raster, t.clip, dc->textColor, dc->bkColor, t.pieces}, area, nullptr, brush->PatternAt(t.origin),
+       RopIndex(PATCOPY));
   return 1;
 }
 

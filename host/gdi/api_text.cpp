@@ -221,7 +221,7 @@ BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm) {
   lptm->tmLastChar = 0xFFFC;
   lptm->tmDefaultChar = 0x1F;
   lptm->tmBreakChar = 0x20;
-  lptm->tmPitchAndFamily = 0x26;  // variable pitch, a TrueType outline font, sans serif
+  lptm->tmPitchAndFamily = TextMetricPitchAndFamily(fonts->Faces()[static_cast<size_t>(font.face)]);
   lptm->tmCharSet = 0;
   return TRUE;
 }

@@ -81,20 +81,62 @@ void WithRop(uint8_t index, Fn&& fn) {
 }
 
 // One destination row: d[i] = op(p, s[i], d[i]) for pixel values already in the destination's
-// format (s may be null for operations without a source).
+// format (s may be null for operations without a source; pr, a pattern tile's row, stands for p
+// when it is given).
 template <class Op>
-void ApplyRow(const Raster& dst, uint8_t* row, int x0, int n, const uint32_t* s, uint32_t p, Op op) {
+void ApplyRow(const Raster& dst, uint8_t* row, int x0, int n, const uint32_t* s, const uint32_t* pr, uint32_t p,
+              Op op) {
   const uint32_t mask = dst.ValueMask();
   if (dst.bpp == 16) {
     uint16_t* d = reinterpret_cast<uint16_t*>(row) + x0;
-    for (int i = 0; i < n; ++i) d[i] = static_cast<uint16_t>(op(p, s ? s[i] : 0u, d[i]));
+    if (pr)
+      for (int i = 0; i < n; ++i) d[i] = static_cast<uint16_t>(op(pr[i], s ? s[i] : 0u, d[i]));
+    else
+      for (int i = 0; i < n; ++i) d[i] = static_cast<uint16_t>(op(p, s ? s[i] : 0u, d[i]));
     return;
   }
   for (int i = 0; i < n; ++i) {
     const int x = x0 + i;
-    dst.WritePixel(row, x, op(p, s ? s[i] : 0u, dst.ReadPixel(row, x)) & mask);
+    dst.WritePixel(row, x, op(pr ? pr[i] : p, s ? s[i] : 0u, dst.ReadPixel(row, x)) & mask);
   }
 }
+
+// The rows of a pattern tile in the destination's values, as they fall on the destination's
+// pixels x0 .. x0 + width of row y.
+class TileRows {
+ public:
+  TileRows(const BrushTile& tile, POINT origin, const Raster& dst, const BlitTarget& target, int x0, int width)
+      : tile_(tile), origin_(origin), x0_(x0), row_(static_cast<size_t>(width)) {
+    if (tile.monochrome) {
+      values_[0] = dst.ValueOf(target.textColor);
+      values_[1] = dst.ValueOf(target.bkColor);
+    }
+    // The tile's colours converted once: a tile is small beside the rows it covers.
+    if (!tile.monochrome) {
+      converted_.resize(tile.colors.size());
+      for (size_t i = 0; i < converted_.size(); ++i) converted_[i] = dst.ValueOf(tile.colors[i]);
+    }
+  }
+  const uint32_t* Row(LONG y) {
+    const int64_t w = tile_.width, h = tile_.height;
+    const int64_t ty = ((int64_t{y} - origin_.y) % h + h) % h;
+    int64_t tx = ((int64_t{x0_} - origin_.x) % w + w) % w;
+    const size_t base = static_cast<size_t>(ty * w);
+    for (uint32_t& out : row_) {
+      out = tile_.monochrome ? values_[tile_.bits[base + static_cast<size_t>(tx)] & 1] : converted_[base + static_cast<size_t>(tx)];
+      if (++tx == w) tx = 0;
+    }
+    return row_.data();
+  }
+
+ private:
+  const BrushTile& tile_;
+  POINT origin_;
+  int x0_;
+  std::vector<uint32_t> row_;
+  std::vector<uint32_t> converted_;
+  uint32_t values_[2] = {0, 0};
+};
 
 bool Overlaps(const Raster& a, const Raster& b) { return a.identity != nullptr && a.identity == b.identity; }
 
@@ -133,7 +175,7 @@ void Indexed8To16(const Raster& dst, const RECT& d, const Raster& src, int sx, i
 
 }  // namespace
 
-void Blit(const BlitTarget& target, const RECT& area, const BlitSource* source, std::optional<COLORREF> pattern,
+void Blit(const BlitTarget& target, const RECT& area, const BlitSource* source, const Pattern& pattern,
           uint8_t index) {
   if (!target.pieces.empty()) {
     // A clip region: each of its rectangles in turn, the overlap of a blit within one bitmap
@@ -150,7 +192,7 @@ void Blit(const BlitTarget& target, const RECT& area, const BlitSource* source, 
   if (!dst.valid()) return;
   const bool usesSource = RopUsesSource(index);
   const bool usesPattern = RopUsesPattern(index);
-  if (usesPattern && !pattern) return;
+  if (usesPattern && !pattern.present()) return;
   if (usesSource && (source == nullptr || source->raster == nullptr || !source->raster->valid())) return;
 
   RECT d = Intersect(Intersect(area, target.clip), dst.bounds());
@@ -163,9 +205,14 @@ void Blit(const BlitTarget& target, const RECT& area, const BlitSource* source, 
   }
   if (IsEmpty(d)) return;
   const int width = d.right - d.left;
-  const uint32_t p = usesPattern ? dst.ValueOf(*pattern) : 0u;
+  const bool tiled = usesPattern && !pattern.color && pattern.tile && pattern.tile->width > 0 && pattern.tile->height > 0;
+  if (usesPattern && !pattern.color && !tiled) return;
+  const uint32_t p = usesPattern && !tiled ? dst.ValueOf(*pattern.color) : 0u;
+  std::optional<TileRows> tile;
+  if (tiled) tile.emplace(*pattern.tile, pattern.origin, dst, target, d.left, width);
+  auto patternRow = [&](LONG y) -> const uint32_t* { return tile ? tile->Row(y) : nullptr; };
 
-  if (!usesSource && dst.bpp == 16 && (index == 0xF0 || index == 0x00 || index == 0xFF)) {
+  if (!usesSource && !tiled && dst.bpp == 16 && (index == 0xF0 || index == 0x00 || index == 0xFF)) {
     // Fills (PATCOPY, BLACKNESS, WHITENESS): rows of one value.
     const uint16_t value = static_cast<uint16_t>(index == 0xF0 ? p : index == 0x00 ? 0u : 0xFFFFu);
     if (d.left == 0 && d.right == dst.width && dst.step == ptrdiff_t{2} * dst.width) {
@@ -179,7 +226,7 @@ void Blit(const BlitTarget& target, const RECT& area, const BlitSource* source, 
   }
   if (!usesSource) {
     WithRop(index, [&](auto op) {
-      for (LONG y = d.top; y < d.bottom; ++y) ApplyRow(dst, dst.Row(y), d.left, width, nullptr, p, op);
+      for (LONG y = d.top; y < d.bottom; ++y) ApplyRow(dst, dst.Row(y), d.left, width, nullptr, patternRow(y), p, op);
     });
     return;
   }
@@ -218,7 +265,7 @@ void Blit(const BlitTarget& target, const RECT& area, const BlitSource* source, 
     for (int i = 0; i < rows; ++i) {
       uint32_t* s = converted.data() + (overlap ? static_cast<size_t>(i) * width : 0);
       if (!overlap) convertRow(i, s);
-      ApplyRow(dst, dst.Row(d.top + i), d.left, width, s, p, op);
+      ApplyRow(dst, dst.Row(d.top + i), d.left, width, s, patternRow(d.top + i), p, op);
     }
   });
 }

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "gdi/raster.h"
 
@@ -28,6 +30,31 @@ constexpr uint32_t ApplyRop(uint8_t index, uint32_t p, uint32_t s, uint32_t d) {
   return r;
 }
 
+// A pattern brush's pixels, copied from its bitmap when the brush was made.
+struct BrushTile {
+  int width = 0;
+  int height = 0;
+  // A monochrome tile's 0 pixels take the text colour of the context it is drawn in, its 1
+  // pixels the background colour; a colour tile keeps its colours.
+  bool monochrome = false;
+  std::vector<COLORREF> colors;  // width * height, top row first (a colour tile)
+  std::vector<uint8_t> bits;     // width * height, 0 or 1 (a monochrome tile)
+};
+
+// The pattern of a raster operation: a brush's one colour, or its tile repeated across the target
+// from `origin` (the target pixel of the tile's top-left: the context's logical 0, 0). Neither is
+// the null brush, which operations that need a pattern leave the destination alone for.
+struct Pattern {
+  std::optional<COLORREF> color;
+  std::shared_ptr<const BrushTile> tile;
+  POINT origin{0, 0};
+  Pattern() = default;
+  Pattern(std::nullopt_t) {}                                     // NOLINT: no brush is no pattern
+  Pattern(std::optional<COLORREF> solid) : color(solid) {}       // NOLINT: a colour is a pattern
+  Pattern(COLORREF solid) : color(solid) {}                      // NOLINT
+  bool present() const { return color.has_value() || tile != nullptr; }
+};
+
 struct BlitSource {
   const Raster* raster = nullptr;
   int x = 0, y = 0;  // source point that meets the destination rectangle's top-left
@@ -40,8 +67,8 @@ struct BlitSource {
 struct BlitTarget {
   const Raster* raster = nullptr;
   RECT clip{};  // in the raster's pixels
-  // The destination context's colours: a monochrome source's 0 pixels take the text colour and
-  // its 1 pixels the background colour.
+  // The destination context's colours: a monochrome source's (and a monochrome pattern's) 0
+  // pixels take the text colour and its 1 pixels the background colour.
   COLORREF textColor = 0;
   COLORREF bkColor = 0xFFFFFF;
   // A clip region's rectangles (raster pixels): only what lies in one of them is drawn.
@@ -49,9 +76,9 @@ struct BlitTarget {
 };
 
 // Runs `rop` over `area` (destination pixels) clipped to the target's clip, to the destination
-// and, when the operation reads the source, to the part of the source that exists. `pattern` is
-// the brush colour; without one, operations that need a pattern leave the destination alone.
-void Blit(const BlitTarget& target, const RECT& area, const BlitSource* source, std::optional<COLORREF> pattern,
+// and, when the operation reads the source, to the part of the source that exists. Without a
+// pattern, operations that need one leave the destination alone.
+void Blit(const BlitTarget& target, const RECT& area, const BlitSource* source, const Pattern& pattern,
           uint8_t ropIndex);
 
 }  // namespace unit::gdi

@@ -39,6 +39,10 @@ enum class DibError { None, BadHeader, Unsupported, TooLarge, Truncated };
 // bitmaps are refused.
 std::optional<DibLayout> ReadDibLayout(std::span<const uint8_t> info, DibError* error = nullptr);
 
+// The colours a bitmap of 2, 4 or 8 bits per pixel starts with (CreateBitmap), which are also
+// what an 8-bit DIB of palette indices shows.
+std::vector<RGBQUAD> DefaultColours(int bpp);
+
 // How many bytes of BITMAPINFO belong to a header (the header, masks and colour table), for
 // callers that are handed only a pointer; 0 for a header size that no version has.
 size_t DibInfoBytes(const BITMAPINFOHEADER& header);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "gdi/blit.h"
 #include "gdi/dib.h"
 #include "gdi/font.h"
 #include "gdi/palette_rows.h"
@@ -80,13 +81,31 @@ class Bitmap final : public GdiObject {
 class Brush final : public GdiObject {
  public:
   explicit Brush(std::optional<COLORREF> color) : GdiObject(ObjectType::Brush), color_(color) {}
-  // Empty for the null (hollow) brush, which paints nothing.
+  // A pattern brush: CreatePatternBrush's (which remembers its bitmap's handle, as GetObjectW
+  // answers it) or CreateDIBPatternBrushPt's.
+  Brush(std::shared_ptr<const BrushTile> tile, bool fromDib, uint32_t bitmapHandle)
+      : GdiObject(ObjectType::Brush), tile_(std::move(tile)), fromDib_(fromDib), bitmapHandle_(bitmapHandle) {}
+  // A solid brush's colour; empty for a pattern brush and for the null (hollow) brush, which
+  // paints nothing.
   std::optional<COLORREF> color() const { return color_; }
+  const std::shared_ptr<const BrushTile>& tile() const { return tile_; }
+  bool fromDib() const { return fromDib_; }
+  uint32_t bitmapHandle() const { return bitmapHandle_; }
+  // What the brush paints with, its tile laid from `origin` (target pixels).
+  Pattern PatternAt(POINT origin) const {
+    Pattern p(color_);
+    p.tile = tile_;
+    p.origin = origin;
+    return p;
+  }
   // A system colour's brush follows its colour.
   void SetColor(COLORREF color) { color_ = color; }
 
  private:
   std::optional<COLORREF> color_;
+  std::shared_ptr<const BrushTile> tile_;
+  bool fromDib_ = false;
+  uint32_t bitmapHandle_ = 0;
 };
 
 // A pen as CE 5.0 has them: solid of any width, dashed (drawn dashed only one pixel wide), or

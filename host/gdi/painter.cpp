@@ -8,7 +8,11 @@
 namespace unit::gdi {
 
 Painter::Painter(const DeviceContext& dc)
-    : target_(dc.target()), pen_(dc.pen.object), brush_(dc.brush.object ? dc.brush.object->color() : std::nullopt) {
+    : target_(dc.target()),
+      pen_(dc.pen.object),
+      brush_(dc.brush.object ? dc.brush.object->PatternAt(target_.origin) : Pattern{}),
+      textColor_(dc.textColor),
+      bkColor_(dc.bkColor) {
   if (dc.bkMode == OPAQUE) gap_ = dc.bkColor;
 }
 
@@ -17,8 +21,8 @@ void Painter::Damage(int64_t left, int64_t top, int64_t right, int64_t bottom) c
 }
 
 void Painter::Fill(std::span<const Span> spans) const {
-  if (!brush_ || spans.empty() || !canDraw()) return;
-  const BlitTarget target{&target_.raster, target_.clip, 0, 0xFFFFFF, target_.pieces};
+  if (!brush_.present() || spans.empty() || !canDraw()) return;
+  const BlitTarget target{&target_.raster, target_.clip, textColor_, bkColor_, target_.pieces};
   int left = spans.front().left, right = spans.front().right;
   for (const Span& s : spans) {
     Blit(target, RECT{s.left, s.y, s.right, s.y + 1}, nullptr, brush_, RopIndex(PATCOPY));

@@ -41,7 +41,8 @@ class Painter {
 
   DeviceContext::Target target_;
   std::shared_ptr<Pen> pen_;
-  std::optional<COLORREF> brush_;
+  Pattern brush_;
+  COLORREF textColor_, bkColor_;  // a monochrome pattern's colours
   std::optional<COLORREF> gap_;  // what a dash's gap is painted with
 };
 

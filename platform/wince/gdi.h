@@ -61,6 +61,7 @@ extern "C" {
 
 // Fonts
 #define LF_FACESIZE 32
+#define LF_FULLFACESIZE 64
 #define FW_DONTCARE 0
 #define FW_THIN 100
 #define FW_EXTRALIGHT 200
@@ -78,9 +79,19 @@ extern "C" {
 #define DEFAULT_QUALITY 0
 #define ANTIALIASED_QUALITY 4
 #define DEFAULT_PITCH 0
+#define FIXED_PITCH 1
 #define VARIABLE_PITCH 2
 #define FF_DONTCARE 0x00
+#define FF_ROMAN 0x10
 #define FF_SWISS 0x20
+#define FF_MODERN 0x30
+#define FF_SCRIPT 0x40
+#define FF_DECORATIVE 0x50
+#define TMPF_FIXED_PITCH 0x01
+#define TMPF_VECTOR 0x02
+#define TMPF_TRUETYPE 0x04
+#define RASTER_FONTTYPE 0x0001
+#define DEVICE_FONTTYPE 0x0002
 #define TRUETYPE_FONTTYPE 0x0004
 
 // Text alignment (SetTextAlign)
@@ -200,6 +211,20 @@ typedef struct tagDIBSECTION {
   DWORD dsOffset;
 } DIBSECTION, *LPDIBSECTION, *PDIBSECTION;
 
+// Brush styles (GetObjectW's LOGBRUSH)
+#define BS_SOLID 0
+#define BS_NULL 1
+#define BS_HOLLOW BS_NULL
+#define BS_PATTERN 3
+#define BS_DIBPATTERN 5
+#define BS_DIBPATTERNPT 6
+
+typedef struct tagLOGBRUSH {
+  UINT lbStyle;
+  COLORREF lbColor;
+  LONG lbHatch;
+} LOGBRUSH, *PLOGBRUSH, *LPLOGBRUSH;
+
 typedef struct tagLOGPEN {
   UINT lopnStyle;
   POINT lopnWidth;
@@ -246,6 +271,13 @@ typedef struct tagLOGFONTW {
   WCHAR lfFaceName[LF_FACESIZE];
 } LOGFONTW, *PLOGFONTW, *LPLOGFONTW;
 
+// What EnumFontFamiliesW hands its callback (as a LOGFONTW pointer): the font, its full name, its style.
+typedef struct tagENUMLOGFONTW {
+  LOGFONTW elfLogFont;
+  WCHAR elfFullName[LF_FULLFACESIZE];
+  WCHAR elfStyle[LF_FACESIZE];
+} ENUMLOGFONTW, *LPENUMLOGFONTW;
+
 typedef struct _BLENDFUNCTION {
   BYTE BlendOp;
   BYTE BlendFlags;
@@ -272,6 +304,8 @@ HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCoun
 HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, HANDLE hSection,
                                 DWORD offset);
 HBRUSH WINAPI CreateSolidBrush(COLORREF color);
+HBRUSH WINAPI CreatePatternBrush(HBITMAP hbmp);
+HBRUSH WINAPI CreateDIBPatternBrushPt(const void* lpPackedDIB, UINT iUsage);
 
 // Pens, lines and filled shapes
 HPEN WINAPI CreatePen(int fnPenStyle, int nWidth, COLORREF crColor);
@@ -317,6 +351,10 @@ BOOL WINAPI GetTextExtentExPointW(HDC hdc, LPCWSTR lpszStr, int cchString, int n
                                   LPSIZE lpSize);
 HFONT WINAPI CreateFontIndirectW(const LOGFONTW* lplf);
 int WINAPI EnumFontFamiliesW(HDC hdc, LPCWSTR lpszFamily, FONTENUMPROCW lpEnumFontFamProc, LPARAM lParam);
+int WINAPI EnumFontsW(HDC hdc, LPCWSTR lpFaceName, FONTENUMPROCW lpFontFunc, LPARAM lParam);
+int WINAPI GetTextFaceW(HDC hdc, int nCount, LPWSTR lpFaceName);
+int WINAPI AddFontResourceW(LPCWSTR lpszFilename);
+BOOL WINAPI RemoveFontResourceW(LPCWSTR lpFileName);
 UINT WINAPI SetTextAlign(HDC hdc, UINT fMode);
 UINT WINAPI GetTextAlign(HDC hdc);
 COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color);

@@ -105,11 +105,17 @@ typedef LPCREATESTRUCTW LPCREATESTRUCT;
 #define GetTextExtentExPoint GetTextExtentExPointW
 #define CreateFontIndirect CreateFontIndirectW
 #define EnumFontFamilies EnumFontFamiliesW
+#define EnumFonts EnumFontsW
+#define GetTextFace GetTextFaceW
+#define AddFontResource AddFontResourceW
+#define RemoveFontResource RemoveFontResourceW
 typedef TEXTMETRICW TEXTMETRIC;
 typedef LPTEXTMETRICW LPTEXTMETRIC;
 typedef LOGFONTW LOGFONT;
 typedef PLOGFONTW PLOGFONT;
 typedef LPLOGFONTW LPLOGFONT;
+typedef ENUMLOGFONTW ENUMLOGFONT;
+typedef LPENUMLOGFONTW LPENUMLOGFONT;
 
 // wince/loader.h
 #define CreateProcess CreateProcessW

@@ -73,6 +73,21 @@ int CALLBACK CountFamilies(const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD type
   return tm->tmHeight > 0 ? 1 : 0;
 }
 
+struct Styled {
+  WString face, fullName, style;
+  LONG weight;
+  BYTE italic, pitchAndFamily, tmPitchAndFamily;
+};
+
+int CALLBACK CollectStyles(const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD, LPARAM data) {
+  // The record is an ENUMLOGFONTW: the font, then its full name and its style.
+  const auto* elf = reinterpret_cast<const ENUMLOGFONTW*>(lf);
+  reinterpret_cast<std::vector<Styled>*>(data)->push_back({WString(lf->lfFaceName), WString(elf->elfFullName),
+                                                           WString(elf->elfStyle), lf->lfWeight, lf->lfItalic,
+                                                           lf->lfPitchAndFamily, tm->tmPitchAndFamily});
+  return 1;
+}
+
 int CALLBACK StopAtOnce(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM data) {
   ++*reinterpret_cast<int*>(data);
   return 0;
@@ -215,15 +230,100 @@ TEST_F(PlatformTest, EnumFontFamiliesListsTheFamiliesAndStopsWhenTold) {
   EXPECT_EQ(EnumFontFamiliesW(canvas.dc(), NULL, CountFamilies, reinterpret_cast<LPARAM>(&seen)), 1);
   ASSERT_FALSE(seen.empty());
   if (OnTheUnit()) {
-    ASSERT_EQ(seen.size(), 1u);
+    // The system font's family first, then those beside it.
+    ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].first, WString(TEXT("DejaVu Sans")));
+    EXPECT_EQ(seen[1].first, WString(TEXT("DejaVu Sans Mono")));
+    EXPECT_EQ(seen[2].first, WString(TEXT("DejaVu Serif")));
     EXPECT_EQ(seen[0].second, (DWORD)TRUETYPE_FONTTYPE);
-    // A family by its name: each of its styles.
-    seen.clear();
-    EnumFontFamiliesW(canvas.dc(), TEXT("dejavu sans"), CountFamilies, reinterpret_cast<LPARAM>(&seen));
-    EXPECT_EQ(seen.size(), 4u);
   }
+  // A family by its name: each of its styles, named in the record's elfStyle; the same by
+  // EnumFontsW, which lists its fonts without the style names.
+  std::vector<Styled> styles;
+  EnumFontFamiliesW(canvas.dc(), TEXT("dejavu serif"), CollectStyles, reinterpret_cast<LPARAM>(&styles));
+  // The desktop lists each style once for each character set it covers.
+  ASSERT_EQ(styles.size() == 4u, OnTheUnit()) << styles.size();
+  for (const Styled& s : styles) {
+    EXPECT_EQ(s.face, WString(TEXT("DejaVu Serif")));
+    EXPECT_EQ((s.pitchAndFamily & 0xF0), FF_ROMAN) << "the family of a serif face";
+    EXPECT_NE((s.tmPitchAndFamily & TMPF_FIXED_PITCH), 0) << "a variable pitch";
+  }
+  int found = 0;  // a bit for each of the four styles
+  for (const Styled& s : styles) {
+    found |= 1 << ((s.weight >= FW_BOLD ? 2 : 0) + (s.italic ? 1 : 0));
+    if (s.weight < FW_BOLD && !s.italic) {
+      EXPECT_EQ(s.style, WString(TEXT("Book"))) << "the face's own name for its style";
+      EXPECT_EQ(s.fullName, WString(TEXT("DejaVu Serif")));
+    }
+    if (s.weight >= FW_BOLD && !s.italic) {
+      EXPECT_EQ(s.style, WString(TEXT("Bold")));
+      EXPECT_EQ(s.fullName, WString(TEXT("DejaVu Serif Bold")));
+    }
+  }
+  EXPECT_EQ(found, 0xF);
+  std::vector<std::pair<WString, DWORD>> fonts;
+  EXPECT_EQ(EnumFontsW(canvas.dc(), TEXT("DejaVu Sans Mono"), CountFamilies, reinterpret_cast<LPARAM>(&fonts)), 1);
+  EXPECT_FALSE(fonts.empty());
+  for (const auto& font : fonts) EXPECT_EQ(font.first, WString(TEXT("DejaVu Sans Mono")));
+  // A family the unit lacks: no call, and the callback's result is never asked for.
+  fonts.clear();
+  EXPECT_EQ(EnumFontFamiliesW(canvas.dc(), TEXT("No Such Family"), CountFamilies, reinterpret_cast<LPARAM>(&fonts)), 1);
+  EXPECT_TRUE(fonts.empty());
+
   int calls = 0;
   EXPECT_EQ(EnumFontFamiliesW(canvas.dc(), NULL, StopAtOnce, reinterpret_cast<LPARAM>(&calls)), 0);
   EXPECT_EQ(calls, 1);
+  calls = 0;
+  EXPECT_EQ(EnumFontsW(canvas.dc(), NULL, StopAtOnce, reinterpret_cast<LPARAM>(&calls)), 0);
+  EXPECT_EQ(calls, 1);
+}
+
+// The font mapper: a face by its name in any case; a face the unit lacks by the pitch and family
+// the font asks for.
+TEST_F(PlatformTest, FontsAreDrawnInTheFaceTheyNameOrOneOfTheirPitchAndFamily) {
+  struct Case {
+    const char* what;
+    const WCHAR* face;
+    BYTE pitchAndFamily;
+    const WCHAR* chosen;
+    bool alike;  // whether the desktop chooses the same face (it has more faces to choose from)
+    bool fixed;
+  };
+  const Case cases[] = {
+      {"by name", TEXT("DejaVu Serif"), 0, TEXT("DejaVu Serif"), true, false},
+      {"by name in another case", TEXT("dejavu sans mono"), 0, TEXT("DejaVu Sans Mono"), true, true},
+      {"a missing face of fixed pitch", TEXT("No Such Face"), FIXED_PITCH | FF_MODERN, TEXT("DejaVu Sans Mono"), false,
+       true},
+      {"a missing serif face", TEXT("No Such Face"), VARIABLE_PITCH | FF_ROMAN, TEXT("DejaVu Serif"), false, false},
+      {"a missing face of any kind", TEXT("No Such Face"), 0, TEXT("DejaVu Sans"), false, false},
+  };
+  for (const Case& c : cases) {
+    LOGFONTW lf = Logfont(-16);
+    for (size_t i = 0; i < LF_FACESIZE; ++i) lf.lfFaceName[i] = 0;
+    for (size_t i = 0; c.face[i] && i + 1 < LF_FACESIZE; ++i) lf.lfFaceName[i] = c.face[i];
+    lf.lfPitchAndFamily = c.pitchAndFamily;
+    Page page(4, 4, lf);
+    WCHAR face[LF_FACESIZE] = {};
+    const int length = GetTextFaceW(page.dc(), LF_FACESIZE, face);
+    EXPECT_EQ(length, (int)WString(face).size() + 1) << c.what << ": the characters and the terminator";
+    if (c.alike || OnTheUnit()) EXPECT_EQ(WString(face), WString(c.chosen)) << c.what;
+    TEXTMETRICW tm{};
+    ASSERT_TRUE(GetTextMetricsW(page.dc(), &tm));
+    EXPECT_EQ((tm.tmPitchAndFamily & TMPF_FIXED_PITCH) == 0, c.fixed) << c.what;
+    // A fixed pitch shows in the extents: every character as wide as the next.
+    int dx[4] = {};
+    SIZE size{};
+    ASSERT_TRUE(GetTextExtentExPointW(page.dc(), TEXT("iWl."), 4, 0, NULL, dx, &size));
+    const bool even = dx[1] - dx[0] == dx[0] && dx[2] - dx[1] == dx[0] && dx[3] - dx[2] == dx[0];
+    EXPECT_EQ(even, c.fixed) << c.what;
+    if (c.fixed) EXPECT_EQ(tm.tmAveCharWidth, dx[0]) << c.what;
+  }
+  // Without a buffer, the length the name needs; a short buffer takes what fits and its terminator.
+  Page page(4, 4, Logfont(-16));
+  WCHAR face[LF_FACESIZE] = {};
+  const int length = GetTextFaceW(page.dc(), LF_FACESIZE, face);
+  EXPECT_EQ(GetTextFaceW(page.dc(), 0, NULL), length);
+  WCHAR shortName[4] = {};
+  EXPECT_EQ(GetTextFaceW(page.dc(), 4, shortName), 4);
+  EXPECT_EQ(WString(shortName), WString(face).substr(0, 3));
 }
