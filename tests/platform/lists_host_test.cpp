@@ -223,3 +223,34 @@ TEST_F(ScrollHostTest, AnArrowHeldDownRepeats) {
   const Entry sent{1, WM_VSCROLL, msgseq::sent | wparam, MAKEWPARAM(SB_LINEDOWN, 0)};
   EXPECT_TRUE(Matches({sent, sent, sent, sent, {1, WM_VSCROLL, msgseq::sent | wparam, MAKEWPARAM(SB_ENDSCROLL, 0)}}));
 }
+
+TEST_F(ComboHostTest, ADropDownOpensFromItsButtonAndAChoiceFillsItsField) {
+  HWND combo = CreateWindowExW(0, TEXT("COMBOBOX"), TEXT(""), WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, 20, 150, 150, 100,
+                               parent_, reinterpret_cast<HMENU>(10), NULL, NULL);
+  ASSERT_NE(combo, nullptr);
+  for (const WCHAR* item : {TEXT("red"), TEXT("green"), TEXT("blue")})
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  Pump();
+  RECT field;
+  GetWindowRect(combo, &field);
+  uw::Tap(field.left + 20, field.top + 5);  // the edit field
+  Pump();
+  EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) << "the field takes the pen itself";
+  EXPECT_EQ(GetFocus(), GetDlgItem(combo, 1001));
+  uw::Tap(field.right - 6, field.top + 5);  // the button
+  Pump();
+  EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  uw::Tap(field.left + 20, field.bottom + 1 + itemHeight_ + itemHeight_ / 2);
+  Pump();
+  EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  WCHAR text[16] = {};
+  GetWindowTextW(combo, text, 16);
+  EXPECT_EQ(WString(text), WString(TEXT("green")));
+  // The field draws the text: some of its pixels are the text colour.
+  unit::gdi::Surface shot = uw::Screenshot();
+  int ink = 0;
+  for (int y = field.top; y < field.bottom; ++y)
+    for (int x = field.left; x < field.left + 60; ++x)
+      ink += shot.At(x, y) == Pixel(GetSysColor(COLOR_HIGHLIGHTTEXT)) || shot.At(x, y) == Pixel(GetSysColor(COLOR_WINDOWTEXT));
+  EXPECT_GT(ink, 10);
+}

@@ -245,6 +245,7 @@ TEST_F(ListControlTest, TheUserSelectsWithThePenAndTheKeys) {
   msgseq::g_log.clear();
   TapItem(quiet, 3);
   EXPECT_EQ(SendMessageW(quiet, LB_GETCURSEL, 0, 0), 3);
+  EXPECT_EQ(SendMessageW(quiet, WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS | DLGC_WANTCHARS) << "a dialog leaves it the keys";
   EXPECT_TRUE(Matches({{1, WM_COMMAND, sent | wparam, MAKEWPARAM(5, LBN_SETFOCUS)}}));
 
   HWND multi = List(LBS_MULTIPLESEL, items);
@@ -564,8 +565,71 @@ TEST_F(ListControlTest, TheKeysMoveAComboBoxsChoice) {
   EXPECT_TRUE(Matches({{1, WM_COMMAND, sent | wparam, MAKEWPARAM(8, CBN_DROPDOWN)},
                        {1, WM_COMMAND, sent | wparam, MAKEWPARAM(8, CBN_SELENDCANCEL)},
                        {1, WM_COMMAND, sent | wparam, MAKEWPARAM(8, CBN_CLOSEUP)}}));
+  // In a dialog, Enter and Escape are the open list's, and the arrows always the combo box's.
+  MSG enter{combo, WM_KEYDOWN, VK_RETURN, 0};
+  EXPECT_EQ(SendMessageW(combo, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&enter)) & DLGC_WANTMESSAGE, 0);
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  EXPECT_NE(SendMessageW(combo, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&enter)) & DLGC_WANTMESSAGE, 0);
+  EXPECT_NE(SendMessageW(combo, WM_GETDLGCODE, 0, 0) & DLGC_WANTARROWS, 0);
+  SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  msgseq::g_log.clear();
   SendMessageW(combo, CB_SETCURSEL, 2, 0);
   EXPECT_TRUE(Matches({})) << "a program's own choice is not told";
+  SetFocus(parent_);
+  EXPECT_TRUE(Matches({{1, WM_COMMAND, sent | wparam, MAKEWPARAM(8, CBN_SELENDCANCEL)},
+                       {1, WM_COMMAND, sent | wparam, MAKEWPARAM(8, CBN_KILLFOCUS)}}));
+}
+
+// CBS_DROPDOWN: the field is an edit control (identifier 1001) whose text is the combo box's;
+// what the user types is told with CBN_EDITUPDATE and CBN_EDITCHANGE and chooses nothing; a
+// choice puts its item's text in the field, without those codes; the list opens at the first item
+// that begins with what was typed, whose text the field takes; the CB_ messages of the edit field
+// reach it.
+TEST_F(ListControlTest, ADropDownComboBoxHasAnEditField) {
+  HWND combo = Control(TEXT("COMBOBOX"), CBS_DROPDOWN | CBS_AUTOHSCROLL, 8, 10, 10, 120, 150);
+  ASSERT_NE(combo, nullptr) << GetLastError();
+  for (const WCHAR* item : {TEXT("alpha"), TEXT("beta"), TEXT("gamma")}) SendMessageW(combo, CB_ADDSTRING, 0, Text(item));
+  HWND edit = GetDlgItem(combo, 1001);
+  ASSERT_NE(edit, nullptr);
+  WCHAR text[32] = {};
+  GetClassNameW(edit, text, 32);
+  EXPECT_EQ(_wcsicmp(text, TEXT("edit")), 0);
+  SetFocus(combo);
+  EXPECT_EQ(GetFocus(), edit) << "the field takes the combo box's focus";
+  msgseq::Pump();
+  msgseq::g_log.clear();
+
+  SendMessageW(combo, CB_SETCURSEL, 1, 0);
+  EXPECT_EQ(GetWindowTextW(combo, text, 32), 4);
+  EXPECT_EQ(WString(text), WString(TEXT("beta")));
+  EXPECT_EQ(GetWindowTextW(edit, text, 32), 4);
+  EXPECT_TRUE(Matches({})) << "the combo box's own change of the field is not told";
+  SendMessageW(edit, WM_CHAR, 'x', 0);
+  EXPECT_TRUE(Matches({{1, WM_COMMAND, sent | wparam, MAKEWPARAM(8, CBN_EDITUPDATE)},
+                       {1, WM_COMMAND, sent | wparam, MAKEWPARAM(8, CBN_EDITCHANGE)}}));
+  EXPECT_EQ(GetWindowTextLengthW(combo), 1) << "the whole text was selected, and the key replaced it";
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR) << "no item begins with what was typed";
+  SendMessageW(edit, WM_CHAR, VK_BACK, 0);
+  SendMessageW(edit, WM_CHAR, 'g', 0);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR) << "the list is closed";
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2) << "the list opens at the item that begins with it";
+  SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  EXPECT_EQ(GetWindowTextLengthW(combo), 5) << "and the field takes its text";
+
+  EXPECT_TRUE(SendMessageW(combo, WM_SETTEXT, 0, Text(TEXT("delta"))));
+  EXPECT_EQ(GetWindowTextW(edit, text, 32), 5);
+  EXPECT_TRUE(SendMessageW(combo, CB_SETEDITSEL, 0, MAKELPARAM(1, 3)));
+  EXPECT_EQ(SendMessageW(combo, CB_GETEDITSEL, 0, 0), MAKELONG(1, 3));
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  msgseq::g_log.clear();
+
+  SendMessageW(edit, WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1) << "the arrows in the field move the choice";
+  EXPECT_EQ(GetWindowTextW(combo, text, 32), 4);
+  EXPECT_EQ(WString(text), WString(TEXT("beta")));
+  EXPECT_TRUE(Matches({{1, WM_COMMAND, sent | wparam, MAKEWPARAM(8, CBN_SELENDOK)},
+                       {1, WM_COMMAND, sent | wparam, MAKEWPARAM(8, CBN_SELCHANGE)}}));
   SetFocus(parent_);
   EXPECT_TRUE(Matches({{1, WM_COMMAND, sent | wparam, MAKEWPARAM(8, CBN_SELENDCANCEL)},
                        {1, WM_COMMAND, sent | wparam, MAKEWPARAM(8, CBN_KILLFOCUS)}}));

@@ -1,5 +1,7 @@
-// The COMBOBOX class, CBS_DROPDOWNLIST: a field that shows the chosen item, with a button at its
-// right, over a list that drops down below it when the field or the button is tapped. The list
+// The COMBOBOX class: a field with a button at its right over a list that drops down below it.
+// The field of CBS_DROPDOWNLIST shows the chosen item, and a tap on it or on the button drops the
+// list; CBS_DROPDOWN's is an EDIT control (combo_edit.h) that holds the chosen item's text or
+// what the user typed, and the button alone drops the list. The list
 // is a LISTBOX of its own (a topmost pop-up window, hidden while closed) that keeps the items;
 // the CB_ messages are its LB_ messages. A tap on an item chooses it and closes the list
 // (CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE); a tap anywhere else closes it
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "windows/controls/combo_edit.h"
 #include "windows/controls/controls.h"
 #include "windows/controls/list_box.h"
 #include "windows/controls/state.h"
@@ -24,6 +27,8 @@ constexpr WPARAM kKeyF4 = 0x73;   // VK_F4, which opens and closes the list
 
 struct ComboState {
   HWND list = nullptr;
+  HWND edit = nullptr;   // CBS_DROPDOWN's field
+  bool setting = false;  // the combo box is setting the field's text itself
   int fieldHeight = 0;
   int droppedHeight = 0;  // the field and the list, as the combo box was created
   int droppedWidth = 0;   // CB_SETDROPPEDWIDTH; 0 is the combo box's own width
@@ -57,7 +62,22 @@ void Refresh(HWND hwnd, ComboState& s) {
   }
   DefWindowProcW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
   InvalidateRect(hwnd, NULL, FALSE);
+  if (!s.edit || current < 0) return;
+  s.setting = true;
+  SetWindowTextW(s.edit, text.c_str());
+  SendMessageW(s.edit, EM_SETSEL, 0, -1);
+  s.setting = false;
 }
+
+// Chooses the item whatever was chosen before: the field takes its text again (what was typed
+// goes).
+void Rechoose(HWND hwnd, ComboState& s) {
+  s.shown = -2;
+  Refresh(hwnd, s);
+}
+
+// Where the field's text or its edit control lies: inside the sunken edge, left of the button.
+RECT FieldRect(HWND hwnd);
 
 RECT ButtonRect(HWND hwnd) {
   RECT client;
@@ -65,6 +85,14 @@ RECT ButtonRect(HWND hwnd) {
   InflateRect(&client, -2, -2);  // inside the sunken edge
   client.left = std::max(client.left, client.right - windows::kScrollBarWidth);
   return client;
+}
+
+RECT FieldRect(HWND hwnd) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  InflateRect(&r, -3, -3);
+  r.right = ButtonRect(hwnd).left - 1;
+  return r;
 }
 
 void Paint(HWND hwnd, const ComboState& s) {
@@ -79,6 +107,10 @@ void Paint(HWND hwnd, const ComboState& s) {
   FillRect(dc, &r, back);
   const bool enabled = IsWindowEnabled(hwnd) != FALSE;
   windows::DrawArrowButton(dc, ButtonRect(hwnd), 1, s.dropped, enabled);
+  if (s.edit) {
+    EndPaint(hwnd, &ps);
+    return;  // the edit control draws the text
+  }
   RECT text = r;
   text.right = ButtonRect(hwnd).left;
   InflateRect(&text, -1, -1);
@@ -117,6 +149,17 @@ RECT ListPlace(HWND hwnd, const ComboState& s) {
 void Drop(HWND hwnd, ComboState& s, bool underPen) {
   if (s.dropped) return;
   Tell(hwnd, CBN_DROPDOWN);
+  if (s.edit) {
+    // The list opens at the first item that begins with what the field holds, and the field
+    // takes that item's text.
+    WCHAR typed[256];
+    GetWindowTextW(s.edit, typed, 256);
+    const LRESULT found = typed[0] ? ToList(s, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(typed)) : LB_ERR;
+    if (found != LB_ERR) {
+      ToList(s, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
+      Refresh(hwnd, s);
+    }
+  }
   const int current = Current(s);
   const RECT place = ListPlace(hwnd, s);
   SetWindowPos(s.list, HWND_TOPMOST, place.left, place.top, place.right - place.left, place.bottom - place.top,
@@ -164,6 +207,7 @@ void Create(HWND hwnd, const CREATESTRUCTW& cs) {
   s.fieldHeight = itemHeight + 2 * kFieldPadding;
   s.droppedHeight = cs.cy;
   SetWindowPos(hwnd, NULL, 0, 0, cs.cx, s.fieldHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if ((style & 3) == CBS_DROPDOWN) s.edit = MakeComboEdit(hwnd, style, FieldRect(hwnd), cs.hInstance);
 }
 
 // Keys on the closed combo box move its choice (F4 and Alt with the down arrow open it); on the
@@ -243,12 +287,12 @@ LRESULT ComboMessage(HWND hwnd, ComboState& s, UINT message, WPARAM wParam, LPAR
       return Current(s);
     case CB_SETCURSEL: {
       const LRESULT answer = ToList(s, LB_SETCURSEL, wParam, 0);
-      InvalidateRect(hwnd, NULL, FALSE);
+      Rechoose(hwnd, s);
       return answer;
     }
     case CB_SELECTSTRING: {
       const LRESULT found = ToList(s, LB_SELECTSTRING, wParam, lParam);
-      InvalidateRect(hwnd, NULL, FALSE);
+      if (found != LB_ERR) Rechoose(hwnd, s);
       return found;
     }
     case CB_RESETCONTENT:
@@ -304,10 +348,23 @@ LRESULT ComboMessage(HWND hwnd, ComboState& s, UINT message, WPARAM wParam, LPAR
       return std::max<LRESULT>(s.droppedWidth, r.right - r.left);
     }
     case CB_LIMITTEXT:
-    case CB_GETEDITSEL:
+      if (!s.edit) return CB_ERR;  // a drop-down list has no text of its own to edit
+      SendMessageW(s.edit, EM_LIMITTEXT, wParam, 0);
+      return TRUE;
+    case CB_GETEDITSEL: {
+      if (!s.edit) return CB_ERR;
+      DWORD start = 0, end = 0;
+      SendMessageW(s.edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+      if (wParam) *reinterpret_cast<DWORD*>(wParam) = start;
+      if (lParam) *reinterpret_cast<DWORD*>(lParam) = end;
+      return MAKELONG(static_cast<WORD>(start), static_cast<WORD>(end));
+    }
     case CB_SETEDITSEL:
-      // A drop-down list has no text of its own to edit.
-      return CB_ERR;
+      if (!s.edit) return CB_ERR;
+      // -1 in either half is the end of the text.
+      SendMessageW(s.edit, EM_SETSEL, static_cast<WPARAM>(static_cast<short>(LOWORD(lParam))),
+                   static_cast<short>(HIWORD(lParam)));
+      return TRUE;
     default:
       handled = false;
       return 0;
@@ -349,13 +406,17 @@ LRESULT ComboProc(HWND hwnd, ComboState& s, UINT message, WPARAM wParam, LPARAM 
     case WM_ERASEBKGND:
       return 1;  // the paint fills the whole field
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONDBLCLK: {
       SetFocus(hwnd);
+      const RECT button = ButtonRect(hwnd);
+      const POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      if (s.edit && !PtInRect(&button, pt)) return 0;  // the field's edge: only the button drops
       if (s.dropped)
         CloseUp(hwnd, s, false);
       else
         Drop(hwnd, s, true);
       return 0;
+    }
     case WM_KEYDOWN:
       if (!Key(hwnd, s, wParam)) return DefWindowProcW(hwnd, message, wParam, lParam);
       return 0;
@@ -372,11 +433,16 @@ LRESULT ComboProc(HWND hwnd, ComboState& s, UINT message, WPARAM wParam, LPARAM 
       }
       return 0;
     case WM_SETFOCUS:
+      if (s.edit) {
+        SetFocus(s.edit);  // which tells CBN_SETFOCUS
+        return 0;
+      }
       s.focused = true;
       InvalidateRect(hwnd, NULL, FALSE);
       Tell(hwnd, CBN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
+      if (s.edit) return 0;  // the focus went to the field, or the field tells its own loss
       EndChoice(hwnd, s, false);
       s.focused = false;
       InvalidateRect(hwnd, NULL, FALSE);
@@ -386,14 +452,53 @@ LRESULT ComboProc(HWND hwnd, ComboState& s, UINT message, WPARAM wParam, LPARAM 
       if (!wParam) CloseUp(hwnd, s, false);
       InvalidateRect(hwnd, NULL, TRUE);
       return 0;
-    case WM_COMMAND:
-      // The list's own notifications: it says nothing the combo box passes on.
+    case WM_COMMAND: {
+      // The field's notifications are the combo box's own; the list's say nothing to pass on.
+      if (!s.edit || reinterpret_cast<HWND>(lParam) != s.edit) return 0;
+      const int editCode = HIWORD(wParam);
+      if (editCode == EN_SETFOCUS) s.focused = true;
+      if (editCode == EN_KILLFOCUS) {
+        EndChoice(hwnd, s, false);
+        s.focused = false;
+      }
+      if (editCode == EN_CHANGE && !s.setting) {
+        // What is typed leaves nothing chosen while the list is closed; in the open list it
+        // chooses the first item it begins. The field keeps it either way.
+        WCHAR typed[256];
+        GetWindowTextW(s.edit, typed, 256);
+        const LRESULT found = typed[0] ? ToList(s, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(typed)) : LB_ERR;
+        ToList(s, LB_SETCURSEL, static_cast<WPARAM>(s.dropped && found != LB_ERR ? found : -1), 0);
+        if (found != LB_ERR) ToList(s, LB_SETTOPINDEX, static_cast<WPARAM>(found), 0);
+        s.shown = Current(s);
+      }
+      if (const int code = ComboCodeFor(editCode, s.setting)) Tell(hwnd, code);
       return 0;
+    }
     case WM_SETTEXT:
       // The field of a drop-down list holds the chosen item's text and no other.
-      return CB_ERR;
+      if (!s.edit) return CB_ERR;
+      DefWindowProcW(hwnd, WM_SETTEXT, 0, lParam);
+      s.setting = true;
+      SetWindowTextW(s.edit, reinterpret_cast<LPCWSTR>(lParam));
+      s.setting = false;
+      return TRUE;
+    case WM_GETDLGCODE: {
+      // The arrows and letters are the combo box's; so are Enter and Escape while its list is
+      // open, which close it rather than the dialog.
+      LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+      const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+      if (s.dropped && msg && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
+        code |= DLGC_WANTMESSAGE;
+      return code;
+    }
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+      // CBS_DROPDOWN's text is its field's.
+      if (s.edit) return SendMessageW(s.edit, message, wParam, lParam);
+      return DefWindowProcW(hwnd, message, wParam, lParam);
     default:
       if (message == kComboListClosed) {
+        if (wParam) Rechoose(hwnd, s);
         CloseUp(hwnd, s, wParam != 0, wParam != 0);
         return 0;
       }

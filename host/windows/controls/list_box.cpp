@@ -387,19 +387,21 @@ bool Key(HWND hwnd, ListState& s, WPARAM vk) {
   if (Count(s) == 0) return false;
   const DWORD style = StyleOf(hwnd);
   const int visible = Visible(hwnd, s);
-  int to = s.caret;
+  // With nothing selected, a single-selection list's caret stands before its first item.
+  const int from = (!Multiple(style) && s.current < 0) ? -1 : s.caret;
+  int to = from;
   switch (vk) {
     case VK_UP:
-      to = s.caret - 1;
+      to = from - 1;
       break;
     case VK_DOWN:
-      to = s.caret + 1;
+      to = from + 1;
       break;
     case VK_PRIOR:
-      to = s.caret - (visible - 1);
+      to = from - (visible - 1);
       break;
     case VK_NEXT:
-      to = s.caret + (visible - 1);
+      to = from + (visible - 1);
       break;
     case VK_HOME:
       to = 0;
@@ -416,8 +418,6 @@ bool Key(HWND hwnd, ListState& s, WPARAM vk) {
     default:
       return false;
   }
-  // With nothing selected yet, the first key selects the caret's item where it is.
-  if (!Multiple(style) && s.current < 0) to = s.caret;
   to = std::clamp(to, 0, Count(s) - 1);
   if (!Multiple(style)) {
     Choose(hwnd, s, to);
@@ -731,6 +731,8 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_ENABLE:
       InvalidateRect(hwnd, NULL, TRUE);
       return 0;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;  // a dialog leaves the arrows and letters to the list
     default:
       return DefWindowProcW(hwnd, message, wParam, lParam);
   }
