@@ -19,6 +19,7 @@
 
 #include "backtrace.h"
 #include "kernel.h"
+#include "sanitized.h"
 #include "scheduler.h"
 #include "text.h"
 
@@ -27,11 +28,7 @@
 namespace unit {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
+constexpr bool kSanitized = UNIT_SANITIZED;
 
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 constexpr size_t kNoFrame = SIZE_MAX;

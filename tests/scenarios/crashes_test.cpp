@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "kernel/sanitized.h"
 #include "shell.h"
 
 namespace unitsim {
@@ -16,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if UNIT_SANITIZED
 #define SKIP_UNDER_SANITIZERS() GTEST_SKIP() << "the sanitizers keep fault handlers of their own"
 #else
 #define SKIP_UNDER_SANITIZERS()

@@ -9,6 +9,7 @@
 #include <regex>
 #include <string>
 
+#include "kernel/sanitized.h"
 #include "shell.h"
 
 namespace unitsim {
@@ -56,7 +57,7 @@ TEST_F(Debugger, StopsInTheViewersWindowProcedureListsTheUnitAndRunsToTheEnd) {
 // A program's fault stops the debugger in the faulting thread before the unit ends the program;
 // continued, the unit reports and ends it as without a debugger.
 TEST_F(Debugger, SeesAProgramsFaultFirst) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if UNIT_SANITIZED
   GTEST_SKIP() << "the sanitizers keep fault handlers of their own";
 #endif
   const fs::path script = fs::path(SCENARIO_SHOTS) / "gdb-crash.scn";

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "kernel/sanitized.h"
 #include "footage/footage.h"
 #include "shell.h"
 
@@ -99,7 +100,7 @@ TEST(Libraries, RegularExpressionsCrashReportsAndTheWindowLoadTheirModules) {
         << ::testing::PrintToString(libraries);
     EXPECT_FALSE(libraries.contains("unithost_symbols.so")) << command;
   }
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)  // their fault handlers are their own
+#if !UNIT_SANITIZED  // their fault handlers are their own
   // A program's crash: its report names files and lines through libdw.
   std::ofstream(folder / "crash.scn") << "launch crasher.exe \"null-write\"\nexpect crash crasher.exe\n";
   const std::set<std::string> crashed = OnDemandOf(
