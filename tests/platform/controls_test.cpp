@@ -6,6 +6,7 @@
 
 #include "harness.h"
 #include "msgseq.h"
+#include "shown_pixel.h"
 
 using msgseq::Entry;
 using msgseq::lparam;
@@ -52,27 +53,8 @@ class ControlTest : public PlatformTest {
     return CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent_,
                            reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), NULL, NULL);
   }
-  // The pixel at (x, y) of the parent's client area once everything is painted, read through the
-  // uppermost visible control there: on the unit a window's context leaves out its children.
-  COLORREF PixelAt(int x, int y) {
-    UpdateWindow(parent_);
-    msgseq::Pump();
-    POINT pt = {x, y};
-    ClientToScreen(parent_, &pt);
-    HWND at = parent_;
-    for (HWND child = GetWindow(parent_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-      RECT r;
-      if (IsWindowVisible(child) && GetWindowRect(child, &r) && PtInRect(&r, pt)) {
-        at = child;
-        break;
-      }
-    }
-    ScreenToClient(at, &pt);
-    HDC dc = GetDC(at);
-    COLORREF c = GetPixel(dc, pt.x, pt.y);
-    ReleaseDC(at, dc);
-    return c;
-  }
+  // The pixel at (x, y) of the parent's client area, as shown.
+  COLORREF PixelAt(int x, int y) { return ShownPixelAt(parent_, x, y); }
   HWND parent_ = NULL;
 };
 

@@ -8,6 +8,7 @@
 
 #include "harness.h"
 #include "msgseq.h"
+#include "shown_pixel.h"
 
 using msgseq::Matches;
 using msgseq::sent;
@@ -107,27 +108,8 @@ class EditTest : public PlatformTest {
     SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     return {start, end};
   }
-  // The pixel at (x, y) of the parent's client area once everything is painted, read through the
-  // window that shows it (a window's context leaves out its children).
-  COLORREF PixelAt(int x, int y) {
-    UpdateWindow(parent_);
-    msgseq::Pump();
-    POINT pt = {x, y};
-    ClientToScreen(parent_, &pt);
-    HWND at = parent_;
-    for (HWND child = GetWindow(parent_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-      RECT r;
-      if (IsWindowVisible(child) && GetWindowRect(child, &r) && PtInRect(&r, pt)) {
-        at = child;
-        break;
-      }
-    }
-    ScreenToClient(at, &pt);
-    HDC dc = GetDC(at);
-    COLORREF c = GetPixel(dc, pt.x, pt.y);
-    ReleaseDC(at, dc);
-    return c;
-  }
+  // The pixel at (x, y) of the parent's client area, as shown.
+  COLORREF PixelAt(int x, int y) { return ShownPixelAt(parent_, x, y); }
   HWND parent_ = NULL;
 };
 
